@@ -1,0 +1,44 @@
+# skarnel_module(NAME sources...): an object library of one subsystem.
+function(skarnel_module name)
+  add_library(skarnel_${name} OBJECT ${ARGN})
+  target_include_directories(skarnel_${name} PUBLIC
+    ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# skarnel_module_glob(NAME DIR): the same, with every .cpp of DIR; the base files of
+# src/component (poll, status) belong to the base module.
+function(skarnel_module_glob name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(REMOVE_ITEM sources
+    ${PROJECT_SOURCE_DIR}/src/component/poll.cpp
+    ${PROJECT_SOURCE_DIR}/src/component/status.cpp)
+  if(NOT sources)
+    # A subsystem not written yet still gets its (empty) library.
+    set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)
+    file(WRITE ${sources} "")
+  endif()
+  skarnel_module(${name} ${sources})
+endfunction()
+
+# Modules each subsystem's tests and benchmarks link, lowest first.
+set(SKARNEL_DEPS_base base)
+set(SKARNEL_DEPS_platform base)
+set(SKARNEL_DEPS_cipher base cipher)
+set(SKARNEL_DEPS_keys base cipher keys)
+set(SKARNEL_DEPS_compress base compress)
+set(SKARNEL_DEPS_text base cipher keys compress text)
+set(SKARNEL_DEPS_file base cipher keys compress file)
+
+# skarnel_link_modules(TARGET SUBSYSTEM): links the object files TARGET needs.
+function(skarnel_link_modules target subsystem)
+  if(DEFINED SKARNEL_DEPS_${subsystem})
+    foreach(m IN LISTS SKARNEL_DEPS_${subsystem})
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:skarnel_${m}>)
+    endforeach()
+    target_include_directories(${target} PRIVATE
+      ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+  else()
+    target_link_libraries(${target} PRIVATE skarnel_static)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  endif()
+endfunction()

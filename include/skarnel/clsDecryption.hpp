@@ -1,0 +1,121 @@
+// clsDecryption: the component's one class.
+//
+// An object encrypts texts into Base64 text messages and files into the encrypted file
+// format, with the stream cipher and HE3 compression. Members 1 to 27 below are the
+// interface in its order; the properties are the get/set pairs 1 to 8. The entry operations
+// (KesmoFile, EncDataSym, DecDataSym) end with a status in KesmoReturnValue and its message
+// in KesmoReturnString; every other failure reaches the caller as a RuntimeError.
+//
+// After the interface come the C++ host's extras: installing host hooks, and the file
+// format engine over byte buffers and native paths that a host with names of its own uses.
+//
+// REQUIRES: an object is used by one thread at a time, and no operation is started on it
+// from inside a hook while another one runs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "skarnel/hooks.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel {
+
+namespace detail {
+struct ObjectState;
+}
+
+// What the native-path file operations do when the output name already exists.
+enum class ExistingOutput { kReplace, kRefuse };
+
+class clsDecryption {
+ public:
+  clsDecryption();
+  ~clsDecryption();  // wipes the cipher state
+  clsDecryption(const clsDecryption&) = delete;
+  clsDecryption& operator=(const clsDecryption&) = delete;
+
+  // 1-8: properties. Plain values: a set stores its argument unchanged.
+  Integer KesmoReturnValue() const;
+  void KesmoReturnValue(Integer value);
+  String KesmoReturnString() const;
+  void KesmoReturnString(const String& value);
+  Boolean AbortKesmoRun() const;
+  void AbortKesmoRun(Boolean value);
+  Integer cse() const;
+  void cse(Integer value);
+
+  // 9: encrypts a plain file or decrypts an encrypted one, by CheckKesmoFile. Returns the
+  // written file's name when the status ends as 0, Source otherwise.
+  String KesmoFile(const String& Source, const String& Target, const String& Key,
+                   const String& PCC);
+  // 10, 11: the text entry operations; they return aText unchanged when the status is not 0.
+  String EncDataSym(const String& aText, const String& Key, const String& PCC);
+  String DecDataSym(const String& aText, const String& Key, const String& PCC);
+  // 12-14: the cipher. SetKey keys it; the byte-array transforms work in place from the
+  // current state, polling every 5000 bytes.
+  void SetKey(const String& aKey, const String& aPCC);
+  void EncodeByteArray(ByteArray& byteArray);
+  void DecodeByteArray(ByteArray& byteArray);
+  // 15: 0 plain, 1 encrypted (starts with the banner), 2 bad version (named .zqk, no banner).
+  Integer CheckKesmoFile(const String& Source);
+  // 16, 17: text message encode and decode, without status reset or message.
+  String EncodeString(const String& TextIn, const String& KeyString, const String& PCMstring);
+  String DecodeString(const String& TextIn, const String& KeyString, const String& PCMstring);
+  // 18: 0 no armour, 1 valid, 2 bad version line, 3 incomplete.
+  Integer CheckKesmoText(const String& TextIn);
+  // 19: feeds a point observed by the host into the entropy pool.
+  void RandomFeed(Single X, Single Y);
+  // 20: key strength, 0 to 100.
+  Integer KeyQuality(const String& aKey);
+  // 21-25: file names, with "." and "\" as the only separators.
+  Boolean FileExist(const String& filename);
+  String GetFileExt(const String& strFile);
+  String GetFilePath(const String& strFile);
+  String CutFileExt(const String& strFile);
+  String CutFilePath(const String& strFile);
+  // 26, 27.
+  Boolean IsValidKey(const String& aKey);
+  String TrimText(const String& aText);
+
+  // --- C++ host extras, outside the interface ---
+
+  // Installs the host's hooks; until then every hook does nothing.
+  void SetHostHooks(HostHooks hooks);
+
+  // The file format engine. Each call behaves like an entry operation: it resets the status,
+  // ErrorDetail and the message, and ends with KesmoReturnValue and KesmoReturnString set.
+  // The key is not judged here (use IsValidKey); progress, yields and abort work as in
+  // KesmoFile.
+  //
+  // EncryptContent turns the whole content of a plain file into the encrypted file, storing
+  // `extension` (without its dot) in its header. Statuses 0, 11, 12.
+  Integer EncryptContent(std::vector<std::uint8_t>& content, const String& extension,
+                         const String& Key, const String& PCC);
+  // DecryptContent turns an encrypted file back into its content and stored extension.
+  // `data` is changed only on status 0. Statuses 0, 5, 21, 22, 23.
+  Integer DecryptContent(std::vector<std::uint8_t>& data, String& extension, const String& Key,
+                         const String& PCC);
+  // The same over native paths. The output is written to a temporary file beside it, flushed
+  // and renamed over `output`, so a reader never sees a partial file and a failure leaves
+  // every existing file as it was. The source is never deleted here.
+  Integer EncryptFileTo(const std::filesystem::path& source, const std::filesystem::path& output,
+                        const String& extension, const String& Key, const String& PCC,
+                        ExistingOutput existing);
+  // `output_for` names the output once the stored extension is known; when it returns an
+  // empty path nothing is written, the status stays 0 and `written` is left empty. On status
+  // 0 `written` receives the name written.
+  Integer DecryptFileTo(
+      const std::filesystem::path& source,
+      const std::function<std::filesystem::path(const String& extension)>& output_for,
+      const String& Key, const String& PCC, ExistingOutput existing,
+      std::filesystem::path* written = nullptr);
+
+ private:
+  std::unique_ptr<detail::ObjectState> state_;
+};
+
+}  // namespace skarnel

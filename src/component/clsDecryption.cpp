@@ -1,0 +1,113 @@
+#include "skarnel/clsDecryption.hpp"
+
+#include "cipher/cipher.hpp"
+#include "component/object_state.hpp"
+#include "compress/he3.hpp"
+#include "file/file_ops.hpp"
+#include "file/names.hpp"
+#include "keys/entropy.hpp"
+#include "keys/key_check.hpp"
+#include "platform/wipe.hpp"
+#include "text/armour.hpp"
+#include "text/message.hpp"
+
+namespace skarnel {
+
+clsDecryption::clsDecryption() : state_(std::make_unique<detail::ObjectState>()) {}
+
+clsDecryption::~clsDecryption() {
+  state_->cipher.Wipe();
+  platform::SecureWipe(state_->RandomPool);
+}
+
+Integer clsDecryption::KesmoReturnValue() const { return state_->KesmoReturnValue; }
+void clsDecryption::KesmoReturnValue(Integer value) { state_->KesmoReturnValue = value; }
+String clsDecryption::KesmoReturnString() const { return state_->KesmoReturnString; }
+void clsDecryption::KesmoReturnString(const String& value) { state_->KesmoReturnString = value; }
+Boolean clsDecryption::AbortKesmoRun() const { return state_->AbortKesmoRun; }
+void clsDecryption::AbortKesmoRun(Boolean value) { state_->AbortKesmoRun = value; }
+Integer clsDecryption::cse() const { return state_->cse; }
+void clsDecryption::cse(Integer value) { state_->cse = value; }
+
+String clsDecryption::KesmoFile(const String& Source, const String& Target, const String& Key,
+                                const String& PCC) {
+  return file::KesmoFile(*state_, Source, Target, Key, PCC);
+}
+
+String clsDecryption::EncDataSym(const String& aText, const String& Key, const String& PCC) {
+  return text::EncDataSym(*state_, aText, Key, PCC);
+}
+
+String clsDecryption::DecDataSym(const String& aText, const String& Key, const String& PCC) {
+  return text::DecDataSym(*state_, aText, Key, PCC);
+}
+
+void clsDecryption::SetKey(const String& aKey, const String& aPCC) {
+  cipher::SetKey(state_->cipher, aKey, aPCC);
+}
+
+void clsDecryption::EncodeByteArray(ByteArray& byteArray) {
+  auto poll = state_->poll();
+  cipher::EncodeByteArray(state_->cipher, byteArray, poll);
+}
+
+void clsDecryption::DecodeByteArray(ByteArray& byteArray) {
+  auto poll = state_->poll();
+  cipher::DecodeByteArray(state_->cipher, byteArray, poll);
+}
+
+Integer clsDecryption::CheckKesmoFile(const String& Source) { return file::CheckKesmoFile(Source); }
+
+String clsDecryption::EncodeString(const String& TextIn, const String& KeyString,
+                                   const String& PCMstring) {
+  return text::EncodeString(*state_, TextIn, KeyString, PCMstring);
+}
+
+String clsDecryption::DecodeString(const String& TextIn, const String& KeyString,
+                                   const String& PCMstring) {
+  return text::DecodeString(*state_, TextIn, KeyString, PCMstring);
+}
+
+Integer clsDecryption::CheckKesmoText(const String& TextIn) { return text::CheckKesmoText(TextIn); }
+
+void clsDecryption::RandomFeed(Single X, Single Y) {
+  keys::RandomFeed(state_->RandomPool, state_->LastFeedPoint.x, state_->LastFeedPoint.y, X, Y);
+}
+
+Integer clsDecryption::KeyQuality(const String& aKey) { return keys::KeyQuality(aKey); }
+Boolean clsDecryption::FileExist(const String& filename) { return file::FileExist(filename); }
+String clsDecryption::GetFileExt(const String& strFile) { return file::GetFileExt(strFile); }
+String clsDecryption::GetFilePath(const String& strFile) { return file::GetFilePath(strFile); }
+String clsDecryption::CutFileExt(const String& strFile) { return file::CutFileExt(strFile); }
+String clsDecryption::CutFilePath(const String& strFile) { return file::CutFilePath(strFile); }
+Boolean clsDecryption::IsValidKey(const String& aKey) { return keys::IsValidKey(aKey); }
+String clsDecryption::TrimText(const String& aText) { return text::TrimText(aText); }
+
+void clsDecryption::SetHostHooks(HostHooks hooks) { state_->hooks = std::move(hooks); }
+
+Integer clsDecryption::EncryptContent(std::vector<std::uint8_t>& content, const String& extension,
+                                      const String& Key, const String& PCC) {
+  return file::EncryptContent(*state_, content, extension, Key, PCC);
+}
+
+Integer clsDecryption::DecryptContent(std::vector<std::uint8_t>& data, String& extension,
+                                      const String& Key, const String& PCC) {
+  return file::DecryptContent(*state_, data, extension, Key, PCC);
+}
+
+Integer clsDecryption::EncryptFileTo(const std::filesystem::path& source,
+                                     const std::filesystem::path& output, const String& extension,
+                                     const String& Key, const String& PCC,
+                                     ExistingOutput existing) {
+  return file::EncryptFileTo(*state_, source, output, extension, Key, PCC, existing);
+}
+
+Integer clsDecryption::DecryptFileTo(
+    const std::filesystem::path& source,
+    const std::function<std::filesystem::path(const String& extension)>& output_for,
+    const String& Key, const String& PCC, ExistingOutput existing,
+    std::filesystem::path* written) {
+  return file::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, written);
+}
+
+}  // namespace skarnel

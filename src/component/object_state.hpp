@@ -1,0 +1,40 @@
+// The state of one clsDecryption object. A new object holds zero or empty in every member.
+#pragma once
+
+#include "cipher/cipher_state.hpp"
+#include "component/poll.hpp"
+#include "skarnel/hooks.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel::detail {
+
+struct FeedPoint {
+  Single x = 0;
+  Single y = 0;
+};
+
+struct ObjectState {
+  // Properties.
+  Integer KesmoReturnValue = 0;
+  String KesmoReturnString;
+  Boolean AbortKesmoRun = kFalse;
+  Integer cse = 0;
+  // Private state.
+  Integer LastProgress = 0;
+  cipher::CipherState cipher;
+  String RandomPool;
+  String ErrorDetail;
+  FeedPoint LastFeedPoint;
+  HostHooks hooks;
+
+  component::Poll poll() { return component::Poll(LastProgress, AbortKesmoRun, hooks); }
+
+  // The reset at the start of an entry operation.
+  void ResetStatus() {
+    KesmoReturnValue = 0;
+    KesmoReturnString.clear();
+    ErrorDetail.clear();
+  }
+};
+
+}  // namespace skarnel::detail

@@ -1,0 +1,37 @@
+// The file entry operation, classification, and the file format engine over buffers and
+// native paths.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "component/object_state.hpp"
+#include "skarnel/clsDecryption.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel::file {
+
+inline constexpr Integer kFilePlain = 0;
+inline constexpr Integer kFileEncrypted = 1;
+inline constexpr Integer kFileBadVersion = 2;
+
+Integer CheckKesmoFile(const String& source);
+String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
+                 const String& key, const String& pcc);
+
+Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
+                       const String& extension, const String& key, const String& pcc);
+Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data,
+                       String& extension, const String& key, const String& pcc);
+Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
+                      const std::filesystem::path& output, const String& extension,
+                      const String& key, const String& pcc, ExistingOutput existing);
+Integer DecryptFileTo(
+    detail::ObjectState& obj, const std::filesystem::path& source,
+    const std::function<std::filesystem::path(const String& extension)>& output_for,
+    const String& key, const String& pcc, ExistingOutput existing,
+    std::filesystem::path* written);
+
+}  // namespace skarnel::file

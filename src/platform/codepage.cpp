@@ -1,0 +1,112 @@
+#include "platform/codepage.hpp"
+
+#include <array>
+
+namespace skarnel::platform {
+namespace {
+
+// Characters of the bytes 80 to 9F; the undefined five stay their own control character.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+struct ReverseTable {
+  // Characters outside 00-7F and A0-FF, sorted by character for a binary search.
+  std::array<std::pair<char16_t, std::uint8_t>, 32> entries{};
+  constexpr ReverseTable() {
+    for (int k = 0; k < 32; ++k) entries[k] = {kHighControls[k], static_cast<std::uint8_t>(0x80 + k)};
+    for (int a = 1; a < 32; ++a) {
+      for (int b = a; b > 0 && entries[b - 1].first > entries[b].first; --b) {
+        auto t = entries[b];
+        entries[b] = entries[b - 1];
+        entries[b - 1] = t;
+      }
+    }
+  }
+};
+constexpr ReverseTable kReverse;
+
+char16_t LowerOf(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return c + 32;
+  if (c < 0xC0) return c;
+  if (c <= 0xDE) return c == 0xD7 ? c : c + 32;  // À-Þ, but not ×
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x178) return 0xFF;  // Ÿ
+    if (c >= 0x139 && c <= 0x148) return (c % 2 == 1) ? c + 1 : c;
+    if (c >= 0x179 && c <= 0x17E) return (c % 2 == 1) ? c + 1 : c;
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    return (c % 2 == 0) ? c + 1 : c;
+  }
+  return c;
+}
+
+char16_t UpperOf(char16_t c) {
+  if (c >= u'a' && c <= u'z') return c - 32;
+  if (c < 0xE0) return c;
+  if (c <= 0xFE) return c == 0xF7 ? c : c - 32;  // à-þ, but not ÷
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c >= 0x139 && c <= 0x148) return (c % 2 == 0) ? c - 1 : c;
+    if (c >= 0x179 && c <= 0x17E) return (c % 2 == 0) ? c - 1 : c;
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    return (c % 2 == 1) ? c - 1 : c;
+  }
+  return c;
+}
+
+}  // namespace
+
+char16_t CharOfByte(std::uint8_t b) {
+  if (b < 0x80 || b >= 0xA0) return b;
+  return kHighControls[b - 0x80];
+}
+
+std::uint8_t ByteOfChar(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<std::uint8_t>(c);
+  std::size_t lo = 0, hi = kReverse.entries.size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (kReverse.entries[mid].first < c) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo < kReverse.entries.size() && kReverse.entries[lo].first == c) {
+    return kReverse.entries[lo].second;
+  }
+  return '?';
+}
+
+void KeyBytesInto(std::u16string_view text, std::uint8_t* out) {
+  for (char16_t c : text) *out++ = ByteOfChar(c);
+}
+
+std::vector<std::uint8_t> KeyBytes(std::u16string_view text) {
+  std::vector<std::uint8_t> out(text.size());
+  KeyBytesInto(text, out.data());
+  return out;
+}
+
+String TextOfBytes(std::span<const std::uint8_t> bytes) {
+  String out(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = CharOfByte(bytes[i]);
+  return out;
+}
+
+String ToLower(std::u16string_view text) {
+  String out(text);
+  for (char16_t& c : out) c = LowerOf(c);
+  return out;
+}
+
+String ToUpper(std::u16string_view text) {
+  String out(text);
+  for (char16_t& c : out) c = UpperOf(c);
+  return out;
+}
+
+}  // namespace skarnel::platform

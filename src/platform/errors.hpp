@@ -1,0 +1,25 @@
+// The run-time errors raised by the component's own arithmetic and indexing.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "skarnel/error.hpp"
+
+namespace skarnel::platform {
+
+// Source of the errors the component raises itself.
+inline constexpr std::u16string_view kErrorSource = u"Skarnel";
+
+[[noreturn]] void RaiseOverflow();
+[[noreturn]] void RaiseSubscriptOutOfRange();
+[[noreturn]] void RaiseDivisionByZero();
+[[noreturn]] void RaiseOutOfMemory();
+[[noreturn]] void Raise(std::int32_t number, std::u16string_view description);
+
+// Text conversions between UTF-16 and UTF-8 (unpaired surrogates become U+FFFD).
+std::string ToUtf8(std::u16string_view text);
+// Returns false when `text` is not valid UTF-8; `out` is then unspecified.
+bool FromUtf8(std::string_view text, std::u16string& out);
+
+}  // namespace skarnel::platform

@@ -1,0 +1,88 @@
+#include "component/poll.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "component/status.hpp"
+
+namespace skarnel::component {
+namespace {
+
+struct Recorder {
+  Integer last = 0;
+  Boolean abort = kFalse;
+  std::vector<Single> reports;
+  int yields = 0;
+  HostHooks hooks{nullptr, nullptr, [this] { ++yields; },
+                  [this](Single p) { reports.push_back(p); }};
+  Poll poll{last, abort, hooks};
+};
+
+TEST(Poll, ReportsOnlyChangedRoundedPercentages) {
+  Recorder r;
+  for (double p : {0.5, 1.5, 1.6, 2.5, 3.5}) EXPECT_FALSE(r.poll.Step(p));
+  EXPECT_EQ(r.reports, (std::vector<Single>{2, 4}));
+  EXPECT_EQ(r.last, 4);
+  EXPECT_EQ(r.yields, 5);
+}
+
+TEST(Poll, StopsOnlyWhenTheFlagHoldsTrue) {
+  Recorder r;
+  r.abort = 1;
+  EXPECT_FALSE(r.poll.Step(10));
+  r.abort = kTrue;
+  EXPECT_TRUE(r.poll.Step(20));
+  EXPECT_EQ(r.reports, (std::vector<Single>{10}));
+}
+
+TEST(Poll, YieldHookCanSetTheFlag) {
+  Recorder r;
+  r.hooks.yield = [&] { r.abort = kTrue; };
+  EXPECT_TRUE(r.poll.Step(50));
+  EXPECT_TRUE(r.reports.empty());
+}
+
+TEST(Status, MessagesWordForWord) {
+  struct Case {
+    Integer code;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {0, u""},
+      {1, u"Cannot continue without text (Error 1)"},
+      {2, u"Cannot continue without key (Error 2)"},
+      {3, u"Key too small/is repeating (Error 3)"},
+      {4, u"Source file not found (Error 4)"},
+      {5, u"Compression checksum error (Error 5)"},
+      {6, u"Cannot process empty file (Error 6)"},
+      {10, u"Crypto version unknown/contains errors (Error 10)"},
+      {11, u"Encoding has been aborted by user"},
+      {12, u"File error: Disk full (Error 12)"},
+      {20, u"Crypto file version unknown/contains errors (Error 20)"},
+      {21, u"Decoding has been aborted by user"},
+      {22, u"File error: Disk full (Error 22)"},
+      {23, u"Failed decoding the file (Error 23)"},
+      {30, u"Crypto header or footer format incomplete/contains errors (Error 30)"},
+      {33, u"Failed decoding the text (Error 33)"},
+  };
+  for (const Case& c : cases) {
+    String message = u"old";
+    SetReturnString(c.code, u"Disk full", message);
+    EXPECT_EQ(message, c.message) << c.code;
+  }
+}
+
+TEST(Status, EmptyDetailAndUnknownCodes) {
+  String message;
+  SetReturnString(12, u"", message);
+  EXPECT_EQ(message, u"File error:  (Error 12)");
+  for (Integer code : {7, 13, 24, 31, 32, 34, -1}) {
+    String kept = u"kept";
+    SetReturnString(code, u"", kept);
+    EXPECT_EQ(kept, u"kept") << code;
+  }
+}
+
+}  // namespace
+}  // namespace skarnel::component
