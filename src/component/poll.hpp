@@ -3,6 +3,8 @@
 // percentage through ReportProgress.
 #pragma once
 
+#include <algorithm>
+
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"
 
@@ -31,5 +33,21 @@ class Poll {
   const Boolean& abort_;
   const HostHooks& hooks_;
 };
+
+// Runs a loop over the indices 0 to count - 1 with the poll step after every index divisible
+// by `interval` (0 included): `work(first, n)` processes n consecutive indices in order, and
+// `percent(i)` is the percentage reported at index i. Between polls the work runs in one
+// piece. Returns false when a poll step stopped the loop, right after its index.
+template <class Work, class Percent>
+bool RunPolled(Long count, Long interval, Poll& poll, Work&& work, Percent&& percent) {
+  for (Long i = 0; i < count;) {
+    work(i, 1);
+    if (poll.Step(percent(i))) return false;
+    Long n = std::min<Long>(interval - 1, count - i - 1);
+    if (n > 0) work(i + 1, n);
+    i += n + 1;
+  }
+  return true;
+}
 
 }  // namespace skarnel::component

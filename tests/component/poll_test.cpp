@@ -86,3 +86,32 @@ TEST(Status, EmptyDetailAndUnknownCodes) {
 
 }  // namespace
 }  // namespace skarnel::component
+
+namespace skarnel::component {
+namespace {
+
+TEST(RunPolled, PollsAfterEveryIntervalIndexAndStopsRightAfterIt) {
+  Recorder r;
+  std::vector<Long> done;
+  std::vector<Long> polled;
+  auto work = [&](Long first, Long n) {
+    for (Long i = first; i < first + n; ++i) done.push_back(i);
+  };
+  EXPECT_TRUE(RunPolled(12, 5, r.poll, work, [&](Long i) {
+    polled.push_back(i);
+    return 0.0;
+  }));
+  EXPECT_EQ(polled, (std::vector<Long>{0, 5, 10}));
+  EXPECT_EQ(done.size(), 12u);
+  for (Long i = 0; i < 12; ++i) EXPECT_EQ(done[i], i);
+
+  done.clear();
+  r.hooks.yield = [&] {
+    if (done.size() > 5) r.abort = kTrue;
+  };
+  EXPECT_FALSE(RunPolled(12, 5, r.poll, work, [](Long) { return 0.0; }));
+  EXPECT_EQ(done.size(), 6u);  // indices 0 to 5, then the poll at 5 stopped it
+}
+
+}  // namespace
+}  // namespace skarnel::component
