@@ -1,0 +1,92 @@
+#include "platform/random.hpp"
+
+#include <sys/random.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/wipe.hpp"
+
+namespace skarnel::platform {
+namespace {
+
+std::uint64_t SplitMix64(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t Rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
+
+// Fills `out` from the system's random source; returns the number of bytes obtained.
+std::size_t SystemRandom(void* out, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t r = getrandom(static_cast<char*>(out) + got, size - got, 0);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+// xoshiro256**: fast, with a 256-bit state that the whole seed reaches.
+class Generator {
+ public:
+  Generator() { Reseed(); }
+  ~Generator() { SecureWipe(s_, sizeof(s_)); }
+
+  void Reseed() {
+    static std::atomic<std::uint64_t> seedings{0};
+    std::uint64_t os[4] = {};
+    SystemRandom(os, sizeof(os));
+    // Clock and counter keep seedings apart even if the system source were unavailable.
+    std::uint64_t mix = static_cast<std::uint64_t>(
+                            std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+                        Rotl(seedings.fetch_add(1, std::memory_order_relaxed), 32) ^
+                        reinterpret_cast<std::uintptr_t>(this);
+    for (int k = 0; k < 4; ++k) s_[k] = os[k] ^ SplitMix64(mix);
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+    SecureWipe(os, sizeof(os));
+  }
+
+  std::uint64_t Next() {
+    std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+    std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 45);
+    return result;
+  }
+
+ private:
+  std::uint64_t s_[4];
+};
+
+Generator& ThisThreadsGenerator() {
+  thread_local Generator generator;
+  return generator;
+}
+
+}  // namespace
+
+void ReseedRandom() {
+  ThisThreadsGenerator().Reseed();
+}
+
+Single NextRandom() {
+  return static_cast<Single>(ThisThreadsGenerator().Next() >> 40) * 0x1p-24f;
+}
+
+}  // namespace skarnel::platform

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "component/status.hpp"
+#include "skarnel/error.hpp"
+#include "text/armour.hpp"
+#include "text/message.hpp"
+#include "text_support.hpp"
+
+namespace skarnel::text {
+namespace {
+
+using namespace testing;
+
+const String kRefusedKey = u"abcabc";
+
+String Enc(RecordingHost& h, const String& text, const String& key = kKey,
+           const String& pcc = kPcc) {
+  return EncDataSym(h.obj, text, key, pcc);
+}
+String Dec(RecordingHost& h, const String& text, const String& key = kKey,
+           const String& pcc = kPcc) {
+  return DecDataSym(h.obj, text, key, pcc);
+}
+
+void ExpectStatus(const RecordingHost& h, Integer code) {
+  EXPECT_EQ(h.obj.KesmoReturnValue, code);
+  EXPECT_EQ(h.obj.KesmoReturnString, *component::StatusMessage(code, u""));
+}
+
+TEST(TextEntry, RoundTripOfTheTrimmedTextResetsAStaleStatus) {
+  RecordingHost h;
+  h.obj.KesmoReturnValue = 13;
+  h.obj.KesmoReturnString = u"stale";
+  h.obj.ErrorDetail = u"stale";
+  const String message = Enc(h, u" \t\r\n  two\r\nlines \t\r\n");
+  ExpectStatus(h, 0);
+  EXPECT_TRUE(h.obj.ErrorDetail.empty());
+  h.obj.KesmoReturnValue = 13;
+  EXPECT_EQ(Dec(h, u"\r\n" + message + u"  "), u"two\r\nlines");
+  ExpectStatus(h, 0);
+  EXPECT_EQ(Dec(h, Enc(h, u"x", kKey, u""), kKey, u""), u"x");  // an empty PCC is accepted
+}
+
+TEST(TextEntry, AnEmptyTextTravelsAsTheFillerText) {
+  RecordingHost h;
+  for (const String& empty : {String(), String(u" \t\r\n")}) {
+    const String message = Enc(h, empty);
+    ExpectStatus(h, 0);
+    EXPECT_EQ(DecodeString(h.obj, message, kKey, kPcc), kFillerText);
+    h.obj.cse = kArmourValid;
+    EXPECT_EQ(Dec(h, message), u"");
+    ExpectStatus(h, 0);
+    h.obj.cse = kArmourNone;
+    EXPECT_EQ(Dec(h, message), kFillerText);
+  }
+  const String filler_message = Enc(h, String(kFillerText));
+  h.obj.cse = kArmourValid;
+  EXPECT_EQ(Dec(h, filler_message), u"");
+}
+
+TEST(TextEntry, ARefusedKeyWinsOverCseAndReturnsTheInput) {
+  for (Integer cse : {0, 1, 2, 3, 4}) {
+    RecordingHost h;
+    h.obj.cse = cse;
+    EXPECT_EQ(Enc(h, u"  text ", kRefusedKey), u"  text ") << cse;
+    ExpectStatus(h, component::status::kKeyRefused);
+    EXPECT_EQ(Dec(h, u" text\r\n", u"abcd"), u" text\r\n") << cse;
+    ExpectStatus(h, component::status::kKeyRefused);
+    EXPECT_TRUE(h.events.empty()) << cse;  // the codec never ran
+  }
+}
+
+TEST(TextEntry, CseSelectsTheCodecOrARefusal) {
+  struct Case {
+    Integer cse;
+    Integer status;
+  };
+  const Case cases[] = {
+      {2, component::status::kTextVersion}, {3, component::status::kTextArmour}, {4, 0}, {-1, 0}};
+  for (const Case& c : cases) {
+    for (bool decrypt : {false, true}) {
+      RecordingHost h;
+      h.obj.cse = c.cse;
+      h.obj.AbortKesmoRun = kTrue;  // the codec would clear it
+      const String in = u" some text ";
+      const String out = decrypt ? Dec(h, in) : Enc(h, in);
+      EXPECT_EQ(out, c.status == 0 ? String() : in) << c.cse;
+      ExpectStatus(h, c.status);
+      EXPECT_EQ(h.obj.AbortKesmoRun, kTrue) << c.cse;
+      EXPECT_TRUE(h.events.empty()) << c.cse;
+    }
+  }
+}
+
+TEST(TextEntry, RefusedMessagesReturnTheInputWithStatus33) {
+  RecordingHost h;
+  const String message = Enc(h, EnglishText(500));
+  const String armoured =
+      String(kArmourHeader) + String(kArmourVersionLine) + message + String(kArmourFooter);
+  struct Case {
+    String text, key, pcc;
+  };
+  const Case cases[] = {{message, u"Tr0ub4dor&3X", kPcc},
+                        {message, kKey, u"another"},
+                        {armoured, kKey, kPcc},
+                        {u"plainly not a message", kKey, kPcc}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(Dec(h, cases[i].text, cases[i].key, cases[i].pcc), cases[i].text) << "case " << i;
+    ExpectStatus(h, component::status::kTextRefused);
+  }
+}
+
+TEST(TextEntry, ChecksumMismatchReturnsTheInputWithStatus5) {
+  Bytes block = CompressedBytes(u"abracadabra abracadabra");
+  ASSERT_EQ(block[2], '3');
+  block[4] ^= 1;
+  const String message = SealMessage(PlaintextWith(32, block), kKey, kPcc);
+  RecordingHost h;
+  EXPECT_EQ(Dec(h, message), message);
+  ExpectStatus(h, component::status::kChecksum);
+}
+
+TEST(TextEntry, AbortReturnsTheInput) {
+  const String text = EnglishText(40000);
+  RecordingHost h;
+  const String message = Enc(h, text);
+  h.on_yield = [&h](int) { h.obj.AbortKesmoRun = kTrue; };
+  EXPECT_EQ(Enc(h, text), text);
+  ExpectStatus(h, component::status::kEncodeAborted);
+  EXPECT_EQ(Dec(h, message), message);
+  ExpectStatus(h, component::status::kDecodeAborted);
+}
+
+TEST(TextEntry, ErrorsPassThroughWithoutAMessage) {
+  const Bytes not_a_block = {'n', 'o', 'p', 'e', '!'};
+  const String message = SealMessage(PlaintextWith(32, not_a_block), kKey, kPcc);
+  RecordingHost h;
+  h.obj.KesmoReturnString = u"stale";
+  EXPECT_THROW(Dec(h, message), RuntimeError);
+  EXPECT_EQ(h.obj.KesmoReturnValue, 0);
+  EXPECT_EQ(h.obj.KesmoReturnString, u"");
+}
+
+TEST(TextEntry, HugeGarbageEndsInARefusalOrAnError) {
+  std::mt19937 gen(5);
+  const std::u16string_view alphabet =
+      u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  String garbage(4 << 20, u'A');
+  for (char16_t& c : garbage) c = alphabet[gen() % alphabet.size()];
+  for (const String& input : {garbage, String(1 << 20, u'\u00E9')}) {
+    RecordingHost h;
+    try {
+      EXPECT_EQ(Dec(h, input), input);
+      ExpectStatus(h, component::status::kTextRefused);
+    } catch (const RuntimeError&) {
+      EXPECT_EQ(h.events.back(), "restore");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace skarnel::text
