@@ -64,8 +64,9 @@ char16_t CharOfByte(std::uint8_t b) {
   return kHighControls[b - 0x80];
 }
 
-std::uint8_t ByteOfChar(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<std::uint8_t>(c);
+namespace {
+
+std::uint8_t ByteOfCharOutsideLatin1(char16_t c) {
   std::size_t lo = 0, hi = kReverse.entries.size();
   while (lo < hi) {
     std::size_t mid = (lo + hi) / 2;
@@ -81,8 +82,19 @@ std::uint8_t ByteOfChar(char16_t c) {
   return '?';
 }
 
+}  // namespace
+
+std::uint8_t ByteOfChar(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<std::uint8_t>(c);
+  return ByteOfCharOutsideLatin1(c);
+}
+
 void KeyBytesInto(std::u16string_view text, std::uint8_t* out) {
-  for (char16_t c : text) *out++ = ByteOfChar(c);
+  // Most text is in 00-7F and A0-FF, which map to themselves.
+  for (char16_t c : text) {
+    *out++ = (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) ? static_cast<std::uint8_t>(c)
+                                                     : ByteOfCharOutsideLatin1(c);
+  }
 }
 
 std::vector<std::uint8_t> KeyBytes(std::u16string_view text) {
@@ -93,7 +105,10 @@ std::vector<std::uint8_t> KeyBytes(std::u16string_view text) {
 
 String TextOfBytes(std::span<const std::uint8_t> bytes) {
   String out(bytes.size(), u'\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = CharOfByte(bytes[i]);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::uint8_t b = bytes[i];
+    out[i] = (b < 0x80 || b >= 0xA0) ? b : kHighControls[b - 0x80];
+  }
   return out;
 }
 
