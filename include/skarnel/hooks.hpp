@@ -10,9 +10,9 @@
 namespace skarnel {
 
 struct HostHooks {
-  std::function<void()> show_busy_cursor;  // pointer code 11, the hourglass
-  std::function<void()> restore_cursor;    // pointer code 0, the default pointer
-  std::function<void()> yield;             // process pending messages, then return
+  std::function<void()> show_busy_cursor;        // pointer code 11, the hourglass
+  std::function<void()> restore_cursor;          // pointer code 0, the default pointer
+  std::function<void()> yield;                   // process pending messages, then return
   std::function<void(Single percent)> progress;  // whole percentages 0 to 100
 };
 

@@ -1,7 +1,11 @@
 // Everything a C++ host needs.
 #pragma once
 
+#include "skarnel/abi.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/dispatch.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/hooks.hpp"
+#include "skarnel/runtime.hpp"
 #include "skarnel/types.hpp"
+#include "skarnel/variant.hpp"

@@ -23,7 +23,9 @@ using String = std::u16string;
 inline constexpr Boolean kTrue = -1;
 inline constexpr Boolean kFalse = 0;
 
-constexpr Boolean ToBoolean(bool b) { return b ? kTrue : kFalse; }
+constexpr Boolean ToBoolean(bool b) {
+  return b ? kTrue : kFalse;
+}
 
 // A one-dimensional byte array with its own lower bound. A default-constructed array is
 // "never dimensioned" (it has no bounds at all), which is not the same as an empty array

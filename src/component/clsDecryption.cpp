@@ -20,14 +20,30 @@ clsDecryption::~clsDecryption() {
   platform::SecureWipe(state_->RandomPool);
 }
 
-Integer clsDecryption::KesmoReturnValue() const { return state_->KesmoReturnValue; }
-void clsDecryption::KesmoReturnValue(Integer value) { state_->KesmoReturnValue = value; }
-String clsDecryption::KesmoReturnString() const { return state_->KesmoReturnString; }
-void clsDecryption::KesmoReturnString(const String& value) { state_->KesmoReturnString = value; }
-Boolean clsDecryption::AbortKesmoRun() const { return state_->AbortKesmoRun; }
-void clsDecryption::AbortKesmoRun(Boolean value) { state_->AbortKesmoRun = value; }
-Integer clsDecryption::cse() const { return state_->cse; }
-void clsDecryption::cse(Integer value) { state_->cse = value; }
+Integer clsDecryption::KesmoReturnValue() const {
+  return state_->KesmoReturnValue;
+}
+void clsDecryption::KesmoReturnValue(Integer value) {
+  state_->KesmoReturnValue = value;
+}
+String clsDecryption::KesmoReturnString() const {
+  return state_->KesmoReturnString;
+}
+void clsDecryption::KesmoReturnString(const String& value) {
+  state_->KesmoReturnString = value;
+}
+Boolean clsDecryption::AbortKesmoRun() const {
+  return state_->AbortKesmoRun;
+}
+void clsDecryption::AbortKesmoRun(Boolean value) {
+  state_->AbortKesmoRun = value;
+}
+Integer clsDecryption::cse() const {
+  return state_->cse;
+}
+void clsDecryption::cse(Integer value) {
+  state_->cse = value;
+}
 
 String clsDecryption::KesmoFile(const String& Source, const String& Target, const String& Key,
                                 const String& PCC) {
@@ -56,7 +72,9 @@ void clsDecryption::DecodeByteArray(ByteArray& byteArray) {
   cipher::DecodeByteArray(state_->cipher, byteArray, poll);
 }
 
-Integer clsDecryption::CheckKesmoFile(const String& Source) { return file::CheckKesmoFile(Source); }
+Integer clsDecryption::CheckKesmoFile(const String& Source) {
+  return file::CheckKesmoFile(Source);
+}
 
 String clsDecryption::EncodeString(const String& TextIn, const String& KeyString,
                                    const String& PCMstring) {
@@ -68,22 +86,42 @@ String clsDecryption::DecodeString(const String& TextIn, const String& KeyString
   return text::DecodeString(*state_, TextIn, KeyString, PCMstring);
 }
 
-Integer clsDecryption::CheckKesmoText(const String& TextIn) { return text::CheckKesmoText(TextIn); }
+Integer clsDecryption::CheckKesmoText(const String& TextIn) {
+  return text::CheckKesmoText(TextIn);
+}
 
 void clsDecryption::RandomFeed(Single X, Single Y) {
   keys::RandomFeed(state_->RandomPool, state_->LastFeedPoint.x, state_->LastFeedPoint.y, X, Y);
 }
 
-Integer clsDecryption::KeyQuality(const String& aKey) { return keys::KeyQuality(aKey); }
-Boolean clsDecryption::FileExist(const String& filename) { return file::FileExist(filename); }
-String clsDecryption::GetFileExt(const String& strFile) { return file::GetFileExt(strFile); }
-String clsDecryption::GetFilePath(const String& strFile) { return file::GetFilePath(strFile); }
-String clsDecryption::CutFileExt(const String& strFile) { return file::CutFileExt(strFile); }
-String clsDecryption::CutFilePath(const String& strFile) { return file::CutFilePath(strFile); }
-Boolean clsDecryption::IsValidKey(const String& aKey) { return keys::IsValidKey(aKey); }
-String clsDecryption::TrimText(const String& aText) { return text::TrimText(aText); }
+Integer clsDecryption::KeyQuality(const String& aKey) {
+  return keys::KeyQuality(aKey);
+}
+Boolean clsDecryption::FileExist(const String& filename) {
+  return file::FileExist(filename);
+}
+String clsDecryption::GetFileExt(const String& strFile) {
+  return file::GetFileExt(strFile);
+}
+String clsDecryption::GetFilePath(const String& strFile) {
+  return file::GetFilePath(strFile);
+}
+String clsDecryption::CutFileExt(const String& strFile) {
+  return file::CutFileExt(strFile);
+}
+String clsDecryption::CutFilePath(const String& strFile) {
+  return file::CutFilePath(strFile);
+}
+Boolean clsDecryption::IsValidKey(const String& aKey) {
+  return keys::IsValidKey(aKey);
+}
+String clsDecryption::TrimText(const String& aText) {
+  return text::TrimText(aText);
+}
 
-void clsDecryption::SetHostHooks(HostHooks hooks) { state_->hooks = std::move(hooks); }
+void clsDecryption::SetHostHooks(HostHooks hooks) {
+  state_->hooks = std::move(hooks);
+}
 
 Integer clsDecryption::EncryptContent(std::vector<std::uint8_t>& content, const String& extension,
                                       const String& Key, const String& PCC) {
@@ -105,8 +143,7 @@ Integer clsDecryption::EncryptFileTo(const std::filesystem::path& source,
 Integer clsDecryption::DecryptFileTo(
     const std::filesystem::path& source,
     const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& Key, const String& PCC, ExistingOutput existing,
-    std::filesystem::path* written) {
+    const String& Key, const String& PCC, ExistingOutput existing, std::filesystem::path* written) {
   return file::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, written);
 }
 

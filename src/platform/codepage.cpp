@@ -17,7 +17,8 @@ struct ReverseTable {
   // Characters outside 00-7F and A0-FF, sorted by character for a binary search.
   std::array<std::pair<char16_t, std::uint8_t>, 32> entries{};
   constexpr ReverseTable() {
-    for (int k = 0; k < 32; ++k) entries[k] = {kHighControls[k], static_cast<std::uint8_t>(0x80 + k)};
+    for (int k = 0; k < 32; ++k)
+      entries[k] = {kHighControls[k], static_cast<std::uint8_t>(0x80 + k)};
     for (int a = 1; a < 32; ++a) {
       for (int b = a; b > 0 && entries[b - 1].first > entries[b].first; --b) {
         auto t = entries[b];
@@ -93,7 +94,7 @@ void KeyBytesInto(std::u16string_view text, std::uint8_t* out) {
   // Most text is in 00-7F and A0-FF, which map to themselves.
   for (char16_t c : text) {
     *out++ = (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) ? static_cast<std::uint8_t>(c)
-                                                     : ByteOfCharOutsideLatin1(c);
+                                                    : ByteOfCharOutsideLatin1(c);
   }
 }
 

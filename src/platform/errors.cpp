@@ -16,12 +16,18 @@ void Raise(std::int32_t number, std::u16string_view description) {
   throw RuntimeError(number, String(kErrorSource), String(description));
 }
 
-void RaiseOverflow() { Raise(error_number::kOverflow, u"Overflow"); }
+void RaiseOverflow() {
+  Raise(error_number::kOverflow, u"Overflow");
+}
 void RaiseSubscriptOutOfRange() {
   Raise(error_number::kSubscriptOutOfRange, u"Subscript out of range");
 }
-void RaiseDivisionByZero() { Raise(error_number::kDivisionByZero, u"Division by zero"); }
-void RaiseOutOfMemory() { Raise(error_number::kOutOfMemory, u"Out of memory"); }
+void RaiseDivisionByZero() {
+  Raise(error_number::kDivisionByZero, u"Division by zero");
+}
+void RaiseOutOfMemory() {
+  Raise(error_number::kOutOfMemory, u"Out of memory");
+}
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;

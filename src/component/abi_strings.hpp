@@ -1,0 +1,14 @@
+// skarnel_str values: UTF-16 text allocated by the library, its length stored in front of
+// the first unit and a NUL after the last. A null skarnel_str is the empty string.
+#pragma once
+
+#include "skarnel/abi.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel::abi {
+
+String FromStr(skarnel_str s);
+// A new skarnel_str holding `text` (null for the empty text); throws bad_alloc.
+skarnel_str NewStr(const String& text);
+
+}  // namespace skarnel::abi

@@ -1,0 +1,301 @@
+#include "platform/files.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <new>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/errors.hpp"
+
+namespace skarnel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fault {
+  bool armed = false;
+  int error = 0;
+  int skip = 0;
+};
+std::array<Fault, 7> faults;
+
+// The injected errno value for this operation of kind `op`, or 0.
+int TakeFault(FileOp op) {
+  Fault& f = faults[static_cast<std::size_t>(op)];
+  if (!f.armed) return 0;
+  if (f.skip > 0) {
+    --f.skip;
+    return 0;
+  }
+  f.armed = false;
+  return f.error;
+}
+
+bool IsDirectory(const fs::path& name) {
+  struct stat st;
+  return ::stat(name.empty() ? "." : name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+[[noreturn]] void Fail(int error, const fs::path& name) {
+  switch (error) {
+    case ENOENT:
+      if (IsDirectory(name.parent_path())) Raise(error_number::kFileNotFound, u"File not found");
+      Raise(error_number::kPathNotFound, u"Path not found");
+    case ENOTDIR:
+      Raise(error_number::kPathNotFound, u"Path not found");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      Raise(error_number::kPermissionDenied, u"Permission denied");
+    case ENOSPC:
+    case EDQUOT:
+      Raise(error_number::kDiskFull, u"Disk full");
+    case EEXIST:
+      Raise(error_number::kFileAlreadyExists, u"File already exists");
+    case EIO:
+      Raise(error_number::kDeviceIo, u"Device I/O error");
+    case ENOMEM:
+      RaiseOutOfMemory();
+    case ENAMETOOLONG:
+    case EINVAL:
+      Raise(error_number::kBadFileName, u"Bad file name or number");
+    default:
+      Raise(error_number::kPathFileAccess, u"Path/File access error");
+  }
+}
+
+// Runs a system call of kind `op` (which returns -1 and sets errno on failure), or fails it
+// as injected; retries on EINTR.
+template <class Call>
+auto Checked(FileOp op, const fs::path& name, Call&& call) {
+  if (int injected = TakeFault(op)) Fail(injected, name);
+  for (;;) {
+    auto result = call();
+    if (result != -1) return result;
+    if (errno != EINTR) Fail(errno, name);
+  }
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, so that a failure of the close can be reported.
+  int Close() { return ::close(std::exchange(fd_, -1)); }
+
+ private:
+  int fd_;
+};
+
+Descriptor OpenForReading(const fs::path& name) {
+  for (;;) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return Descriptor(fd);
+    if (errno != EINTR) Fail(errno, name);
+  }
+}
+
+// Reads up to `size` bytes into `out`; returns how many the file held.
+std::size_t ReadUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
+                     std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n =
+        Checked(FileOp::kRead, name, [&] { return ::read(fd.get(), out + done, size - done); });
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+// Large buffers ask for huge pages before their first touch: that makes the page faults
+// of a whole-file buffer some 500 times fewer.
+void AdviseHugePages(void* data, std::size_t size) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+std::vector<std::uint8_t> AllocateBytes(std::size_t size) {
+  try {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(size);
+    AdviseHugePages(bytes.data(), size);
+    bytes.resize(size);
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    RaiseOutOfMemory();
+  } catch (const std::length_error&) {
+    RaiseOutOfMemory();
+  }
+}
+
+fs::path DirectoryOf(const fs::path& name) {
+  fs::path dir = name.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+// A new file beside the output, removed again unless it was committed.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const fs::path& dir) {
+    static std::mt19937_64 random{std::random_device{}()};
+    for (;;) {
+      char unique[64];
+      std::snprintf(unique, sizeof unique, ".skarnel-%ld-%016llx.tmp",
+                    static_cast<long>(::getpid()), static_cast<unsigned long long>(random()));
+      path_ = dir / unique;
+      if (int injected = TakeFault(FileOp::kCreate)) Fail(injected, path_);
+      int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        fd_ = std::make_unique<Descriptor>(fd);
+        return;
+      }
+      if (errno != EEXIST && errno != EINTR) Fail(errno, path_);
+    }
+  }
+  ~TemporaryFile() {
+    fd_.reset();
+    if (!committed_) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const fs::path& path() const { return path_; }
+  Descriptor& fd() { return *fd_; }
+  void Commit() { committed_ = true; }
+
+ private:
+  fs::path path_;
+  std::unique_ptr<Descriptor> fd_;
+  bool committed_ = false;
+};
+
+// Appends `bytes` at `offset`, in slices whose write-back to disk starts at once, so that the
+// final flush finds most of the file on its way already.
+void WriteAll(Descriptor& fd, const fs::path& name, std::span<const std::uint8_t> bytes,
+              off_t& offset) {
+  constexpr std::size_t kSlice = std::size_t{16} << 20;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    std::size_t slice = std::min(kSlice, bytes.size() - done);
+    ssize_t n = Checked(FileOp::kWrite, name,
+                        [&] { return ::write(fd.get(), bytes.data() + done, slice); });
+    if (n == 0) Fail(EIO, name);
+    ::sync_file_range(fd.get(), offset, n, SYNC_FILE_RANGE_WRITE);
+    offset += n;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void RenameOver(const fs::path& from, const fs::path& to, OnExisting existing) {
+  if (existing == OnExisting::kReplace) {
+    Checked(FileOp::kRename, to, [&] { return ::rename(from.c_str(), to.c_str()); });
+    return;
+  }
+  if (int injected = TakeFault(FileOp::kRename)) Fail(injected, to);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS) Fail(errno, to);
+  // The file system cannot rename without replacing: a new link never replaces either.
+  if (::link(from.c_str(), to.c_str()) != 0) Fail(errno, to);
+  ::unlink(from.c_str());
+}
+
+// Makes the rename itself durable. Best effort: the output is complete either way.
+void SyncDirectory(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+fs::path NativeName(std::u16string_view name) {
+  std::string utf8 = ToUtf8(name);
+  if (utf8.find('\0') != std::string::npos) {
+    Raise(error_number::kBadFileName, u"Bad file name or number");
+  }
+  return fs::path(std::move(utf8));
+}
+
+std::int64_t FileLength(const fs::path& name) {
+  struct stat st;
+  Checked(FileOp::kLength, name, [&] { return ::stat(name.c_str(), &st); });
+  if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
+  return st.st_size;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const fs::path& name) {
+  Descriptor fd = OpenForReading(name);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) Fail(errno, name);
+  if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
+  if (st.st_size > std::numeric_limits<std::int32_t>::max()) RaiseOverflow();
+  std::vector<std::uint8_t> bytes = AllocateBytes(static_cast<std::size_t>(st.st_size));
+  bytes.resize(ReadUpTo(fd, name, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::vector<std::uint8_t> ReadFirstBytes(const fs::path& name, std::size_t count) {
+  Descriptor fd = OpenForReading(name);
+  std::vector<std::uint8_t> bytes = AllocateBytes(count);
+  bytes.resize(ReadUpTo(fd, name, bytes.data(), count));
+  return bytes;
+}
+
+FileIdentity WriteFile(const fs::path& name, std::span<const std::span<const std::uint8_t>> pieces,
+                       OnExisting existing) {
+  if (name.empty()) Raise(error_number::kBadFileName, u"Bad file name or number");
+  fs::path dir = DirectoryOf(name);
+  TemporaryFile temp(dir);
+  off_t offset = 0;
+  for (auto piece : pieces) WriteAll(temp.fd(), name, piece, offset);
+  Checked(FileOp::kFlush, name, [&] { return ::fsync(temp.fd().get()); });
+  struct stat st;
+  if (::fstat(temp.fd().get(), &st) != 0) Fail(errno, name);
+  if (temp.fd().Close() != 0) Fail(errno, name);
+  RenameOver(temp.path(), name, existing);
+  temp.Commit();
+  SyncDirectory(dir);
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool IsFile(const fs::path& name, const FileIdentity& identity) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return false;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                      static_cast<std::uint64_t>(st.st_ino)} == identity;
+}
+
+void DeleteFile(const fs::path& name) {
+  Checked(FileOp::kDelete, name, [&] { return ::unlink(name.c_str()); });
+}
+
+void InjectFileFault(FileOp op, int error, int skip) {
+  faults[static_cast<std::size_t>(op)] = {true, error, skip};
+}
+
+void ClearFileFaults() {
+  faults = {};
+}
+
+}  // namespace skarnel::platform

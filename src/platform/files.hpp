@@ -1,0 +1,68 @@
+// The file-system layer: length, whole and partial reads, safe writes and deletion of named
+// files.
+//
+// Every failure raises the run-time error of its kind, with the customary number and
+// description: 53 "File not found", 76 "Path not found", 70 "Permission denied", 61 "Disk
+// full", 58 "File already exists", 57 "Device I/O error", 7 "Out of memory", 52 "Bad file
+// name or number" and 75 "Path/File access error" for the rest. Descriptions never hold a
+// name or any other caller data.
+//
+// WriteFile never shows a partial file: it writes a new temporary file beside the output,
+// flushes it to disk and renames it over the output name. A failure at any point removes the
+// temporary file and leaves every existing file as it was.
+//
+// Tests can make any operation fail through InjectFileFault, as if the system had reported
+// the given errno value.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace skarnel::platform {
+
+// The system's name for a component name: its UTF-8 form. A name holding a 0 character
+// fails with "Bad file name or number".
+std::filesystem::path NativeName(std::u16string_view name);
+
+// Length in bytes of an existing file; a directory fails.
+std::int64_t FileLength(const std::filesystem::path& name);
+
+// All bytes of a file, read straight into one buffer of the file's size. A file longer than
+// 2^31 - 1 bytes fails with overflow.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& name);
+
+// Up to `count` bytes from the start of a file; fewer when it is shorter. Opens the file
+// for reading only.
+std::vector<std::uint8_t> ReadFirstBytes(const std::filesystem::path& name, std::size_t count);
+
+// Which file a name stands for.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+enum class OnExisting { kReplace, kFail };
+
+// Creates `name` holding the pieces one after the other, or replaces it (kReplace); with
+// kFail an existing file of that name is never replaced and fails with "File already
+// exists". Returns the identity of the written file.
+FileIdentity WriteFile(const std::filesystem::path& name,
+                       std::span<const std::span<const std::uint8_t>> pieces, OnExisting existing);
+
+// True when `name` itself (not a file it links to) is the file of `identity`.
+bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);
+
+void DeleteFile(const std::filesystem::path& name);
+
+// Test seam. kRead is a read from an open file, kCreate the creation of the temporary file,
+// kFlush its flush to disk and kRename the final rename.
+enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
+// The operation of kind `op` after the next `skip` ones fails with `error` (an errno value).
+void InjectFileFault(FileOp op, int error, int skip = 0);
+void ClearFileFaults();
+
+}  // namespace skarnel::platform
