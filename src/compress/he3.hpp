@@ -1,5 +1,11 @@
 // HE3 blocks: the stored form (48 45 30 0D, then the bytes) and the Huffman-coded form
 // (48 45 33 0D, checksum, length, code lengths, code section, data section).
+//
+// Both directions poll through `poll` at fixed byte intervals; an abort there returns
+// normally with the buffer untouched. Errors are RuntimeErrors and leave the buffer as it
+// was: subscript out of range for a length beyond the array and for every malformed block,
+// overflow for an input whose data section would exceed 2^31 - 1 bits, and the component
+// error 0x80040000 from "HuffmanDecode()" for a block without an HE3 identification.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +21,9 @@ namespace skarnel::he3 {
 void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll);
 
 // Replaces the block in the first `buffer_len` bytes of `buffer` by the bytes it holds.
-// Sets `status` to 5 when they do not match the checksum (or come out short). On abort,
-// and on every error, the buffer still holds the block.
+// Sets `status` to 5 when they do not match the checksum or come out fewer than the block's
+// length field says; the bytes are delivered all the same. A length field of 0 leaves the
+// block as it is. On abort, and on every error, the buffer still holds the block.
 void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll,
                    Integer& status);
 

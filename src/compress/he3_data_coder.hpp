@@ -1,0 +1,47 @@
+// The data section writer of the compressor: packs the codes of the input bytes in input
+// order, several codes to each 64-bit store.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "compress/he3_bits.hpp"
+#include "compress/he3_format.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel::he3 {
+
+class DataCoder {
+ public:
+  // `codes` come from a tree over fewer than 2^31 bytes, so none is longer than 45 bits.
+  // `pairs`: code two bytes to a lookup through a 65536-entry table (worth its setup only
+  // on large inputs). The section goes to [out, end), which it must fill exactly.
+  DataCoder(const CodeTable& codes, bool pairs, std::uint8_t* out, std::uint8_t* end);
+
+  void Put(const std::uint8_t* in, Long n) { (this->*put_)(in, n); }
+  // Writes the partly filled last byte.
+  void Finish() { writer_.Finish(); }
+
+ private:
+  using PutFn = void (DataCoder::*)(const std::uint8_t*, Long);
+
+  // Codes `Group` lookups of `Width` bytes each between two stores.
+  template <int Width, int Group>
+  void PutGrouped(const std::uint8_t* in, Long n);
+  void PutWholeBytes(const std::uint8_t* in, Long n);
+  static PutFn Choose(unsigned min_length, unsigned max_length, bool pairs);
+
+  // The bits of a code (or of two codes, first in the low bits) in the low 56 bits, their
+  // length in the top byte.
+  static constexpr unsigned kLengthShift = 56;
+  static constexpr std::uint64_t kBitsMask = (std::uint64_t{1} << kLengthShift) - 1;
+
+  std::array<std::uint64_t, 256> single_{};
+  std::vector<std::uint64_t> pair_;
+  std::array<std::uint8_t, 256> byte_map_{};
+  BitWriter writer_;
+  PutFn put_;
+};
+
+}  // namespace skarnel::he3

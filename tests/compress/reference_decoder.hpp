@@ -1,0 +1,16 @@
+// A plain decoder of HE3 blocks that walks the coding tree one bit at a time, kept to check
+// the table-driven decoder against.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "component/poll.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel::he3::testing {
+
+void ReferenceDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll,
+                     Integer& status);
+
+}  // namespace skarnel::he3::testing
