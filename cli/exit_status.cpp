@@ -1,0 +1,44 @@
+#include "exit_status.hpp"
+
+namespace skarnel::cli::exit_status {
+
+std::string ComponentMessage(int status) {
+  switch (status) {
+    case kKeyRefused:
+      return "Key too small/is repeating (Error 3)";
+    case kSourceNotFound:
+      return "Source file not found (Error 4)";
+    case kEmptyFile:
+      return "Cannot process empty file (Error 6)";
+    case kEncodingAborted:
+      return "Encoding has been aborted by user";
+    case kBadFileVersion:
+      return "Crypto file version unknown/contains errors (Error 20)";
+    case kDecodingAborted:
+      return "Decoding has been aborted by user";
+    default:
+      return {};
+  }
+}
+
+const char kTable[] = R"(Exit status (the first input, in the order given, that failed decides it):
+   0  everything succeeded
+   3  the key was refused (too short or one block repeated)
+   4  an input does not exist
+   5  compression checksum error
+   6  an input is empty
+  10  text message of an unknown version
+  11  encryption interrupted (Ctrl-C); nothing written
+  12  encryption failed (a file error)
+  20  named .zqk but without the banner (bad version)
+  21  decryption interrupted (Ctrl-C); nothing written
+  22  decryption failed (a file error, or a damaged or wrong-key file)
+  23  decryption failed (wrong key or damaged file); nothing written
+  30  text armour incomplete
+  33  text decryption failed (wrong key or damaged message)
+  64  usage error: bad options, no key, keys that differ
+  65  wrong kind of input: encrypted/plain for the command, not a regular file, not UTF-8
+  70  internal error
+  73  an output exists (use --force), or it would replace another input of the run)";
+
+}  // namespace skarnel::cli::exit_status

@@ -1,0 +1,140 @@
+#include "inputs.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "exit_status.hpp"
+#include "utf8.hpp"
+
+namespace fs = std::filesystem;
+
+namespace skarnel::cli {
+namespace {
+
+FileIdentity IdentityOfStat(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+Input Failed(fs::path path, int status, std::string message) {
+  Input input;
+  input.path = std::move(path);
+  input.status = status;
+  input.message = std::move(message);
+  return input;
+}
+
+bool Utf8Name(const fs::path& path) {
+  std::u16string ignored;
+  return DecodeUtf8(path.native(), ignored);
+}
+
+// The name a walked directory keeps under an output directory: none for "." or "/".
+fs::path WalkPrefix(const fs::path& root) {
+  fs::path p = root.lexically_normal();
+  if (p.filename().empty() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+  const fs::path name = p.filename();
+  if (name.empty() || name == "." || name == "..") return {};
+  return name;
+}
+
+class Collector {
+ public:
+  Collector(bool recursive, Console& console) : recursive_(recursive), console_(console) {}
+
+  void Operand(const fs::path& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+      const bool missing = errno == ENOENT || errno == ENOTDIR;
+      inputs_.push_back(Failed(path, exit_status::kSourceNotFound,
+                               missing ? exit_status::ComponentMessage(exit_status::kSourceNotFound)
+                                       : std::strerror(errno)));
+    } else if (S_ISDIR(st.st_mode)) {
+      if (recursive_) {
+        Walk(path, WalkPrefix(path));
+      } else {
+        inputs_.push_back(Failed(path, exit_status::kWrongKind, "is a directory (use -r)"));
+      }
+    } else {
+      File(path, path.filename(), st);
+    }
+  }
+
+  std::vector<Input> Take() { return std::move(inputs_); }
+
+ private:
+  void File(const fs::path& path, fs::path relative, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) {
+      inputs_.push_back(Failed(path, exit_status::kWrongKind, "not a regular file"));
+    } else if (!Utf8Name(path)) {
+      inputs_.push_back(Failed(path, exit_status::kWrongKind, "the file name is not UTF-8"));
+    } else {
+      Input input;
+      input.path = path;
+      input.relative = std::move(relative);
+      input.identity = IdentityOfStat(st);
+      inputs_.push_back(std::move(input));
+    }
+  }
+
+  void Walk(const fs::path& dir, const fs::path& relative) {
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+      entries.push_back(it->path());
+    }
+    if (error) {
+      inputs_.push_back(
+          Failed(dir, exit_status::kWrongKind, "cannot read the directory: " + error.message()));
+      return;
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) {
+      struct stat st {};
+      if (lstat(entry.c_str(), &st) != 0) continue;  // gone since the listing
+      const fs::path below = relative / entry.filename();
+      if (S_ISDIR(st.st_mode)) {
+        Walk(entry, below);
+      } else if (S_ISREG(st.st_mode)) {
+        File(entry, below, st);
+      } else {
+        console_.Note(entry.native() + ": skipped (" +
+                      (S_ISLNK(st.st_mode) ? "symbolic link" : "not a regular file") + ")");
+      }
+    }
+  }
+
+  const bool recursive_;
+  Console& console_;
+  std::vector<Input> inputs_;
+};
+
+}  // namespace
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+std::optional<FileIdentity> IdentityOf(const fs::path& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOfStat(st);
+}
+
+bool StillTheFile(const fs::path& path, const FileIdentity& identity) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         SameFile(IdentityOfStat(st), identity);
+}
+
+std::vector<Input> CollectInputs(const std::vector<std::string>& operands, bool recursive,
+                                 Console& console) {
+  Collector collector(recursive, console);
+  for (const auto& operand : operands) collector.Operand(operand);
+  return collector.Take();
+}
+
+}  // namespace skarnel::cli

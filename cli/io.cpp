@@ -1,0 +1,101 @@
+#include "io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "exit_status.hpp"
+
+namespace skarnel::cli {
+namespace {
+
+bool IsStream(const std::string& path) {
+  return path.empty() || path == "-";
+}
+
+std::string Reason() {
+  return std::strerror(errno);
+}
+
+bool WriteFd(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// What open(2) would give a new file: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  const int fd = IsStream(path) ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ExitError(exit_status::kSourceNotFound, path + ": " + Reason());
+  struct stat st {};
+  if (fd != STDIN_FILENO && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    throw ExitError(exit_status::kWrongKind, path + ": not a regular file");
+  }
+  std::vector<std::uint8_t> data;
+  if (fd != STDIN_FILENO) data.reserve(static_cast<std::size_t>(st.st_size));
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string reason = Reason();
+      if (fd != STDIN_FILENO) close(fd);
+      throw ExitError(exit_status::kWrongKind,
+                      (IsStream(path) ? "standard input" : path) + ": " + reason);
+    }
+    if (n == 0) break;
+    data.insert(data.end(), chunk, chunk + n);
+  }
+  if (fd != STDIN_FILENO) close(fd);
+  return data;
+}
+
+void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force) {
+  if (IsStream(path)) {
+    if (!WriteFd(STDOUT_FILENO, data.data(), data.size())) {
+      throw ExitError(exit_status::kCannotWrite, "standard output: " + Reason());
+    }
+    return;
+  }
+  struct stat st {};
+  if (!force && lstat(path.c_str(), &st) == 0) {
+    throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
+  }
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw ExitError(exit_status::kCannotWrite, path + ": " + Reason());
+  bool ok =
+      WriteFd(fd, data.data(), data.size()) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  // Without --force the name is taken with link(), which never replaces what appeared since.
+  if (ok)
+    ok = force ? rename(temp.c_str(), path.c_str()) == 0 : link(temp.c_str(), path.c_str()) == 0;
+  const int error = errno;
+  if (!(ok && force)) unlink(temp.c_str());
+  if (!ok) {
+    if (error == EEXIST) {
+      throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
+    }
+    throw ExitError(exit_status::kCannotWrite, path + ": " + std::strerror(error));
+  }
+}
+
+}  // namespace skarnel::cli

@@ -1,0 +1,17 @@
+// Whole-stream input and output of the text and raw commands, and of verify.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace skarnel::cli {
+
+// Standard input when `path` is empty or "-". Throws ExitError: 4 for a file that cannot
+// be opened, 65 for one that is not a regular file or cannot be read.
+std::vector<std::uint8_t> ReadAll(const std::string& path);
+// Standard output when `path` is empty or "-". A file is written beside its name and renamed
+// over it once complete; an existing one is replaced only with `force` (ExitError 73).
+void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force);
+
+}  // namespace skarnel::cli

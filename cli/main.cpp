@@ -1,0 +1,76 @@
+// skarnel: the command-line tool. Parses the command line, runs the command, and turns its
+// outcome into the exit status.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.hpp"
+#include "exit_status.hpp"
+#include "interrupt.hpp"
+#include "options.hpp"
+
+namespace skarnel::cli {
+namespace {
+
+int Dispatch(const Options& o, Console& console) {
+  switch (o.command) {
+    case Command::kAuto:
+      if (o.files.empty()) {
+        throw ExitError(exit_status::kUsage, "name files or a command (see skarnel --help)");
+      }
+      return FilesAuto(o, console);
+    case Command::kEncrypt:
+      return FilesEncrypt(o, console);
+    case Command::kDecrypt:
+      return FilesDecrypt(o, console);
+    case Command::kCheck:
+      return FilesCheck(o, console);
+    case Command::kVerify:
+      return FilesVerify(o, console);
+    case Command::kTextEncrypt:
+      return TextEncrypt(o, console);
+    case Command::kTextDecrypt:
+      return TextDecrypt(o, console);
+    case Command::kTextCheck:
+      return TextCheck(o, console);
+    case Command::kRawEncrypt:
+      return RawEncrypt(o, console);
+    case Command::kRawDecrypt:
+      return RawDecrypt(o, console);
+    case Command::kKeyCheck:
+      return KeyCheck(o, console);
+  }
+  return exit_status::kUsage;
+}
+
+int Main(int argc, char** argv) {
+  InstallInterruptHandler();
+  CLI::App app;
+  app.name("skarnel");
+  Options options;
+  DefineCommands(app, options);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? exit_status::kOk : exit_status::kUsage;
+  }
+  const bool terminal = isatty(STDERR_FILENO) == 1;
+  ProgressBar bar(!options.quiet && (options.progress || terminal), terminal);
+  Console console(options.quiet, bar);
+  try {
+    return Dispatch(options, console);
+  } catch (const ExitError& error) {
+    console.Error(std::string("skarnel: ") + error.what());
+    return error.status();
+  } catch (const std::exception& error) {
+    console.Error(std::string("skarnel: internal error: ") + error.what());
+    return exit_status::kInternal;
+  }
+}
+
+}  // namespace
+}  // namespace skarnel::cli
+
+int main(int argc, char** argv) {
+  return skarnel::cli::Main(argc, argv);
+}

@@ -1,0 +1,36 @@
+#include "naming.hpp"
+
+#include <algorithm>
+
+#include "codepage.hpp"
+#include "utf8.hpp"
+
+namespace skarnel::cli {
+
+String StoredExtensionOf(const std::filesystem::path& file) {
+  std::string dotted = file.filename().extension().native();
+  if (dotted.size() <= 1) return {};
+  String extension;
+  if (!DecodeUtf8(std::string_view(dotted).substr(1), extension)) return {};
+  return LowerCase(extension);
+}
+
+std::filesystem::path EncryptedNameOf(const std::filesystem::path& file) {
+  return file.filename().stem().native() + ".zqk";
+}
+
+bool UsableInName(const String& extension) {
+  return std::none_of(extension.begin(), extension.end(),
+                      [](char16_t c) { return c == u'/' || c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+}
+
+std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const String& extension) {
+  std::string name = file.filename().stem().native();
+  if (!extension.empty() && UsableInName(extension)) {
+    name.push_back('.');
+    name.append(EncodeUtf8(extension));
+  }
+  return name;
+}
+
+}  // namespace skarnel::cli

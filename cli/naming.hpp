@@ -1,0 +1,26 @@
+// Output names of the file commands, read the POSIX way: only the base name has an
+// extension (a "." in a directory name never counts), and a leading "." belongs to the name.
+//
+//   dir/report.TXT  encrypts to  dir/report.zqk, storing the extension "txt"
+//   dir/report.zqk  storing "txt" decrypts to  dir/report.txt
+#pragma once
+
+#include <filesystem>
+
+#include "skarnel/types.hpp"
+
+namespace skarnel::cli {
+
+// The extension to store for `file`: its base name after the last ".", lower-cased; empty
+// when there is none.
+String StoredExtensionOf(const std::filesystem::path& file);
+// The base name of `file` without its extension, followed by ".zqk".
+std::filesystem::path EncryptedNameOf(const std::filesystem::path& file);
+// Whether a stored extension may become part of a name: no "/" and no control character
+// (C0, DEL or C1). An empty extension is usable.
+bool UsableInName(const String& extension);
+// The base name of `file` without its extension, followed by "." and `extension` when that
+// is not empty and usable.
+std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const String& extension);
+
+}  // namespace skarnel::cli

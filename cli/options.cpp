@@ -1,0 +1,187 @@
+#include "options.hpp"
+
+#include <algorithm>
+#include <thread>
+
+#include "exit_status.hpp"
+
+namespace skarnel::cli {
+namespace {
+
+constexpr char kKeysHelp[] =
+    "Keys never come on the command line: --key-file PATH, else the environment variable "
+    "SKARNEL_KEY, else a prompt on the terminal without echo (asked twice when encrypting). "
+    "The second key string (PCC) likewise from --pcc-file or SKARNEL_PCC; empty when neither "
+    "is given, unless --ask-pcc.";
+
+constexpr char kExamples[] = R"ex(Examples:
+  skarnel encrypt --key-file ~/.skarnel-key report.txt     writes report.zqk
+  SKARNEL_KEY="$(cat ~/.skarnel-key)" skarnel decrypt report.zqk   writes report.txt
+  skarnel report.zqk notes.txt        decrypts the first, encrypts the second
+  skarnel encrypt -r -j 4 -o vault/ docs/
+  skarnel check *.zqk
+  skarnel text encrypt --key-file k < message.txt > message.asc
+  skarnel text decrypt --key-file k -i message.asc)ex";
+
+void AddKeyOptions(CLI::App& cmd, Options& o, bool with_pcc) {
+  cmd.add_option("--key-file", o.keys.key_file,
+                 "Read the key from this UTF-8 file; one final LF or CR LF is dropped "
+                 "(e.g. --key-file ~/.skarnel-key)")
+      ->type_name("PATH");
+  if (!with_pcc) return;
+  cmd.add_option("--pcc-file", o.keys.pcc_file,
+                 "Read the second key string (PCC) from this UTF-8 file "
+                 "(e.g. --pcc-file pcc.txt)")
+      ->type_name("PATH");
+  cmd.add_flag("--ask-pcc", o.keys.ask_pcc,
+               "Ask for the PCC at the terminal when neither --pcc-file nor SKARNEL_PCC gives "
+               "it (e.g. skarnel decrypt --ask-pcc a.zqk)");
+}
+
+void AddChatterOptions(CLI::App& cmd, Options& o) {
+  cmd.add_flag("-q,--quiet", o.quiet,
+               "No progress bar and no notes; errors and results still show (e.g. -q)");
+  cmd.add_flag("--progress", o.progress,
+               "Show the progress bar even when standard error is not a terminal "
+               "(e.g. --progress 2>log)");
+}
+
+void AddFilesOperand(CLI::App& cmd, Options& o, bool required) {
+  auto* files = cmd.add_option("FILE", o.files, "Files to work on (e.g. report.txt docs/)");
+  if (required) files->required();
+}
+
+void AddWalkOptions(CLI::App& cmd, Options& o) {
+  cmd.add_flag("-r,--recursive", o.recursive,
+               "Go through the directories named, without following symbolic links; special "
+               "files are skipped (e.g. -r docs/)");
+  cmd.add_option("-j,--jobs", o.jobs,
+                 "Work on N files at once (default: the number of processors; e.g. -j 4)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 4096u));
+}
+
+void AddFileOptions(CLI::App& cmd, Options& o) {
+  AddWalkOptions(cmd, o);
+  cmd.add_option("-o,--output", o.output,
+                 "Output file for a single input, or the directory to write into when it is "
+                 "one or there are several inputs; created if missing, and -r keeps the paths "
+                 "below it (e.g. -o out/)")
+      ->type_name("PATH");
+  cmd.add_flag("-f,--force", o.force, "Replace outputs that exist already (e.g. --force)");
+  cmd.add_flag("--replace", o.replace,
+               "Remove each source once its output is complete, if it is still the file that "
+               "was read (e.g. --replace)");
+}
+
+void AddStreamOptions(CLI::App& cmd, Options& o) {
+  cmd.add_option("-i,--input", o.input,
+                 "Read from this file instead of standard input (e.g. -i message.txt)")
+      ->type_name("FILE");
+  cmd.add_option("-o,--output", o.output,
+                 "Write to this file instead of standard output (e.g. -o message.asc)")
+      ->type_name("FILE");
+  cmd.add_flag("-f,--force", o.force, "Replace the output file if it exists (e.g. --force)");
+}
+
+CLI::App* AddCommand(CLI::App& parent, const char* name, const char* about, Options& o,
+                     Command command) {
+  auto* cmd = parent.add_subcommand(name, about);
+  cmd->callback([&o, command] { o.command = command; });
+  return cmd;
+}
+
+}  // namespace
+
+void DefineCommands(CLI::App& app, Options& o) {
+  o.jobs = std::max(1u, std::thread::hardware_concurrency());
+  app.description(
+      "Encrypts and decrypts files (.zqk) and text messages.\n"
+      "With files and no command, each file is encrypted or decrypted as it is.");
+  app.footer(std::string(kKeysHelp) + "\n\n" + kExamples + "\n\n" + exit_status::kTable);
+  app.set_version_flag("--version", "skarnel 1.0.3");
+  app.require_subcommand(0, 1);
+  AddFilesOperand(app, o, false);
+  AddFileOptions(app, o);
+  AddKeyOptions(app, o, true);
+  AddChatterOptions(app, o);
+
+  auto* encrypt =
+      AddCommand(app, "encrypt", "Encrypt plain files into .zqk files", o, Command::kEncrypt);
+  encrypt->footer("Example: skarnel encrypt --key-file k dir/report.TXT   (writes dir/report.zqk)");
+  auto* decrypt = AddCommand(app, "decrypt", "Decrypt .zqk files under their stored extension", o,
+                             Command::kDecrypt);
+  decrypt->footer("Example: skarnel decrypt --key-file k dir/report.zqk   (writes dir/report.txt)");
+  for (auto* cmd : {encrypt, decrypt}) {
+    AddFilesOperand(*cmd, o, true);
+    AddFileOptions(*cmd, o);
+    AddKeyOptions(*cmd, o, true);
+    AddChatterOptions(*cmd, o);
+  }
+
+  auto* check = AddCommand(app, "check", "Tell for each file: plain, encrypted or bad version", o,
+                           Command::kCheck);
+  check->footer("Example: skarnel check -r docs/");
+  AddFilesOperand(*check, o, true);
+  check->add_flag("-r,--recursive", o.recursive,
+                  "Go through the directories named (e.g. -r docs/)");
+
+  auto* verify = AddCommand(app, "verify",
+                            "Decrypt in memory and tell whether each file would "
+                            "decrypt; writes nothing",
+                            o, Command::kVerify);
+  verify->footer("Example: skarnel verify --key-file k *.zqk");
+  AddFilesOperand(*verify, o, true);
+  AddWalkOptions(*verify, o);
+  AddKeyOptions(*verify, o, true);
+  AddChatterOptions(*verify, o);
+
+  auto* text = app.add_subcommand("text", "Text messages: standard input to standard output");
+  text->require_subcommand(1);
+  auto* text_encrypt = AddCommand(*text, "encrypt", "Encrypt a UTF-8 text into an armoured message",
+                                  o, Command::kTextEncrypt);
+  text_encrypt->footer("Example: skarnel text encrypt --key-file k < note.txt > note.asc");
+  auto* text_decrypt =
+      AddCommand(*text, "decrypt", "Decrypt an armoured message (or a bare body) into its text", o,
+                 Command::kTextDecrypt);
+  text_decrypt->footer("Example: skarnel text decrypt --key-file k -i note.asc -o note.txt");
+  for (auto* cmd : {text_encrypt, text_decrypt}) {
+    AddStreamOptions(*cmd, o);
+    AddKeyOptions(*cmd, o, true);
+    AddChatterOptions(*cmd, o);
+  }
+  auto* text_check = AddCommand(*text, "check",
+                                "Tell the armour of a text: none, valid, bad version or incomplete",
+                                o, Command::kTextCheck);
+  text_check->footer("Example: skarnel text check -i note.asc");
+  text_check
+      ->add_option("-i,--input", o.input,
+                   "Read this file instead of standard input "
+                   "(e.g. -i note.asc)")
+      ->type_name("FILE");
+
+  auto* raw = app.add_subcommand("raw", "The bare stream cipher over bytes, no format around");
+  raw->require_subcommand(1);
+  auto* raw_encrypt =
+      AddCommand(*raw, "encrypt", "Encrypt bytes with the key set", o, Command::kRawEncrypt);
+  raw_encrypt->footer("Example: skarnel raw encrypt --key-file k < data.bin > data.raw");
+  auto* raw_decrypt =
+      AddCommand(*raw, "decrypt", "Decrypt bytes with the key set", o, Command::kRawDecrypt);
+  raw_decrypt->footer("Example: skarnel raw decrypt --key-file k -i data.raw -o data.bin");
+  for (auto* cmd : {raw_encrypt, raw_decrypt}) {
+    AddStreamOptions(*cmd, o);
+    AddKeyOptions(*cmd, o, true);
+    AddChatterOptions(*cmd, o);
+  }
+
+  auto* key = app.add_subcommand("key", "Keys");
+  key->require_subcommand(1);
+  auto* key_check = AddCommand(*key, "check",
+                               "Tell whether a key is accepted, and its quality "
+                               "from 0 to 100",
+                               o, Command::kKeyCheck);
+  key_check->footer("Example: skarnel key check --key-file k");
+  AddKeyOptions(*key_check, o, false);
+}
+
+}  // namespace skarnel::cli

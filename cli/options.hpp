@@ -1,0 +1,44 @@
+// The command line: every command and option of the tool, parsed with CLI11.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "key_input.hpp"
+
+namespace skarnel::cli {
+
+enum class Command {
+  kAuto,  // files named with no command: each is encrypted or decrypted as it is
+  kEncrypt,
+  kDecrypt,
+  kCheck,
+  kVerify,
+  kTextEncrypt,
+  kTextDecrypt,
+  kTextCheck,
+  kRawEncrypt,
+  kRawDecrypt,
+  kKeyCheck,
+};
+
+struct Options {
+  Command command = Command::kAuto;
+  std::vector<std::string> files;
+  std::string input;
+  std::string output;
+  bool recursive = false;
+  bool force = false;
+  bool replace = false;
+  unsigned jobs = 1;
+  bool quiet = false;
+  bool progress = false;
+  KeySources keys;
+};
+
+// Defines the commands and their options on `app`; parsing fills `options`.
+void DefineCommands(CLI::App& app, Options& options);
+
+}  // namespace skarnel::cli

@@ -1,0 +1,46 @@
+// The progress bar on standard error, fed by the component's progress hook.
+//
+// A run is split into units (one a file or text); each unit's percentage only ever rises,
+// so the component's step back from 50 to 45 when decryption hands over to decompression,
+// and its closing report of 0, never move the bar back. The bar appears once a run has
+// lasted longer than a moment and is cleared when the run ends. Safe to use from several
+// threads.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace skarnel::cli {
+
+class ProgressBar {
+ public:
+  // `enabled`: draw at all; `terminal`: standard error is a terminal (clear the line in
+  // place rather than ending it).
+  ProgressBar(bool enabled, bool terminal);
+
+  void Begin(std::size_t units, std::string label);
+  void Report(std::size_t unit, double percent);
+  void Complete(std::size_t unit);
+  void End();
+  // Runs `print` with the bar's line out of the way.
+  void Print(const std::function<void()>& print);
+
+ private:
+  int OverallLocked() const;
+  void DrawLocked(int overall);
+  void ClearLocked();
+
+  const bool enabled_;
+  const bool terminal_;
+  std::mutex mutex_;
+  std::vector<int> percent_;
+  std::string label_;
+  std::chrono::steady_clock::time_point start_;
+  int drawn_ = -1;  // the percentage on screen, -1 when nothing is drawn
+};
+
+}  // namespace skarnel::cli

@@ -1,0 +1,54 @@
+#include <cstdint>
+#include <vector>
+
+#include "byte_transform.hpp"
+#include "commands.hpp"
+#include "component_object.hpp"
+#include "exit_status.hpp"
+#include "io.hpp"
+#include "key_check.hpp"
+#include "key_input.hpp"
+#include "skarnel/error.hpp"
+
+namespace skarnel::cli {
+namespace {
+
+int RunRaw(const Options& o, Console& console, KeyUse use) {
+  auto data = ReadAll(o.input);
+  const Keys keys = ReadKeys(o.keys, use);
+  auto obj = NewComponentObject(console.bar(), 0);
+  std::string why;
+  if (!KeyAccepted(*obj, keys.key.text(), why)) throw ExitError(exit_status::kKeyRefused, why);
+  const bool encrypt = use == KeyUse::kEncrypt;
+  console.bar().Begin(1, "data");
+  try {
+    obj->SetKey(keys.key.text(), keys.pcc.text());
+    if (encrypt) {
+      EncodeBytes(*obj, data);
+    } else {
+      DecodeBytes(*obj, data);
+    }
+  } catch (const RuntimeError& error) {
+    console.bar().End();
+    throw ExitError(encrypt ? exit_status::kEncryptFailed : exit_status::kDecryptFailed,
+                    error.what());
+  }
+  console.bar().End();
+  if (obj->AbortKesmoRun() == kTrue) {
+    const int status = encrypt ? exit_status::kEncodingAborted : exit_status::kDecodingAborted;
+    throw ExitError(status, exit_status::ComponentMessage(status));
+  }
+  WriteAll(o.output, data, o.force);
+  return exit_status::kOk;
+}
+
+}  // namespace
+
+int RawEncrypt(const Options& o, Console& console) {
+  return RunRaw(o, console, KeyUse::kEncrypt);
+}
+int RawDecrypt(const Options& o, Console& console) {
+  return RunRaw(o, console, KeyUse::kDecrypt);
+}
+
+}  // namespace skarnel::cli

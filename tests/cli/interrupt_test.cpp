@@ -1,0 +1,84 @@
+// Long runs: Ctrl-C stops them with nothing written, and the progress bar only moves on.
+#include <signal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "fixture.hpp"
+
+namespace skarnel::cli_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr std::size_t kLarge = 64u << 20;
+
+class LongRun : public CliTest {
+ protected:
+  Invocation KeyedRun(std::vector<std::string> args) const {
+    args.insert(args.end(), {"--progress", "--key-file", Path("key").native()});
+    return {std::move(args), "", {}, dir_.native()};
+  }
+
+  // Starts the run, waits until its progress bar shows it at work, then sends Ctrl-C.
+  Outcome Interrupted(std::vector<std::string> args) const {
+    Background run(KeyedRun(std::move(args)));
+    EXPECT_TRUE(run.WaitForError("%")) << "the run ended before it could be interrupted";
+    run.Signal(SIGINT);
+    Outcome outcome = run.Wait();
+    ExpectNoKey(outcome);
+    return outcome;
+  }
+};
+
+TEST_F(LongRun, CtrlCWhileEncryptingLeavesNoOutput) {
+  Write("big.bin", RandomBytes(kLarge, 1));
+  const Outcome run = Interrupted({"encrypt", "--replace", "big.bin"});
+  EXPECT_EQ(run.status, 11);
+  EXPECT_THAT(run.err, HasSubstr("big.bin: Encoding has been aborted by user"));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"big.bin", "key"}));
+}
+
+TEST_F(LongRun, CtrlCWhileDecryptingLeavesNoOutput) {
+  Write("big.bin", RandomBytes(kLarge, 2));
+  ASSERT_EQ(Keyed({"encrypt", "-q", "--replace", "big.bin"}).status, 0);
+  const Outcome run = Interrupted({"decrypt", "--replace", "big.zqk"});
+  EXPECT_EQ(run.status, 21);
+  EXPECT_THAT(run.err, HasSubstr("big.zqk: Decoding has been aborted by user"));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"big.zqk", "key"}));
+}
+
+TEST_F(LongRun, ProgressBarNeverGoesBackwards) {
+  Write("big.bin", RandomBytes(kLarge, 3));
+  ASSERT_EQ(Keyed({"encrypt", "-q", "big.bin"}).status, 0);
+  for (const char* command : {"encrypt", "decrypt"}) {
+    const std::string input = command == std::string("encrypt") ? "big.bin" : "big.zqk";
+    const Outcome run =
+        RunTool(KeyedRun({command, "--force", "-o", std::string("out.") + command, input}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<int> shown;
+    for (std::size_t at = run.err.find('%'); at != std::string::npos;
+         at = run.err.find('%', at + 1)) {
+      std::size_t digits = at;
+      while (digits > 0 && std::isdigit(static_cast<unsigned char>(run.err[digits - 1]))) {
+        --digits;
+      }
+      if (digits < at) shown.push_back(std::stoi(run.err.substr(digits, at - digits)));
+    }
+    ASSERT_FALSE(shown.empty()) << command;
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << command << ": " << run.err;
+    EXPECT_EQ(shown.back(), 100) << command;
+  }
+  EXPECT_EQ(Read("out.decrypt"), Read("big.bin"));
+}
+
+TEST_F(LongRun, QuietShowsNoBar) {
+  Write("a.bin", RandomBytes(1 << 20, 4));
+  const Outcome run = RunTool(KeyedRun({"encrypt", "-q", "a.bin"}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace skarnel::cli_test
