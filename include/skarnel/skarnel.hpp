@@ -3,9 +3,11 @@
 
 #include "skarnel/abi.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/codepage.hpp"
 #include "skarnel/dispatch.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/hooks.hpp"
 #include "skarnel/runtime.hpp"
+#include "skarnel/status.hpp"
 #include "skarnel/types.hpp"
 #include "skarnel/variant.hpp"

@@ -1,0 +1,25 @@
+#include "component/status.hpp"
+#include "platform/codepage.hpp"
+#include "skarnel/codepage.hpp"
+#include "skarnel/status.hpp"
+
+namespace skarnel {
+
+std::vector<std::uint8_t> KeyBytes(std::u16string_view text) {
+  return platform::KeyBytes(text);
+}
+String TextOfBytes(std::span<const std::uint8_t> bytes) {
+  return platform::TextOfBytes(bytes);
+}
+bool InCodePage(char16_t c) {
+  return platform::CharOfByte(platform::ByteOfChar(c)) == c;
+}
+String ToLowerText(std::u16string_view text) {
+  return platform::ToLower(text);
+}
+
+std::optional<String> StatusMessage(Integer code, const String& error_detail) {
+  return component::StatusMessage(code, error_detail);
+}
+
+}  // namespace skarnel
