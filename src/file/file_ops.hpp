@@ -1,5 +1,11 @@
 // The file entry operation, classification, and the file format engine over buffers and
 // native paths.
+//
+// KesmoFile tests the key, the source's existence, its length and its classification, in
+// that order, then encrypts or decrypts the named file; it ends with a status and its
+// message, and returns the written file's name on status 0 and the source otherwise.
+// CheckKesmoFile never fails and never creates a file. The four engine functions are the
+// host extras of clsDecryption and keep its contract.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +29,14 @@ String KesmoFile(detail::ObjectState& obj, const String& source, const String& t
 
 Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
                        const String& extension, const String& key, const String& pcc);
-Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data,
-                       String& extension, const String& key, const String& pcc);
+Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
+                       const String& key, const String& pcc);
 Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
                       const std::filesystem::path& output, const String& extension,
                       const String& key, const String& pcc, ExistingOutput existing);
 Integer DecryptFileTo(
     detail::ObjectState& obj, const std::filesystem::path& source,
     const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& key, const String& pcc, ExistingOutput existing,
-    std::filesystem::path* written);
+    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written);
 
 }  // namespace skarnel::file

@@ -157,7 +157,7 @@ fs::path DirectoryOf(const fs::path& name) {
 class TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& dir) {
-    static std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 random{std::random_device{}()};
     for (;;) {
       char unique[64];
       std::snprintf(unique, sizeof unique, ".skarnel-%ld-%016llx.tmp",

@@ -1,0 +1,100 @@
+// The file format engine for hosts with names of their own: over buffers and native paths,
+// each call an entry operation of its own. Outputs are written whole or not at all, and no
+// source is ever deleted.
+#include "file/file_ops.hpp"
+#include "file/jobs.hpp"
+#include "platform/files.hpp"
+
+namespace skarnel::file {
+namespace {
+
+platform::OnExisting OnExistingOf(ExistingOutput existing) {
+  return existing == ExistingOutput::kRefuse ? platform::OnExisting::kFail
+                                             : platform::OnExisting::kReplace;
+}
+
+Integer Finish(detail::ObjectState& obj) {
+  SetReturnString(obj);
+  return obj.KesmoReturnValue;
+}
+
+}  // namespace
+
+Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
+                       const String& extension, const String& key, const String& pcc) {
+  obj.ResetStatus();
+  EncryptionJob job{
+      .load =
+          [&](std::vector<std::uint8_t>& work) {
+            work = content;
+            return extension;
+          },
+      .store =
+          [&](std::span<const std::span<const std::uint8_t>> pieces) {
+            std::vector<std::uint8_t> file;
+            for (auto piece : pieces) file.insert(file.end(), piece.begin(), piece.end());
+            content = std::move(file);
+          },
+      .after_store = nullptr,
+  };
+  RunEncryption(obj, job, key, pcc);
+  return Finish(obj);
+}
+
+Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
+                       const String& key, const String& pcc) {
+  obj.ResetStatus();
+  DecryptionJob job{
+      .load = [&](std::vector<std::uint8_t>& work) { work = data; },
+      .store =
+          [&](std::vector<std::uint8_t>& content, const String& stored) {
+            data = std::move(content);
+            extension = stored;
+          },
+  };
+  RunDecryption(obj, job, key, pcc);
+  return Finish(obj);
+}
+
+Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
+                      const std::filesystem::path& output, const String& extension,
+                      const String& key, const String& pcc, ExistingOutput existing) {
+  obj.ResetStatus();
+  EncryptionJob job{
+      .load =
+          [&](std::vector<std::uint8_t>& content) {
+            ReadWithCursor(obj, source, content);
+            return extension;
+          },
+      .store =
+          [&](std::span<const std::span<const std::uint8_t>> pieces) {
+            WriteWithCursor(obj, output, pieces, OnExistingOf(existing));
+          },
+      .after_store = nullptr,
+  };
+  RunEncryption(obj, job, key, pcc);
+  return Finish(obj);
+}
+
+Integer DecryptFileTo(
+    detail::ObjectState& obj, const std::filesystem::path& source,
+    const std::function<std::filesystem::path(const String& extension)>& output_for,
+    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written) {
+  obj.ResetStatus();
+  if (written) written->clear();
+  DecryptionJob job{
+      .load = [&](std::vector<std::uint8_t>& data) { ReadWithCursor(obj, source, data); },
+      .store =
+          [&](std::vector<std::uint8_t>& content, const String& extension) {
+            std::filesystem::path output = output_for(extension);
+            if (output.empty()) return;
+            std::span<const std::uint8_t> piece = content;
+            WriteWithCursor(obj, output, {&piece, 1}, OnExistingOf(existing));
+            if (written) *written = output;
+          },
+  };
+  RunDecryption(obj, job, key, pcc);
+  return Finish(obj);
+}
+
+}  // namespace skarnel::file

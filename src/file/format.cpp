@@ -1,0 +1,130 @@
+#include "file/format.hpp"
+
+#include <algorithm>
+
+#include "cipher/cipher.hpp"
+#include "compress/he3.hpp"
+#include "keys/entropy.hpp"
+#include "platform/checked.hpp"
+#include "platform/codepage.hpp"
+#include "platform/errors.hpp"
+
+namespace skarnel::file {
+namespace {
+
+constexpr Long kPollInterval = 5000;
+constexpr Long kStreamStart = kBannerLength;
+// The reader computes header offsets in 16 bits: with the longest salt, the terminator of a
+// longer extension would lie past 32767.
+constexpr std::size_t kLongestExtension = 32767 - kBannerLength - 255 - 1;
+
+void CheckStorable(const String& extension) {
+  if (extension.find_first_of(std::u16string_view(u".\0", 2)) != String::npos) {
+    platform::Raise(error_number::kBadFileName, u"Bad file name or number");
+  }
+  if (extension.size() > kLongestExtension) platform::RaiseOverflow();
+}
+
+}  // namespace
+
+std::span<const std::uint8_t, kBannerLength> BannerBytes() {
+  static const std::vector<std::uint8_t> bytes = platform::KeyBytes(kFileBanner);
+  return std::span<const std::uint8_t, kBannerLength>(bytes.data(), kBannerLength);
+}
+
+std::array<std::span<const std::uint8_t>, 4> SealedFrame::Pieces(
+    std::span<const std::uint8_t> block) const {
+  return {BannerBytes(), header, block, trailer};
+}
+
+std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
+                                       const String& extension, const String& key,
+                                       const String& pcc) {
+  CheckStorable(extension);
+  auto poll = obj.poll();
+  obj.LastProgress = 0;
+  he3::HuffmanEncode(content, platform::ToLong(static_cast<std::int64_t>(content.size())), poll);
+  if (poll.Aborted()) return std::nullopt;
+
+  SealedFrame frame;
+  frame.header = keys::MakeSalt(obj.RandomPool, obj.cipher);
+  std::size_t salt_length = frame.header.size();
+  std::uint8_t t1 = frame.header[salt_length - 2];
+  std::uint8_t t2 = frame.header[salt_length - 1];
+  std::vector<std::uint8_t> stored = platform::KeyBytes(extension);
+  frame.header.insert(frame.header.end(), stored.begin(), stored.end());
+  frame.header.push_back(0);
+
+  cipher::SetKey(obj.cipher, key, pcc);
+  cipher::EncryptRun(obj.cipher, frame.header.data(), frame.header.size());
+
+  Long count = platform::ToLong(static_cast<std::int64_t>(content.size()));
+  double last = count - 1;
+  bool done = component::RunPolled(
+      count, kPollInterval, poll,
+      [&](Long first, Long n) { cipher::EncryptRun(obj.cipher, content.data() + first, n); },
+      [&](Long j) { return j / last * 44 + 3 + 3 + 50; });
+  if (!done || poll.Aborted()) return std::nullopt;
+
+  frame.trailer = {cipher::EncryptByte(obj.cipher, t1), cipher::EncryptByte(obj.cipher, t2)};
+  return frame;
+}
+
+Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
+                   const String& key, const String& pcc) {
+  auto poll = obj.poll();
+  Long total = platform::ToLong(static_cast<std::int64_t>(data.size()));
+  auto cipher_byte = [&](Long i) {
+    if (i < 0 || i >= total) platform::RaiseSubscriptOutOfRange();
+    return data[i];
+  };
+  auto decrypt_at = [&](Long i) { return cipher::DecryptByte(obj.cipher, cipher_byte(i)); };
+
+  cipher::SetKey(obj.cipher, key, pcc);
+  Integer salt_length = decrypt_at(kStreamStart);
+  if (kStreamStart + salt_length > total - 1) return Opened::kRefused;
+  std::uint8_t s1 = 0, s2 = 0;
+  for (Integer h = 2; h <= salt_length; ++h) {
+    std::uint8_t plain = decrypt_at(kStreamStart - 1 + h);
+    if (h == salt_length - 1) s1 = plain;
+    if (h == salt_length) s2 = plain;
+  }
+
+  std::vector<std::uint8_t> stored;
+  Integer k = 0;
+  for (;;) {
+    Integer position = platform::ToInteger(kStreamStart + salt_length + k);
+    std::uint8_t plain = decrypt_at(position);
+    ++k;
+    if (plain == 0) break;
+    stored.push_back(plain);
+  }
+  if (std::find(stored.begin(), stored.end(), std::uint8_t{'.'}) != stored.end()) {
+    return Opened::kRefused;
+  }
+
+  Integer block_start = platform::ToInteger(kStreamStart + salt_length + k);
+  Long last = platform::ToLong(std::int64_t{total} - block_start - 3);
+  obj.LastProgress = 0;
+  bool done = component::RunPolled(
+      last + 1, kPollInterval, poll,
+      [&](Long first, Long n) {
+        cipher::DecryptRun(obj.cipher, data.data() + block_start + first, data.data() + first, n);
+      },
+      [&](Long i) { return static_cast<double>(i) / last * 50; });
+  if (!done || poll.Aborted()) return Opened::kAborted;
+
+  std::uint8_t c1 = decrypt_at(total - 2);
+  std::uint8_t c2 = decrypt_at(total - 1);
+  if (c1 != s1 || c2 != s2) return Opened::kRefused;
+
+  if (last + 1 < 0) platform::RaiseSubscriptOutOfRange();
+  data.resize(static_cast<std::size_t>(last) + 1);
+  he3::HuffmanDecode(data, last + 1, poll, obj.KesmoReturnValue);
+  if (poll.Aborted()) return Opened::kAborted;
+  if (obj.KesmoReturnValue != 0) return Opened::kNotDecoded;
+  extension = platform::TextOfBytes(stored);
+  return Opened::kContent;
+}
+
+}  // namespace skarnel::file

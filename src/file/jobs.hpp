@@ -1,0 +1,58 @@
+// The runs of file encryption and decryption around the format engine, with their endings.
+//
+// A job says where the bytes come from and where they go; the run clears AbortKesmoRun,
+// turns an abort, a refusal or any failure into its status (11, 12 encrypting; 21, 22, 23
+// decrypting) with the failure's description in ErrorDetail, restores the cursor and makes
+// the final progress reports. Nothing is stored after an abort, a refusal or a status left
+// by the decompressor. Neither run lets a failure through.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "component/object_state.hpp"
+#include "platform/files.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel::file {
+
+enum class Ending { kCompleted, kAborted, kRefused, kFailed };
+
+struct EncryptionJob {
+  // Fills the buffer with the content and returns the extension to store.
+  std::function<String(std::vector<std::uint8_t>& content)> load;
+  // Takes the finished encrypted file as its pieces, in order.
+  std::function<void(std::span<const std::span<const std::uint8_t>> pieces)> store;
+  // Runs after a completed store (the deletion of a replaced source).
+  std::function<void()> after_store;
+};
+
+// kCompleted when the file reached `store`; status 11 (kAborted) or 12 (kFailed) otherwise.
+Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const String& key,
+                     const String& pcc);
+
+struct DecryptionJob {
+  std::function<void(std::vector<std::uint8_t>& data)> load;
+  // Takes the decrypted content (to keep or copy) and its stored extension.
+  std::function<void(std::vector<std::uint8_t>& content, const String& extension)> store;
+};
+
+// kCompleted also when the decompressor left status 5 and nothing was stored; otherwise
+// status 21 (kAborted), 23 (kRefused) or 22 (kFailed).
+Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const String& key,
+                     const String& pcc);
+
+// Whole-file reads and writes, under the busy cursor.
+void ReadWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
+                    std::vector<std::uint8_t>& bytes);
+platform::FileIdentity WriteWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
+                                       std::span<const std::span<const std::uint8_t>> pieces,
+                                       platform::OnExisting existing);
+
+// Sets KesmoReturnString from the status, as the entry operations end.
+void SetReturnString(detail::ObjectState& obj);
+
+}  // namespace skarnel::file

@@ -1,0 +1,121 @@
+// The component's file operations: classification, the file entry operation, and the
+// encryption and decryption of named files with their naming and deleting policy.
+#include <algorithm>
+
+#include "component/status.hpp"
+#include "file/file_ops.hpp"
+#include "file/format.hpp"
+#include "file/jobs.hpp"
+#include "file/names.hpp"
+#include "keys/key_check.hpp"
+#include "platform/codepage.hpp"
+#include "platform/files.hpp"
+
+namespace skarnel::file {
+namespace {
+
+namespace status = component::status;
+constexpr auto kReplace = platform::OnExisting::kReplace;
+
+// With Target equal to Source, the source goes once the output is complete, unless the
+// output took its place.
+void DeleteSource(const String& source, const String& target,
+                  const platform::FileIdentity& written) {
+  if (target != source || FileExist(source) == kFalse) return;
+  std::filesystem::path name = platform::NativeName(source);
+  if (platform::IsFile(name, written)) return;
+  platform::DeleteFile(name);
+}
+
+String EncryptFile(detail::ObjectState& obj, const String& source, const String& target,
+                   const String& key, const String& pcc) {
+  String output;
+  platform::FileIdentity written;
+  EncryptionJob job{
+      .load =
+          [&](std::vector<std::uint8_t>& content) {
+            ReadWithCursor(obj, platform::NativeName(source), content);
+            return GetFileExt(source);
+          },
+      .store =
+          [&](std::span<const std::span<const std::uint8_t>> pieces) {
+            output = CutFileExt(target) + u".zqk";
+            written = WriteWithCursor(obj, platform::NativeName(output), pieces, kReplace);
+          },
+      .after_store = [&] { DeleteSource(source, target, written); },
+  };
+  return RunEncryption(obj, job, key, pcc) == Ending::kCompleted ? output : source;
+}
+
+String DecryptFile(detail::ObjectState& obj, const String& source, const String& target,
+                   const String& key, const String& pcc) {
+  String output;
+  DecryptionJob job{
+      .load =
+          [&](std::vector<std::uint8_t>& data) {
+            ReadWithCursor(obj, platform::NativeName(source), data);
+          },
+      .store =
+          [&](std::vector<std::uint8_t>& content, const String& extension) {
+            output = CutFileExt(target) + (extension.empty() ? String() : u"." + extension);
+            std::span<const std::uint8_t> piece = content;
+            platform::FileIdentity written =
+                WriteWithCursor(obj, platform::NativeName(output), {&piece, 1}, kReplace);
+            DeleteSource(source, target, written);
+          },
+  };
+  switch (RunDecryption(obj, job, key, pcc)) {
+    case Ending::kAborted:
+      return source;
+    case Ending::kRefused:
+      return String();
+    default:
+      return output;
+  }
+}
+
+}  // namespace
+
+Integer CheckKesmoFile(const String& source) {
+  std::vector<std::uint8_t> head(kBannerLength, 0);
+  try {
+    std::vector<std::uint8_t> read =
+        platform::ReadFirstBytes(platform::NativeName(source), kBannerLength);
+    std::copy(read.begin(), read.end(), head.begin());
+  } catch (...) {
+    // A file that cannot be read is classified by its name alone.
+  }
+  if (platform::TextOfBytes(head) == kFileBanner) return kFileEncrypted;
+  std::u16string_view tail = source;
+  if (tail.size() > 4) tail.remove_prefix(tail.size() - 4);
+  return platform::ToUpper(tail) == u".ZQK" ? kFileBadVersion : kFilePlain;
+}
+
+String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
+                 const String& key, const String& pcc) {
+  String result;
+  obj.ResetStatus();
+  if (keys::IsValidKey(key) == kFalse) {
+    obj.KesmoReturnValue = status::kKeyRefused;
+  } else if (FileExist(source) == kFalse) {
+    obj.KesmoReturnValue = status::kSourceNotFound;
+  } else if (platform::FileLength(platform::NativeName(source)) < 1) {
+    obj.KesmoReturnValue = status::kEmptyFile;
+  } else {
+    switch (CheckKesmoFile(source)) {
+      case kFilePlain:
+        result = EncryptFile(obj, source, target, key, pcc);
+        break;
+      case kFileEncrypted:
+        result = DecryptFile(obj, source, target, key, pcc);
+        break;
+      default:
+        obj.KesmoReturnValue = status::kFileVersion;
+        break;
+    }
+  }
+  SetReturnString(obj);
+  return obj.KesmoReturnValue != status::kOk ? source : result;
+}
+
+}  // namespace skarnel::file

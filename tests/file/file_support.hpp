@@ -1,0 +1,156 @@
+// Shared pieces of the file tests: a scratch directory without "." in its path, file
+// helpers, an object whose hooks record what reaches the host, and hand-made encrypted
+// files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cipher/cipher.hpp"
+#include "component/object_state.hpp"
+#include "file/format.hpp"
+#include "platform/codepage.hpp"
+#include "platform/errors.hpp"
+#include "platform/files.hpp"
+
+namespace skarnel::file::testing {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+inline const String kKey = u"Tr0ub4dor&3x";
+inline const String kPcc = u"second key string";
+
+inline Bytes ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const fs::path& p, const Bytes& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes TextBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+inline Bytes RandomBytes(std::size_t n, unsigned seed = 7) {
+  std::mt19937 gen(seed);
+  Bytes b(n);
+  for (auto& x : b) x = static_cast<std::uint8_t>(gen());
+  return b;
+}
+
+// Text with a skewed letter distribution, so that it compresses into the coded form.
+inline Bytes LetterText(std::size_t n, unsigned seed = 3) {
+  static constexpr std::string_view kWords[] = {
+      "the ", "file ", "is ", "encrypted ", "and ", "compressed ", "again\n", "of ", "a "};
+  std::mt19937 gen(seed);
+  Bytes b;
+  while (b.size() < n) {
+    auto w = kWords[gen() % std::size(kWords)];
+    b.insert(b.end(), w.begin(), w.end());
+  }
+  b.resize(n);
+  return b;
+}
+
+// A scratch directory whose path holds no ".", removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string templ = (fs::temp_directory_path() / "skfileXXXXXX").string();
+    EXPECT_EQ(templ.find('.'), std::string::npos);
+    path_ = ::mkdtemp(templ.data());
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  fs::path operator/(std::string_view name) const { return path_ / name; }
+  // The component's name of an entry: its path as UTF-16.
+  String Name(std::string_view name) const {
+    String text;
+    platform::FromUtf8((path_ / name).native(), text);
+    return text;
+  }
+  // Names of all entries, recursively, relative to the directory.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(path_)) {
+      names.insert(fs::relative(e.path(), path_).string());
+    }
+    return names;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// Host events in order: "busy", "restore" and "p<percent>"; the abort flag can be set at a
+// chosen yield.
+struct RecordingHost {
+  detail::ObjectState obj;
+  std::vector<std::string> events;
+  std::vector<int> reports;
+  int yields = 0;
+  int abort_at_yield = 0;
+
+  RecordingHost() {
+    obj.hooks.show_busy_cursor = [this] { events.push_back("busy"); };
+    obj.hooks.restore_cursor = [this] { events.push_back("restore"); };
+    obj.hooks.yield = [this] {
+      if (++yields == abort_at_yield) obj.AbortKesmoRun = kTrue;
+    };
+    obj.hooks.progress = [this](Single p) {
+      events.push_back("p" + std::to_string(static_cast<int>(p)));
+      reports.push_back(static_cast<int>(p));
+    };
+  }
+};
+
+// The plain stream of a hand-made encrypted file: salt, extension, terminator, block, and
+// the trailer copied from the salt's last two bytes.
+inline Bytes PlainStream(std::uint8_t salt_length, const Bytes& extension, const Bytes& block) {
+  Bytes s(salt_length);
+  s[0] = salt_length;
+  for (std::size_t i = 1; i < s.size(); ++i) s[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  std::uint8_t t1 = s[salt_length - 2], t2 = s[salt_length - 1];
+  s.insert(s.end(), extension.begin(), extension.end());
+  s.push_back(0);
+  s.insert(s.end(), block.begin(), block.end());
+  s.push_back(t1);
+  s.push_back(t2);
+  return s;
+}
+
+// The banner followed by `plain` encrypted as one stream under kKey and kPcc.
+inline Bytes SealStream(Bytes plain) {
+  cipher::CipherState state;
+  cipher::SetKey(state, kKey, kPcc);
+  cipher::EncryptRun(state, plain.data(), plain.size());
+  auto banner = BannerBytes();
+  plain.insert(plain.begin(), banner.begin(), banner.end());
+  return plain;
+}
+
+// The stored HE3 form of `bytes`.
+inline Bytes StoredBlock(const Bytes& bytes) {
+  Bytes b = {0x48, 0x45, 0x30, 0x0D};
+  b.insert(b.end(), bytes.begin(), bytes.end());
+  return b;
+}
+
+}  // namespace skarnel::file::testing

@@ -1,0 +1,137 @@
+#include "platform/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "file_support.hpp"
+
+namespace skarnel::platform {
+namespace {
+
+using file::testing::Bytes;
+using file::testing::ReadBytes;
+using file::testing::ScratchDir;
+using file::testing::WriteBytes;
+
+class FileLayer : public ::testing::Test {
+ protected:
+  void TearDown() override { ClearFileFaults(); }
+
+  static FileIdentity Write(const std::filesystem::path& p, const Bytes& a, const Bytes& b,
+                            OnExisting existing) {
+    std::span<const std::uint8_t> pieces[] = {a, b};
+    return WriteFile(p, pieces, existing);
+  }
+  // The number of the error `f` raises, 0 when it raises none.
+  template <class F>
+  static std::int32_t ErrorOf(F&& f, String* description = nullptr) {
+    try {
+      f();
+    } catch (const RuntimeError& e) {
+      if (description) *description = e.description();
+      return e.number();
+    }
+    return 0;
+  }
+
+  ScratchDir dir;
+};
+
+TEST_F(FileLayer, WritesPiecesInOrderAndReplacesOrRefuses) {
+  auto out = dir / "out";
+  FileIdentity id = Write(out, {1, 2}, {3}, OnExisting::kFail);
+  EXPECT_EQ(ReadBytes(out), (Bytes{1, 2, 3}));
+  EXPECT_TRUE(IsFile(out, id));
+
+  String description;
+  EXPECT_EQ(ErrorOf([&] { Write(out, {9}, {}, OnExisting::kFail); }, &description),
+            error_number::kFileAlreadyExists);
+  EXPECT_EQ(description, u"File already exists");
+  EXPECT_EQ(ReadBytes(out), (Bytes{1, 2, 3}));
+
+  FileIdentity replaced = Write(out, {9}, {}, OnExisting::kReplace);
+  EXPECT_EQ(ReadBytes(out), Bytes{9});
+  EXPECT_FALSE(IsFile(out, id));
+  EXPECT_TRUE(IsFile(out, replaced));
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+}
+
+TEST_F(FileLayer, ReadsWholeFilesAndTheirFirstBytes) {
+  Bytes content = file::testing::RandomBytes(70000);
+  WriteBytes(dir / "f", content);
+  EXPECT_EQ(ReadWholeFile(dir / "f"), content);
+  EXPECT_EQ(FileLength(dir / "f"), 70000);
+  EXPECT_EQ(ReadFirstBytes(dir / "f", 29), Bytes(content.begin(), content.begin() + 29));
+  WriteBytes(dir / "short", {5, 6});
+  EXPECT_EQ(ReadFirstBytes(dir / "short", 29), (Bytes{5, 6}));
+}
+
+TEST_F(FileLayer, FailuresCarryTheirKind) {
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+    std::int32_t number;
+    String description;
+  };
+  auto missing = dir / "missing";
+  auto no_dir = dir / "nodir" / "f";
+  std::filesystem::create_directory(dir / "sub");
+  const Case cases[] = {
+      {"read missing", [&] { ReadWholeFile(missing); }, 53, u"File not found"},
+      {"length missing", [&] { FileLength(missing); }, 53, u"File not found"},
+      {"delete missing", [&] { DeleteFile(missing); }, 53, u"File not found"},
+      {"read in missing dir", [&] { ReadWholeFile(no_dir); }, 76, u"Path not found"},
+      {"write in missing dir", [&] { Write(no_dir, {1}, {}, OnExisting::kReplace); }, 76,
+       u"Path not found"},
+      {"read a directory", [&] { ReadWholeFile(dir / "sub"); }, 75, u"Path/File access error"},
+      {"write over a directory", [&] { Write(dir / "sub", {1}, {}, OnExisting::kReplace); }, 75,
+       u"Path/File access error"},
+      {"name with 0", [&] { NativeName(String(u"a\0b", 3)); }, 52, u"Bad file name or number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    String description;
+    EXPECT_EQ(ErrorOf(c.op, &description), c.number);
+    EXPECT_EQ(description, c.description);
+  }
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"sub"});
+}
+
+TEST_F(FileLayer, InjectedWriteFaultsLeaveTheOldFileAndNoTemporary) {
+  struct Case {
+    FileOp op;
+    int error;
+    std::int32_t number;
+  };
+  const Case cases[] = {
+      {FileOp::kCreate, EACCES, 70}, {FileOp::kWrite, ENOSPC, 61}, {FileOp::kWrite, EDQUOT, 61},
+      {FileOp::kFlush, EIO, 57},     {FileOp::kRename, EROFS, 70}, {FileOp::kRename, EBUSY, 75},
+  };
+  auto out = dir / "out";
+  WriteBytes(out, {7, 7});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.op));
+    InjectFileFault(c.op, c.error);
+    EXPECT_EQ(ErrorOf([&] { Write(out, {1}, {2}, OnExisting::kReplace); }), c.number);
+    EXPECT_EQ(ReadBytes(out), (Bytes{7, 7}));
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+  }
+}
+
+TEST_F(FileLayer, InjectedFaultStrikesAfterTheSkippedOperations) {
+  WriteBytes(dir / "f", {1});
+  InjectFileFault(FileOp::kLength, ENOMEM, 1);
+  EXPECT_EQ(FileLength(dir / "f"), 1);
+  EXPECT_EQ(ErrorOf([&] { FileLength(dir / "f"); }), error_number::kOutOfMemory);
+  EXPECT_EQ(FileLength(dir / "f"), 1);
+
+  InjectFileFault(FileOp::kRead, EIO);
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(dir / "f"); }), error_number::kDeviceIo);
+  InjectFileFault(FileOp::kDelete, EPERM);
+  EXPECT_EQ(ErrorOf([&] { DeleteFile(dir / "f"); }), error_number::kPermissionDenied);
+  EXPECT_EQ(ReadBytes(dir / "f"), Bytes{1});
+}
+
+}  // namespace
+}  // namespace skarnel::platform
