@@ -1,24 +1,13 @@
 #include "exit_status.hpp"
 
+#include "skarnel/status.hpp"
+#include "utf8.hpp"
+
 namespace skarnel::cli::exit_status {
 
 std::string ComponentMessage(int status) {
-  switch (status) {
-    case kKeyRefused:
-      return "Key too small/is repeating (Error 3)";
-    case kSourceNotFound:
-      return "Source file not found (Error 4)";
-    case kEmptyFile:
-      return "Cannot process empty file (Error 6)";
-    case kEncodingAborted:
-      return "Encoding has been aborted by user";
-    case kBadFileVersion:
-      return "Crypto file version unknown/contains errors (Error 20)";
-    case kDecodingAborted:
-      return "Decoding has been aborted by user";
-    default:
-      return {};
-  }
+  auto message = StatusMessage(static_cast<Integer>(status));
+  return message ? EncodeUtf8(*message) : std::string();
 }
 
 const char kTable[] = R"(Exit status (the first input, in the order given, that failed decides it):

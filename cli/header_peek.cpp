@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "byte_transform.hpp"
-#include "codepage.hpp"
+#include "skarnel/codepage.hpp"
 #include "skarnel/clsDecryption.hpp"
 
 namespace skarnel::cli {
@@ -36,8 +36,7 @@ std::optional<String> PeekStoredExtension(const std::filesystem::path& file, con
   if (kBannerSize + salt > total - 1) return std::nullopt;
   const auto end = std::find(plain.begin() + std::min(salt, plain.size()), plain.end(), 0);
   if (end == plain.end()) return std::nullopt;
-  String extension;
-  for (auto it = plain.begin() + salt; it != end; ++it) extension.push_back(CharOfByte(*it));
+  String extension = TextOfBytes(std::span<const std::uint8_t>(plain.begin() + salt, end));
   if (extension.find(u'.') != String::npos) return std::nullopt;
   return extension;
 }

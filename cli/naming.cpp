@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "codepage.hpp"
+#include "skarnel/codepage.hpp"
 #include "utf8.hpp"
 
 namespace skarnel::cli {
@@ -12,7 +12,7 @@ String StoredExtensionOf(const std::filesystem::path& file) {
   if (dotted.size() <= 1) return {};
   String extension;
   if (!DecodeUtf8(std::string_view(dotted).substr(1), extension)) return {};
-  return LowerCase(extension);
+  return ToLowerText(extension);
 }
 
 std::filesystem::path EncryptedNameOf(const std::filesystem::path& file) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "codepage.hpp"
+#include "skarnel/codepage.hpp"
 #include "exit_status.hpp"
 #include "header_peek.hpp"
 #include "naming.hpp"

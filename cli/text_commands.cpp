@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "armour.hpp"
-#include "codepage.hpp"
+#include "skarnel/codepage.hpp"
 #include "component_object.hpp"
 #include "exit_status.hpp"
 #include "io.hpp"
