@@ -39,7 +39,10 @@ class ByteArray {
   bool Dimensioned() const { return lower_bound_.has_value(); }
   // REQUIRES: Dimensioned().
   Long LowerBound() const { return *lower_bound_; }
-  Long UpperBound() const { return *lower_bound_ + static_cast<Long>(bytes_.size()) - 1; }
+  // REQUIRES: Dimensioned(), and the upper bound fits a Long.
+  Long UpperBound() const {
+    return static_cast<Long>(*lower_bound_ + (static_cast<std::int64_t>(bytes_.size()) - 1));
+  }
 
   // The elements from the lower bound up; element k is bytes()[k - LowerBound()].
   std::vector<std::uint8_t>& bytes() { return bytes_; }
