@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "byte_transform.hpp"
-#include "skarnel/codepage.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/codepage.hpp"
 
 namespace skarnel::cli {
 namespace {

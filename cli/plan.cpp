@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "skarnel/codepage.hpp"
 #include "exit_status.hpp"
 #include "header_peek.hpp"
 #include "naming.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/codepage.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;

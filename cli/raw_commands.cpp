@@ -6,7 +6,6 @@
 #include "component_object.hpp"
 #include "exit_status.hpp"
 #include "io.hpp"
-#include "key_check.hpp"
 #include "key_input.hpp"
 #include "skarnel/error.hpp"
 
@@ -17,8 +16,6 @@ int RunRaw(const Options& o, Console& console, KeyUse use) {
   auto data = ReadAll(o.input);
   const Keys keys = ReadKeys(o.keys, use);
   auto obj = NewComponentObject(console.bar(), 0);
-  std::string why;
-  if (!KeyAccepted(*obj, keys.key.text(), why)) throw ExitError(exit_status::kKeyRefused, why);
   const bool encrypt = use == KeyUse::kEncrypt;
   console.bar().Begin(1, "data");
   try {

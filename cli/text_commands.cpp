@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "armour.hpp"
-#include "skarnel/codepage.hpp"
 #include "component_object.hpp"
 #include "exit_status.hpp"
 #include "io.hpp"
+#include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
 #include "utf8.hpp"
 

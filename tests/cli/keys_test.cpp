@@ -61,7 +61,6 @@ TEST_F(Keys, RefusedKeyStopsEveryCommandWithStatus3) {
                                                           {"verify", "a.zqk"},
                                                           {"text", "encrypt"},
                                                           {"text", "decrypt"},
-                                                          {"raw", "encrypt"},
                                                           {"key", "check"}};
   for (auto args : commands) {
     args.insert(args.end(), {"--key-file", "weak"});

@@ -171,6 +171,15 @@ TEST_F(RawCommands, RoundTripOfAnyLength) {
   }
 }
 
+TEST_F(RawCommands, TheBareCipherTakesKeysTheEntryOperationsRefuse) {
+  Write("short", "abc");
+  const Outcome encrypted = Tool({"raw", "encrypt", "--key-file", "short"}, "some data");
+  ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+  const Outcome decrypted = Tool({"raw", "decrypt", "--key-file", "short"}, encrypted.out);
+  ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+  EXPECT_EQ(decrypted.out, "some data");
+}
+
 TEST_F(RawCommands, OneByteIsTheFirstByteOfALongerRun) {
   const Outcome one = Keyed({"raw", "encrypt"}, "Q");
   const Outcome two = Keyed({"raw", "encrypt"}, "QZ");
