@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/errors.hpp"
+#include "platform/wipe.hpp"
 #include "skarnel/variant.hpp"
 
 namespace skarnel::abi {
@@ -87,7 +88,12 @@ SKARNEL_API std::int32_t skarnel_str_to_utf8(skarnel_str s, char* buffer, std::i
 }
 
 SKARNEL_API void skarnel_str_free(skarnel_str s) {
-  if (s != nullptr) std::free(BlockOf(s));
+  // A string may have held a key: wipe it before its memory goes back.
+  if (s != nullptr) {
+    skarnel::platform::SecureWipe(const_cast<char16_t*>(s),
+                                  static_cast<std::size_t>(LengthOf(s)) * sizeof(*s));
+    std::free(BlockOf(s));
+  }
 }
 
 SKARNEL_API void skarnel_variant_clear(skarnel_variant* v) {

@@ -1,11 +1,13 @@
 // The member slots of the object's table: each checks its pointers, converts its arguments,
 // calls the member of clsDecryption and hands back the result.
 #include <algorithm>
+#include <utility>
 
 #include "component/abi_errors.hpp"
 #include "component/abi_strings.hpp"
 #include "component/dispatch_members.hpp"
 #include "component/objects.hpp"
+#include "platform/wipe.hpp"
 
 namespace skarnel::abi {
 namespace {
@@ -23,6 +25,19 @@ skarnel_result OnObject(skarnel_self self, Call&& call) {
 String RefStr(skarnel_str* variable) {
   return FromStr(Required(variable));
 }
+
+// A key's copy in the layer, wiped when the call ends.
+class KeyCopy {
+ public:
+  explicit KeyCopy(String text) : text_(std::move(text)) {}
+  ~KeyCopy() { platform::SecureWipe(text_); }
+  KeyCopy(const KeyCopy&) = delete;
+  KeyCopy& operator=(const KeyCopy&) = delete;
+  operator const String&() const { return text_; }
+
+ private:
+  String text_;
+};
 
 // The out pointer, emptied before the member runs.
 template <class T>
@@ -92,7 +107,7 @@ skarnel_result KesmoFile(skarnel_self self, skarnel_str Source, skarnel_str Targ
                          skarnel_str* Key, skarnel_str* PCC, skarnel_str* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    String key = RefStr(Key), pcc = RefStr(PCC);
+    KeyCopy key(RefStr(Key)), pcc(RefStr(PCC));
     out = NewStr(o.KesmoFile(FromStr(Source), FromStr(Target), key, pcc));
   });
 }
@@ -100,18 +115,23 @@ skarnel_result EncDataSym(skarnel_self self, skarnel_str aText, skarnel_str Key,
                           skarnel_str* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    out = NewStr(o.EncDataSym(FromStr(aText), FromStr(Key), FromStr(PCC)));
+    KeyCopy key(FromStr(Key)), pcc(FromStr(PCC));
+    out = NewStr(o.EncDataSym(FromStr(aText), key, pcc));
   });
 }
 skarnel_result DecDataSym(skarnel_self self, skarnel_str aText, skarnel_str Key, skarnel_str PCC,
                           skarnel_str* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    out = NewStr(o.DecDataSym(FromStr(aText), FromStr(Key), FromStr(PCC)));
+    KeyCopy key(FromStr(Key)), pcc(FromStr(PCC));
+    out = NewStr(o.DecDataSym(FromStr(aText), key, pcc));
   });
 }
 skarnel_result SetKey(skarnel_self self, skarnel_str aKey, skarnel_str aPCC) {
-  return OnObject(self, [&](clsDecryption& o) { o.SetKey(FromStr(aKey), FromStr(aPCC)); });
+  return OnObject(self, [&](clsDecryption& o) {
+    KeyCopy key(FromStr(aKey)), pcc(FromStr(aPCC));
+    o.SetKey(key, pcc);
+  });
 }
 skarnel_result EncodeByteArray(skarnel_self self, skarnel_byte_array* byteArray) {
   return OnObject(self, [&](clsDecryption& o) {
@@ -133,7 +153,8 @@ skarnel_result EncodeString(skarnel_self self, skarnel_str* TextIn, skarnel_str*
                             skarnel_str* PCMstring, skarnel_str* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    String text = RefStr(TextIn), key = RefStr(KeyString), pcm = RefStr(PCMstring);
+    String text = RefStr(TextIn);
+    KeyCopy key(RefStr(KeyString)), pcm(RefStr(PCMstring));
     out = NewStr(o.EncodeString(text, key, pcm));
   });
 }
@@ -141,7 +162,8 @@ skarnel_result DecodeString(skarnel_self self, skarnel_str* TextIn, skarnel_str*
                             skarnel_str* PCMstring, skarnel_str* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    String text = RefStr(TextIn), key = RefStr(KeyString), pcm = RefStr(PCMstring);
+    String text = RefStr(TextIn);
+    KeyCopy key(RefStr(KeyString)), pcm(RefStr(PCMstring));
     out = NewStr(o.DecodeString(text, key, pcm));
   });
 }
@@ -157,7 +179,8 @@ skarnel_result RandomFeed(skarnel_self self, skarnel_single X, skarnel_single Y)
 skarnel_result KeyQuality(skarnel_self self, skarnel_str aKey, skarnel_integer* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    out = o.KeyQuality(FromStr(aKey));
+    KeyCopy key(FromStr(aKey));
+    out = o.KeyQuality(key);
   });
 }
 skarnel_result FileExist(skarnel_self self, skarnel_str* filename, skarnel_boolean* result) {
@@ -179,7 +202,8 @@ skarnel_result NameOperation(skarnel_self self, skarnel_str* strFile, skarnel_st
 skarnel_result IsValidKey(skarnel_self self, skarnel_str aKey, skarnel_boolean* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    out = o.IsValidKey(FromStr(aKey));
+    KeyCopy key(FromStr(aKey));
+    out = o.IsValidKey(key);
   });
 }
 skarnel_result TrimText(skarnel_self self, skarnel_str aText, skarnel_str* result) {
