@@ -10,4 +10,5 @@
 #include "skarnel/runtime.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/types.hpp"
+#include "skarnel/utf8.hpp"
 #include "skarnel/variant.hpp"

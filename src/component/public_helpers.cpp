@@ -1,7 +1,9 @@
 #include "component/status.hpp"
 #include "platform/codepage.hpp"
+#include "platform/errors.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/status.hpp"
+#include "skarnel/utf8.hpp"
 
 namespace skarnel {
 
@@ -16,6 +18,13 @@ bool InCodePage(char16_t c) {
 }
 String ToLowerText(std::u16string_view text) {
   return platform::ToLower(text);
+}
+
+bool TextFromUtf8(std::string_view utf8, String& out) {
+  return platform::FromUtf8(utf8, out);
+}
+std::string Utf8FromText(std::u16string_view text) {
+  return platform::ToUtf8(text);
 }
 
 std::optional<String> StatusMessage(Integer code, const String& error_detail) {
