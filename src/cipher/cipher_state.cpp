@@ -4,6 +4,8 @@
 
 namespace skarnel::cipher {
 
-void CipherState::Wipe() { platform::SecureWipe(this, sizeof(*this)); }
+void CipherState::Wipe() {
+  platform::SecureWipe(this, sizeof(*this));
+}
 
 }  // namespace skarnel::cipher

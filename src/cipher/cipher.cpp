@@ -1,0 +1,473 @@
+#include "cipher/cipher.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "platform/codepage.hpp"
+#include "platform/errors.hpp"
+#include "platform/wipe.hpp"
+
+// How the byte step is computed.
+//
+// A stage of size N with input x: i += 1; j += P[i] + x; exchange P[i] and P[j]; its output
+// is the entry e = P[P[i] + P[j]], all indices mod N. With a = old P[i] and t = old P[j],
+// that index is a + t. The next stage takes in e mod 256, which may be reduced mod that
+// stage's own size first, since its j update is mod that size: the loops pass
+// ((e mod 256) mod 251) and (e mod 181), from small tables, so that every input is below
+// the size of the stage it enters. The keystream byte is the sum of the three entries
+// mod 256.
+//
+// Encrypting is bound by its loop-carried chain: the feedback byte enters the first stage,
+// each output enters the next stage, and the ciphertext byte is the next feedback. Its loop
+// runs on a mirrored copy of the tables (2N slots a stage, the second N repeating the first,
+// each slot holding an entry and the next stage's input for it), so that no reduction lies
+// on the chain: a stage is two dependent loads, each indexed by the new value from a base
+// known early. Decrypting feeds back the input byte, known in advance; its loop runs the
+// three stages of different bytes side by side on a compact copy of the tables, in
+// stretches between two wraps of any i counter that need no counter checks, and is bound
+// by the work a byte takes.
+//
+// Reductions x mod N of sums below 2N are minimums (see Reduce), which compile to
+// conditional moves: a compare-and-subtract there would become a data-dependent branch.
+// The copies live in the loop's frame, addressed from the stack pointer, and are wiped when
+// the loop ends.
+
+namespace skarnel::cipher {
+namespace {
+
+using Index = std::size_t;
+
+// x mod N for 0 <= x < 2N: the smaller of x and x - N, as x - N wraps above x when x < N.
+template <Index N>
+inline Index Reduce(Index x) {
+  const Index y = x - N;
+  return y < x ? y : x;
+}
+
+// Keeps p in a register as computed: the compiler then indexes from it instead of folding
+// its base into the newest operand, which would put an extra addition on the encrypting
+// chain. The statement is empty; compilers without it simply fold.
+template <class T>
+inline void KeepAsComputed(T*& p) {
+#if defined(__GNUC__)
+  asm("" : "+r"(p));
+#else
+  (void)p;
+#endif
+}
+
+// The next stage's input for each entry: (e mod 256) mod 251 after the first stage, e mod
+// 181 after the second (its entries are below 251).
+struct NextInputs {
+  std::array<std::uint16_t, kSize1> after1{};
+  std::array<std::uint16_t, kSize2> after2{};
+  constexpr NextInputs() {
+    for (Index e = 0; e < kSize1; ++e) after1[e] = static_cast<std::uint16_t>((e & 0xFF) % kSize2);
+    for (Index e = 0; e < kSize2; ++e) after2[e] = static_cast<std::uint16_t>(e % kSize3);
+  }
+};
+inline constexpr NextInputs kNext{};
+
+// ---- The compact step: on the state's tables for single bytes and short runs, on a copy
+// of them for decrypting. ----
+
+// One step of a stage of size N on table p, its slot i (already advanced) at q, with
+// input x < N. Returns the output entry. REQUIRES: every entry and j below N.
+template <Index N>
+inline Index StepAt(std::uint16_t* p, std::uint16_t* q, Index& j, Index x) {
+  const Index a = *q;
+  const Index jj = Reduce<N>(j + Reduce<N>(a + x));
+  const Index t = p[jj];
+  *q = static_cast<std::uint16_t>(t);
+  p[jj] = static_cast<std::uint16_t>(a);
+  j = jj;
+  return p[Reduce<N>(a + t)];
+}
+
+template <Index N>
+inline Index Advance(Index i) {
+  return i + 1 == N ? 0 : i + 1;
+}
+
+template <Index N>
+inline Index Step(std::uint16_t* p, Index& i, Index& j, Index x) {
+  i = Advance<N>(i);
+  return StepAt<N>(p, p + i, j, x);
+}
+
+// The counters and feedback of a state in locals; Save writes them back.
+struct Counters {
+  Index i1, j1, i2, j2, i3, j3, fb;
+
+  explicit Counters(const CipherState& s)
+      : i1(s.i1), j1(s.j1), i2(s.i2), j2(s.j2), i3(s.i3), j3(s.j3), fb(s.feedback) {}
+
+  void Save(CipherState& s) const {
+    s.i1 = static_cast<std::uint16_t>(i1);
+    s.j1 = static_cast<std::uint16_t>(j1);
+    s.i2 = static_cast<std::uint16_t>(i2);
+    s.j2 = static_cast<std::uint16_t>(j2);
+    s.i3 = static_cast<std::uint16_t>(i3);
+    s.j3 = static_cast<std::uint16_t>(j3);
+    s.feedback = static_cast<std::uint8_t>(fb);
+  }
+};
+
+// The keystream byte of the compact tables, with feedback fb.
+inline Index CompactNext(CipherState& s, Counters& c, Index fb) {
+  const Index m = Step<kSize1>(s.perm1.data(), c.i1, c.j1, fb);
+  const Index n = Step<kSize2>(s.perm2.data(), c.i2, c.j2, kNext.after1[m]);
+  const Index p = Step<kSize3>(s.perm3.data(), c.i3, c.j3, kNext.after2[n]);
+  return (m + n + p) & 0xFF;
+}
+
+// ---- Encrypting: the mirrored working copy. ----
+
+// Slot pairs (entry, next input), 2N slots a stage, the three stages one after the other.
+constexpr Index kMirror1 = 0;
+constexpr Index kMirror2 = kMirror1 + 4 * kSize1;
+constexpr Index kMirror3 = kMirror2 + 4 * kSize2;
+constexpr Index kMirrorSize = kMirror3 + 4 * kSize3;
+using Mirrored = std::array<std::uint16_t, kMirrorSize>;
+
+template <Index N>
+void FillMirror(std::uint16_t* m, const std::uint16_t* perm, const std::uint16_t* next) {
+  for (Index k = 0; k < N; ++k) {
+    const std::uint16_t e = perm[k];
+    const std::uint16_t x = next ? next[e] : 0;
+    m[2 * k] = m[2 * (k + N)] = e;
+    m[2 * k + 1] = m[2 * (k + N) + 1] = x;
+  }
+}
+
+template <Index N>
+void ReadMirror(const std::uint16_t* m, std::uint16_t* perm) {
+  for (Index k = 0; k < N; ++k) perm[k] = m[2 * k];
+}
+
+// One step of a stage of size N on its mirrored slots p; returns the next stage's input and
+// sets `out` to the output entry.
+//
+// Invariants: i, j < N; entries < N; x below the stage's size. So a + j, c + x and a + t are
+// all below 2N: slot indices that read the entry of their residue. On the chain: x -> slot
+// c + x -> t -> slot a + t -> next input; the base of each load (c, a) is known early, and the
+// reductions of a + j and of j run beside the chain. A slot pair moves as one 4-byte unit.
+template <Index N>
+inline Index MirroredStep(std::uint16_t* p, Index& i, Index& j, Index x, Index& out) {
+  const Index ii = Advance<N>(i);
+  std::uint32_t slot_a;
+  std::memcpy(&slot_a, p + 2 * ii, sizeof slot_a);
+  const Index a = p[2 * ii];
+  const Index c = Reduce<N>(a + j);
+  const std::uint16_t* pc = p + 2 * c;
+  const std::uint16_t* pa = p + 2 * a;
+  KeepAsComputed(pc);
+  KeepAsComputed(pa);
+  const Index t = pc[2 * x];
+  std::uint32_t slot_t;
+  std::memcpy(&slot_t, pc + 2 * x, sizeof slot_t);
+  // j for the exchange and the next step, in 32 bits: kept apart from the chain's index.
+  const std::uint32_t cx = static_cast<std::uint32_t>(c) + static_cast<std::uint32_t>(x);
+  const std::uint32_t cy = cx - static_cast<std::uint32_t>(N);
+  const Index jj = cy < cx ? cy : cx;
+  std::memcpy(p + 2 * ii, &slot_t, sizeof slot_t);
+  std::memcpy(p + 2 * (ii + N), &slot_t, sizeof slot_t);
+  std::memcpy(p + 2 * jj, &slot_a, sizeof slot_a);
+  std::memcpy(p + 2 * (jj + N), &slot_a, sizeof slot_a);
+  i = ii;
+  j = jj;
+  out = pa[2 * t];
+  return pa[2 * t + 1];
+}
+
+void EncryptMirrored(CipherState& s, std::uint8_t* data, std::size_t n) {
+  Mirrored m;
+  FillMirror<kSize1>(m.data() + kMirror1, s.perm1.data(), kNext.after1.data());
+  FillMirror<kSize2>(m.data() + kMirror2, s.perm2.data(), kNext.after2.data());
+  FillMirror<kSize3>(m.data() + kMirror3, s.perm3.data(), nullptr);
+  Counters c(s);
+  Index fb = c.fb;
+  std::uint16_t* tab = m.data();
+  for (std::size_t k = 0; k < n; ++k) {
+    Index e1, e2, e3;
+    const Index x2 = MirroredStep<kSize1>(tab + kMirror1, c.i1, c.j1, fb, e1);
+    const Index x3 = MirroredStep<kSize2>(tab + kMirror2, c.i2, c.j2, x2, e2);
+    const Index partial = e1 + e2;  // formed before the last stage ends
+    const Index plain = data[k];
+    MirroredStep<kSize3>(tab + kMirror3, c.i3, c.j3, x3, e3);
+    fb = ((partial + e3) ^ plain) & 0xFF;
+    data[k] = static_cast<std::uint8_t>(fb);
+  }
+  c.fb = fb;
+  c.Save(s);
+  ReadMirror<kSize1>(m.data() + kMirror1, s.perm1.data());
+  ReadMirror<kSize2>(m.data() + kMirror2, s.perm2.data());
+  ReadMirror<kSize3>(m.data() + kMirror3, s.perm3.data());
+  platform::SecureWipe(m.data(), sizeof m);
+}
+
+// Below this many bytes, building the mirrored copy costs more than it saves.
+constexpr std::size_t kMirrorFrom = 128;
+
+// ---- Decrypting: the three stages overlapped across bytes. ----
+
+// The tables and their next-input tables, copied into the loop's frame: they are then
+// addressed from the stack pointer and leave the registers to the loop.
+struct Working {
+  std::array<std::uint16_t, kSize1> p1;
+  std::array<std::uint16_t, kSize2> p2;
+  std::array<std::uint16_t, kSize3> p3;
+  NextInputs next;
+
+  explicit Working(const CipherState& s) : p1(s.perm1), p2(s.perm2), p3(s.perm3), next(kNext) {}
+  void Return(CipherState& s) {
+    s.perm1 = p1;
+    s.perm2 = p2;
+    s.perm3 = p3;
+    platform::SecureWipe(this, sizeof *this);
+  }
+};
+
+// The decrypting pipeline. Tick v runs stage 1 of byte v, stage 2 of byte v - 2 and stage 3
+// of byte v - 4: each stage takes an input made two ticks before, so the work of one tick
+// need not wait for the tick before it.
+struct Pipeline {
+  Index j1, j2, j3;
+  // The first output m of bytes v - 1 and v - 2; the third stage's input x and the partial
+  // key m + n of bytes v - 3 and v - 4.
+  Index m_a = 0, m_b = 0, x_a = 0, x_b = 0, k_a = 0, k_b = 0;
+};
+
+// One tick, fed with fb (the ciphertext byte v - 1) when stage 1 runs; q1 to q3 are slot i
+// of each running stage, its counter already advanced. src[v - 4] is read before dst[v - 4]
+// is written, and the caller reads fb before that too.
+template <bool kOne, bool kTwo, bool kThree>
+inline void Tick(Pipeline& pl, Working& w, const std::uint8_t* src, std::uint8_t* dst,
+                 std::size_t v, Index fb, std::uint16_t* q1, std::uint16_t* q2, std::uint16_t* q3) {
+  if constexpr (kThree) {
+    const Index e3 = StepAt<kSize3>(w.p3.data(), q3, pl.j3, pl.x_b);
+    dst[v - 4] = static_cast<std::uint8_t>(src[v - 4] ^ (pl.k_b + e3));
+  }
+  Index x = 0, k = 0;
+  if constexpr (kTwo) {
+    const Index n = StepAt<kSize2>(w.p2.data(), q2, pl.j2, w.next.after1[pl.m_b]);
+    x = w.next.after2[n];
+    k = pl.m_b + n;
+  }
+  Index m = 0;
+  if constexpr (kOne) m = StepAt<kSize1>(w.p1.data(), q1, pl.j1, fb);
+  pl.k_b = pl.k_a, pl.k_a = k, pl.x_b = pl.x_a, pl.x_a = x, pl.m_b = pl.m_a, pl.m_a = m;
+}
+
+// A tick of the filling or draining pipeline: advances the counters of the stages that run.
+template <bool kOne, bool kTwo, bool kThree>
+void EdgeTick(Pipeline& pl, Working& w, Counters& c, const std::uint8_t* src, std::uint8_t* dst,
+              std::size_t v, Index fb) {
+  std::uint16_t* q1 = kOne ? w.p1.data() + (c.i1 = Advance<kSize1>(c.i1)) : nullptr;
+  std::uint16_t* q2 = kTwo ? w.p2.data() + (c.i2 = Advance<kSize2>(c.i2)) : nullptr;
+  std::uint16_t* q3 = kThree ? w.p3.data() + (c.i3 = Advance<kSize3>(c.i3)) : nullptr;
+  Tick<kOne, kTwo, kThree>(pl, w, src, dst, v, fb, q1, q2, q3);
+}
+
+void DecryptOverlapped(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+  // REQUIRES: n >= 4.
+  Working w(s);
+  Counters c(s);
+  Pipeline pl{c.j1, c.j2, c.j3};
+  EdgeTick<true, false, false>(pl, w, c, src, dst, 0, c.fb);
+  EdgeTick<true, false, false>(pl, w, c, src, dst, 1, src[0]);
+  EdgeTick<true, true, false>(pl, w, c, src, dst, 2, src[1]);
+  EdgeTick<true, true, false>(pl, w, c, src, dst, 3, src[2]);
+  // The full ticks, in runs in which no i counter wraps: slot i of each stage is a[r].
+  for (std::size_t v = 4; v < n;) {
+    const Index q1 = Advance<kSize1>(c.i1);
+    const Index q2 = Advance<kSize2>(c.i2);
+    const Index q3 = Advance<kSize3>(c.i3);
+    const std::size_t len = std::min({n - v, kSize1 - q1, kSize2 - q2, kSize3 - q3});
+    std::uint16_t* a1 = w.p1.data() + q1;
+    std::uint16_t* a2 = w.p2.data() + q2;
+    std::uint16_t* a3 = w.p3.data() + q3;
+    Pipeline run = pl;  // in locals for the run
+    std::size_t r = 0;
+    for (; r + 1 < len; r += 2) {  // two ticks a turn: the carried values trade places
+      Tick<true, true, true>(run, w, src, dst, v + r, src[v + r - 1], a1 + r, a2 + r, a3 + r);
+      Tick<true, true, true>(run, w, src, dst, v + r + 1, src[v + r], a1 + r + 1, a2 + r + 1,
+                             a3 + r + 1);
+    }
+    if (r < len) {
+      Tick<true, true, true>(run, w, src, dst, v + r, src[v + r - 1], a1 + r, a2 + r, a3 + r);
+    }
+    pl = run;
+    c.i1 = q1 + len - 1, c.i2 = q2 + len - 1, c.i3 = q3 + len - 1;
+    v += len;
+  }
+  const std::uint8_t last = src[n - 1];
+  EdgeTick<false, true, true>(pl, w, c, src, dst, n, 0);
+  EdgeTick<false, true, true>(pl, w, c, src, dst, n + 1, 0);
+  EdgeTick<false, false, true>(pl, w, c, src, dst, n + 2, 0);
+  EdgeTick<false, false, true>(pl, w, c, src, dst, n + 3, 0);
+  c.j1 = pl.j1, c.j2 = pl.j2, c.j3 = pl.j3;
+  c.fb = last;
+  c.Save(s);
+  w.Return(s);
+}
+
+// ---- The key schedule. ----
+
+// Wipes a local buffer of key bytes when the scope ends, also through an error.
+template <std::size_t N>
+struct WipedBytes {
+  std::array<std::uint8_t, N> b{};
+  ~WipedBytes() { platform::SecureWipe(b.data(), b.size()); }
+};
+
+// Shuffles p (n entries) with bytes[x mod len], the swap index a carried through.
+template <std::size_t N>
+void Shuffle(std::array<std::uint16_t, N>& p, Index& a, const std::uint8_t* bytes,
+             std::size_t len) {
+  for (Index x = 0; x < N; ++x) {
+    a = (a + p[x] + bytes[x % len]) % N;
+    std::swap(p[x], p[a]);
+  }
+}
+
+template <std::size_t N>
+void Identity(std::array<std::uint16_t, N>& p) {
+  for (Index x = 0; x < N; ++x) p[x] = static_cast<std::uint16_t>(x);
+}
+
+// XORs the low 8 bits of the entries into fold[x mod L].
+template <std::size_t N, std::size_t L>
+void Fold(const std::array<std::uint16_t, N>& p, std::array<std::uint8_t, L>& fold) {
+  for (Index x = 0; x < N; ++x) fold[x % L] ^= static_cast<std::uint8_t>(p[x]);
+}
+
+// ---- The byte-array transforms. ----
+
+// Element 0 of the array and the count of elements 0 to the upper bound; raises the errors
+// of an undimensioned array or one whose lower bound is above 0 (when there is an element
+// 0 to reach). Count 0: nothing to do.
+std::uint8_t* ElementsFromZero(ByteArray& array, Long& count) {
+  if (!array.Dimensioned()) platform::RaiseSubscriptOutOfRange();
+  const Long upper = array.UpperBound();
+  count = upper < 0 ? 0 : upper + 1;
+  if (count == 0) return nullptr;
+  if (array.LowerBound() > 0) platform::RaiseSubscriptOutOfRange();
+  return array.bytes().data() - array.LowerBound();
+}
+
+// The loop shape both transforms share: `run` over elements 0 to u with the poll step right
+// after every index divisible by 5000, the percentage at index i being percent(i / u). An
+// array of one element reports the end of the phase, percent(1).
+template <class Run, class Percent>
+void TransformElements(ByteArray& array, component::Poll& poll, Run run, Percent percent) {
+  Long count;
+  std::uint8_t* base = ElementsFromZero(array, count);
+  if (count == 0) return;
+  const Long u = count - 1;
+  component::RunPolled(
+      count, 5000, poll,
+      [&](Long first, Long n) { run(base + first, static_cast<std::size_t>(n)); },
+      [&](Long i) { return u == 0 ? percent(1.0) : percent(static_cast<double>(i) / u); });
+}
+
+}  // namespace
+
+void SetKey(CipherState& s, std::u16string_view key, std::u16string_view pcc) {
+  // Only the first 463 key bytes and 23 PCC bytes can take part.
+  const std::size_t lk = key.size();
+  WipedBytes<kSize1> k;
+  platform::KeyBytesInto(key.substr(0, kSize1), k.b.data());
+
+  Identity(s.perm1);
+  s.i1 = 0;
+  s.j1 = 0;
+  if (lk == 0) platform::RaiseDivisionByZero();  // K[x mod 0]
+
+  Index a = 0;
+  Shuffle(s.perm1, a, k.b.data(), std::min<std::size_t>(lk, kSize1));
+  WipedBytes<17> fold17;
+  Fold(s.perm1, fold17.b);
+
+  Identity(s.perm2);
+  s.i2 = 0;
+  s.j2 = 0;
+  Shuffle(s.perm2, a, fold17.b.data(), fold17.b.size());
+  WipedBytes<23> fold23;
+  Fold(s.perm2, fold23.b);
+
+  if (pcc.size() > 32767) platform::RaiseOverflow();  // its length is an Integer
+  const std::size_t lp = pcc.size();
+  if (lp > 0) {
+    WipedBytes<23> p;
+    platform::KeyBytesInto(pcc.substr(0, 23), p.b.data());
+    for (std::size_t x = 0; x < 23; ++x) fold23.b[x] ^= p.b[x % std::min<std::size_t>(lp, 23)];
+  }
+
+  Identity(s.perm3);
+  Shuffle(s.perm3, a, fold23.b.data(), fold23.b.size());
+  s.j3 = 0;
+  s.i3 = 0;
+  s.feedback = 0;
+}
+
+std::uint8_t NextKeyByte(CipherState& state) {
+  Counters c(state);
+  const Index k = CompactNext(state, c, c.fb);
+  c.Save(state);
+  return static_cast<std::uint8_t>(k);
+}
+
+std::uint8_t EncryptByte(CipherState& state, std::uint8_t plain) {
+  EncryptRun(state, &plain, 1);
+  return plain;
+}
+
+std::uint8_t DecryptByte(CipherState& state, std::uint8_t cipher) {
+  DecryptRun(state, &cipher, &cipher, 1);
+  return cipher;
+}
+
+void EncryptRun(CipherState& state, std::uint8_t* data, std::size_t n) {
+  if (n >= kMirrorFrom) {
+    EncryptMirrored(state, data, n);
+    return;
+  }
+  Counters c(state);
+  for (std::size_t k = 0; k < n; ++k) {
+    c.fb = (data[k] ^ CompactNext(state, c, c.fb)) & 0xFF;
+    data[k] = static_cast<std::uint8_t>(c.fb);
+  }
+  c.Save(state);
+}
+
+void DecryptRun(CipherState& state, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+  if (n >= 4) {
+    DecryptOverlapped(state, src, dst, n);
+    return;
+  }
+  Counters c(state);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Index x = src[k];
+    dst[k] = static_cast<std::uint8_t>(x ^ CompactNext(state, c, c.fb));
+    c.fb = x;
+  }
+  c.Save(state);
+}
+
+void EncodeByteArray(CipherState& state, ByteArray& array, component::Poll& poll) {
+  TransformElements(
+      array, poll, [&](std::uint8_t* p, std::size_t n) { EncryptRun(state, p, n); },
+      [](double q) { return q * 44 + 3 + 3 + 50; });
+}
+
+void DecodeByteArray(CipherState& state, ByteArray& array, component::Poll& poll) {
+  TransformElements(
+      array, poll, [&](std::uint8_t* p, std::size_t n) { DecryptRun(state, p, p, n); },
+      [](double q) { return q * 50; });
+}
+
+}  // namespace skarnel::cipher
