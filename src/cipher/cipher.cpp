@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/checked.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
 #include "platform/wipe.hpp"
@@ -353,9 +354,11 @@ void Fold(const std::array<std::uint16_t, N>& p, std::array<std::uint8_t, L>& fo
 std::uint8_t* ElementsFromZero(ByteArray& array, Long& count) {
   if (!array.Dimensioned()) platform::RaiseSubscriptOutOfRange();
   const Long upper = array.UpperBound();
-  count = upper < 0 ? 0 : upper + 1;
-  if (count == 0) return nullptr;
+  count = 0;
+  if (upper < 0) return nullptr;
   if (array.LowerBound() > 0) platform::RaiseSubscriptOutOfRange();
+  // A Long loop index cannot count past 2^31 - 1.
+  count = platform::ToLong(std::int64_t{upper} + 1);
   return array.bytes().data() - array.LowerBound();
 }
 
