@@ -7,12 +7,9 @@ namespace {
 
 template <class Transform>
 void TransformBytes(std::vector<std::uint8_t>& bytes, Transform&& transform) {
-  const bool single = bytes.size() == 1;
-  if (single) bytes.push_back(0);
   ByteArray array(std::move(bytes), 0);
   transform(array);
   bytes = std::move(array.bytes());
-  if (single) bytes.pop_back();
 }
 
 }  // namespace
