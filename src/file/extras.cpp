@@ -3,6 +3,7 @@
 // source is ever deleted.
 #include "file/file_ops.hpp"
 #include "file/jobs.hpp"
+#include "file/staged_output.hpp"
 #include "platform/files.hpp"
 
 namespace skarnel::file {
@@ -29,6 +30,7 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
             work = content;
             return extension;
           },
+      .stream = nullptr,
       .store =
           [&](std::span<const std::span<const std::uint8_t>> pieces) {
             std::vector<std::uint8_t> file;
@@ -46,6 +48,7 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
   obj.ResetStatus();
   DecryptionJob job{
       .load = [&](std::vector<std::uint8_t>& work) { work = data; },
+      .sink = nullptr,
       .store =
           [&](std::vector<std::uint8_t>& content, const String& stored) {
             data = std::move(content);
@@ -60,16 +63,19 @@ Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& sou
                       const std::filesystem::path& output, const String& extension,
                       const String& key, const String& pcc, ExistingOutput existing) {
   obj.ResetStatus();
+  StagedOutput staged(OnExistingOf(existing));
   EncryptionJob job{
       .load =
           [&](std::vector<std::uint8_t>& content) {
             ReadWithCursor(obj, source, content);
             return extension;
           },
-      .store =
-          [&](std::span<const std::span<const std::uint8_t>> pieces) {
-            WriteWithCursor(obj, output, pieces, OnExistingOf(existing));
+      .stream =
+          [&](std::span<const std::uint8_t> piece) {
+            staged.Open([&] { return std::optional(output); });
+            staged.Append(piece);
           },
+      .store = [&](std::span<const std::span<const std::uint8_t>>) { staged.Commit(obj); },
       .after_store = nullptr,
   };
   RunEncryption(obj, job, key, pcc);
@@ -82,15 +88,21 @@ Integer DecryptFileTo(
     const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written) {
   obj.ResetStatus();
   if (written) written->clear();
+  StagedOutput staged(OnExistingOf(existing));
+  StagedContent content(staged,
+                        [&](const String& extension) -> std::optional<std::filesystem::path> {
+                          std::filesystem::path output = output_for(extension);
+                          if (output.empty()) return std::nullopt;
+                          return output;
+                        });
   DecryptionJob job{
       .load = [&](std::vector<std::uint8_t>& data) { ReadWithCursor(obj, source, data); },
+      .sink = &content,
       .store =
-          [&](std::vector<std::uint8_t>& content, const String& extension) {
-            std::filesystem::path output = output_for(extension);
-            if (output.empty()) return;
-            std::span<const std::uint8_t> piece = content;
-            WriteWithCursor(obj, output, {&piece, 1}, OnExistingOf(existing));
-            if (written) *written = output;
+          [&](std::vector<std::uint8_t>&, const String&) {
+            if (!staged.Wanted()) return;
+            staged.Commit(obj);
+            if (written) *written = staged.name();
           },
   };
   RunDecryption(obj, job, key, pcc);

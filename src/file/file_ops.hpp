@@ -5,7 +5,9 @@
 // that order, then encrypts or decrypts the named file; it ends with a status and its
 // message, and returns the written file's name on status 0 and the source otherwise.
 // CheckKesmoFile never fails and never creates a file. The four engine functions are the
-// host extras of clsDecryption and keep its contract.
+// host extras of clsDecryption and keep its contract. DecryptFileTo asks `output_for` for
+// the output's name (empty: write nothing) once it has read the stored extension, before it
+// decrypts the block, since the output is written while the block is decrypted.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "cipher/cipher.hpp"
 #include "compress/he3.hpp"
+#include "compress/he3_stream.hpp"
 #include "keys/entropy.hpp"
 #include "platform/checked.hpp"
 #include "platform/codepage.hpp"
@@ -13,6 +14,10 @@ namespace skarnel::file {
 namespace {
 
 constexpr Long kPollInterval = 5000;
+// How much of the block the cipher works through before its output moves on to the decoder
+// and the output file: small enough to stay in the cache, large enough to keep the calls
+// few.
+constexpr Long kStretch = Long{1} << 20;
 constexpr Long kStreamStart = kBannerLength;
 // The reader computes header offsets in 16 bits: with the longest salt, the terminator of a
 // longer extension would lie past 32767.
@@ -39,7 +44,7 @@ std::array<std::span<const std::uint8_t>, 4> SealedFrame::Pieces(
 
 std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
                                        const String& extension, const String& key,
-                                       const String& pcc) {
+                                       const String& pcc, const PieceSink& sink) {
   CheckStorable(extension);
   auto poll = obj.poll();
   obj.LastProgress = 0;
@@ -57,21 +62,33 @@ std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std
 
   cipher::SetKey(obj.cipher, key, pcc);
   cipher::EncryptRun(obj.cipher, frame.header.data(), frame.header.size());
+  if (sink) {
+    sink(BannerBytes());
+    sink(frame.header);
+  }
 
   Long count = platform::ToLong(static_cast<std::int64_t>(content.size()));
   double last = count - 1;
+  Long handed_on = 0;
   bool done = component::RunPolled(
       count, kPollInterval, poll,
-      [&](Long first, Long n) { cipher::EncryptRun(obj.cipher, content.data() + first, n); },
+      [&](Long first, Long n) {
+        cipher::EncryptRun(obj.cipher, content.data() + first, n);
+        Long encrypted = first + n;
+        if (!sink || (encrypted - handed_on < kStretch && encrypted != count)) return;
+        sink({content.data() + handed_on, static_cast<std::size_t>(encrypted - handed_on)});
+        handed_on = encrypted;
+      },
       [&](Long j) { return j / last * 44 + 3 + 3 + 50; });
   if (!done || poll.Aborted()) return std::nullopt;
 
   frame.trailer = {cipher::EncryptByte(obj.cipher, t1), cipher::EncryptByte(obj.cipher, t2)};
+  if (sink) sink(frame.trailer);
   return frame;
 }
 
 Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
-                   const String& key, const String& pcc) {
+                   const String& key, const String& pcc, ContentSink* sink) {
   auto poll = obj.poll();
   Long total = platform::ToLong(static_cast<std::int64_t>(data.size()));
   auto cipher_byte = [&](Long i) {
@@ -105,11 +122,25 @@ Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, St
 
   Integer block_start = platform::ToInteger(kStreamStart + salt_length + k);
   Long last = platform::ToLong(std::int64_t{total} - block_start - 3);
+  String stored_extension = platform::TextOfBytes(stored);
+  if (sink) sink->Start(stored_extension);
+
+  // The decoder follows the cipher through the block; it keeps its polls and errors for
+  // their turn, after the cipher's polls and the trailer check.
+  he3::StreamDecoder decoder(data.data(), last + 1);
+  Long handed_on = 0;
+  auto hand_on = [&](Long decrypted) {
+    if (decrypted - handed_on < kStretch && decrypted != last + 1) return;
+    decoder.Advance(decrypted);
+    if (sink) sink->Progress(decoder.Output());
+    handed_on = decrypted;
+  };
   obj.LastProgress = 0;
   bool done = component::RunPolled(
       last + 1, kPollInterval, poll,
       [&](Long first, Long n) {
         cipher::DecryptRun(obj.cipher, data.data() + block_start + first, data.data() + first, n);
+        hand_on(first + n);
       },
       [&](Long i) { return static_cast<double>(i) / last * 50; });
   if (!done || poll.Aborted()) return Opened::kAborted;
@@ -120,10 +151,16 @@ Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, St
 
   if (last + 1 < 0) platform::RaiseSubscriptOutOfRange();
   data.resize(static_cast<std::size_t>(last) + 1);
-  he3::HuffmanDecode(data, last + 1, poll, obj.KesmoReturnValue);
+  decoder.Finish(poll, obj.KesmoReturnValue);
   if (poll.Aborted()) return Opened::kAborted;
   if (obj.KesmoReturnValue != 0) return Opened::kNotDecoded;
-  extension = platform::TextOfBytes(stored);
+  extension = stored_extension;
+  if (sink) {
+    sink->Progress(decoder.Output());
+    data.clear();
+  } else {
+    decoder.TakeOutput(data);
+  }
   return Opened::kContent;
 }
 

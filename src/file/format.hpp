@@ -5,11 +5,14 @@
 //
 // SealContent and OpenContent run on the object's cipher with its poll steps (progress,
 // yields, abort). They raise run-time errors and leave statuses, cursors and the final
-// progress report to their callers.
+// progress report to their callers. Both can hand their output on while they work, so that
+// it reaches a file while the cipher runs; the polls, errors and results stay those of the
+// whole-buffer run.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -35,11 +38,16 @@ struct SealedFrame {
   std::array<std::span<const std::uint8_t>, 4> Pieces(std::span<const std::uint8_t> block) const;
 };
 
+// Takes the encrypted file while it is made: banner, header, the block in stretches as they
+// are encrypted, then the trailer. It must not raise; what it received counts only once
+// SealContent has returned a frame.
+using PieceSink = std::function<void(std::span<const std::uint8_t> piece)>;
+
 // Replaces `content` by its encrypted HE3 block and returns the frame around it; nothing
 // when aborted. `extension` (stored without a dot) must hold no "." and no 0 character.
 std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
                                        const String& extension, const String& key,
-                                       const String& pcc);
+                                       const String& pcc, const PieceSink& sink = nullptr);
 
 enum class Opened {
   kContent,     // `data` holds the content, `extension` the stored extension
@@ -48,9 +56,20 @@ enum class Opened {
   kNotDecoded,  // the decompressor left a status in KesmoReturnValue
 };
 
+// Takes the content while the block is decrypted. Its calls must not raise; what it
+// received counts only once OpenContent has returned kContent.
+class ContentSink {
+ public:
+  virtual ~ContentSink() = default;
+  // The stored extension, once the header is read and accepted.
+  virtual void Start(const String& extension) = 0;
+  // The content decoded so far: it only grows, and after the last call it is all there.
+  virtual void Progress(std::span<const std::uint8_t> content) = 0;
+};
+
 // Decrypts a whole encrypted file, `data`, in place. Only kContent leaves `data`
-// meaningful.
+// meaningful; with a sink the content goes to the sink alone, and `data` ends empty.
 Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
-                   const String& key, const String& pcc);
+                   const String& key, const String& pcc, ContentSink* sink = nullptr);
 
 }  // namespace skarnel::file

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "component/status.hpp"
-#include "file/format.hpp"
 #include "platform/errors.hpp"
+#include "platform/files.hpp"
 
 namespace skarnel::file {
 namespace {
@@ -41,7 +41,7 @@ Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const S
   try {
     std::vector<std::uint8_t> content;
     String extension = job.load(content);
-    std::optional<SealedFrame> frame = SealContent(obj, content, extension, key, pcc);
+    std::optional<SealedFrame> frame = SealContent(obj, content, extension, key, pcc, job.stream);
     if (!frame) {
       obj.KesmoReturnValue = status::kEncodeAborted;
       poll.ReportProgress(0);
@@ -71,7 +71,7 @@ Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const S
     std::vector<std::uint8_t> data;
     job.load(data);
     String extension;
-    Opened opened = OpenContent(obj, data, extension, key, pcc);
+    Opened opened = OpenContent(obj, data, extension, key, pcc, job.sink);
     if (opened == Opened::kRefused) {
       poll.ReportProgress(0);
       obj.KesmoReturnValue = status::kFileRefused;
@@ -99,16 +99,6 @@ void ReadWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
   poll.ShowBusyCursor();
   bytes = platform::ReadWholeFile(name);
   poll.RestoreCursor();
-}
-
-platform::FileIdentity WriteWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
-                                       std::span<const std::span<const std::uint8_t>> pieces,
-                                       platform::OnExisting existing) {
-  auto poll = obj.poll();
-  poll.ShowBusyCursor();
-  platform::FileIdentity written = platform::WriteFile(name, pieces, existing);
-  poll.RestoreCursor();
-  return written;
 }
 
 void SetReturnString(detail::ObjectState& obj) {

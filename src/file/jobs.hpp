@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "component/object_state.hpp"
-#include "platform/files.hpp"
+#include "file/format.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
@@ -24,6 +24,8 @@ enum class Ending { kCompleted, kAborted, kRefused, kFailed };
 struct EncryptionJob {
   // Fills the buffer with the content and returns the extension to store.
   std::function<String(std::vector<std::uint8_t>& content)> load;
+  // Optional: takes the encrypted file piece by piece while it is made (see PieceSink).
+  PieceSink stream;
   // Takes the finished encrypted file as its pieces, in order.
   std::function<void(std::span<const std::span<const std::uint8_t>> pieces)> store;
   // Runs after a completed store (the deletion of a replaced source).
@@ -36,6 +38,8 @@ Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const S
 
 struct DecryptionJob {
   std::function<void(std::vector<std::uint8_t>& data)> load;
+  // Optional: takes the content while it is decrypted. `store` then gets an empty buffer.
+  ContentSink* sink = nullptr;
   // Takes the decrypted content (to keep or copy) and its stored extension.
   std::function<void(std::vector<std::uint8_t>& content, const String& extension)> store;
 };
@@ -45,12 +49,9 @@ struct DecryptionJob {
 Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const String& key,
                      const String& pcc);
 
-// Whole-file reads and writes, under the busy cursor.
+// A whole-file read under the busy cursor.
 void ReadWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
                     std::vector<std::uint8_t>& bytes);
-platform::FileIdentity WriteWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
-                                       std::span<const std::span<const std::uint8_t>> pieces,
-                                       platform::OnExisting existing);
 
 // Sets KesmoReturnString from the status, as the entry operations end.
 void SetReturnString(detail::ObjectState& obj);

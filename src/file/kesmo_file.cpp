@@ -7,6 +7,7 @@
 #include "file/format.hpp"
 #include "file/jobs.hpp"
 #include "file/names.hpp"
+#include "file/staged_output.hpp"
 #include "keys/key_check.hpp"
 #include "platform/codepage.hpp"
 #include "platform/files.hpp"
@@ -31,37 +32,49 @@ String EncryptFile(detail::ObjectState& obj, const String& source, const String&
                    const String& key, const String& pcc) {
   String output;
   platform::FileIdentity written;
+  StagedOutput staged(kReplace);
   EncryptionJob job{
       .load =
           [&](std::vector<std::uint8_t>& content) {
             ReadWithCursor(obj, platform::NativeName(source), content);
             return GetFileExt(source);
           },
+      .stream =
+          [&](std::span<const std::uint8_t> piece) {
+            staged.Open([&] { return platform::NativeName(CutFileExt(target) + u".zqk"); });
+            staged.Append(piece);
+          },
       .store =
-          [&](std::span<const std::span<const std::uint8_t>> pieces) {
+          [&](std::span<const std::span<const std::uint8_t>>) {
             output = CutFileExt(target) + u".zqk";
-            written = WriteWithCursor(obj, platform::NativeName(output), pieces, kReplace);
+            written = staged.Commit(obj);
           },
       .after_store = [&] { DeleteSource(source, target, written); },
   };
   return RunEncryption(obj, job, key, pcc) == Ending::kCompleted ? output : source;
 }
 
+String DecryptedName(const String& target, const String& extension) {
+  return CutFileExt(target) + (extension.empty() ? String() : u"." + extension);
+}
+
 String DecryptFile(detail::ObjectState& obj, const String& source, const String& target,
                    const String& key, const String& pcc) {
   String output;
+  StagedOutput staged(kReplace);
+  StagedContent content(staged, [&](const String& extension) {
+    return std::optional(platform::NativeName(DecryptedName(target, extension)));
+  });
   DecryptionJob job{
       .load =
           [&](std::vector<std::uint8_t>& data) {
             ReadWithCursor(obj, platform::NativeName(source), data);
           },
+      .sink = &content,
       .store =
-          [&](std::vector<std::uint8_t>& content, const String& extension) {
-            output = CutFileExt(target) + (extension.empty() ? String() : u"." + extension);
-            std::span<const std::uint8_t> piece = content;
-            platform::FileIdentity written =
-                WriteWithCursor(obj, platform::NativeName(output), {&piece, 1}, kReplace);
-            DeleteSource(source, target, written);
+          [&](std::vector<std::uint8_t>&, const String& extension) {
+            output = DecryptedName(target, extension);
+            DeleteSource(source, target, staged.Commit(obj));
           },
   };
   switch (RunDecryption(obj, job, key, pcc)) {

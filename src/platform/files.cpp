@@ -153,10 +153,12 @@ fs::path DirectoryOf(const fs::path& name) {
   return dir.empty() ? fs::path(".") : dir;
 }
 
+}  // namespace
+
 // A new file beside the output, removed again unless it was committed.
-class TemporaryFile {
+class StagedFile::Temporary {
  public:
-  explicit TemporaryFile(const fs::path& dir) {
+  explicit Temporary(const fs::path& dir) {
     thread_local std::mt19937_64 random{std::random_device{}()};
     for (;;) {
       char unique[64];
@@ -172,12 +174,12 @@ class TemporaryFile {
       if (errno != EEXIST && errno != EINTR) Fail(errno, path_);
     }
   }
-  ~TemporaryFile() {
+  ~Temporary() {
     fd_.reset();
     if (!committed_) ::unlink(path_.c_str());
   }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
 
   const fs::path& path() const { return path_; }
   Descriptor& fd() { return *fd_; }
@@ -188,6 +190,8 @@ class TemporaryFile {
   std::unique_ptr<Descriptor> fd_;
   bool committed_ = false;
 };
+
+namespace {
 
 // Appends `bytes` at `offset`, in slices whose write-back to disk starts at once, so that the
 // final flush finds most of the file on its way already.
@@ -262,21 +266,34 @@ std::vector<std::uint8_t> ReadFirstBytes(const fs::path& name, std::size_t count
   return bytes;
 }
 
+StagedFile::StagedFile(const fs::path& name, OnExisting existing)
+    : name_(name), existing_(existing) {
+  if (name.empty()) Raise(error_number::kBadFileName, u"Bad file name or number");
+  temp_ = std::make_unique<Temporary>(DirectoryOf(name));
+}
+
+StagedFile::~StagedFile() = default;
+
+void StagedFile::Append(std::span<const std::uint8_t> bytes) {
+  WriteAll(temp_->fd(), name_, bytes, offset_);
+}
+
+FileIdentity StagedFile::Commit() {
+  Checked(FileOp::kFlush, name_, [&] { return ::fsync(temp_->fd().get()); });
+  struct stat st;
+  if (::fstat(temp_->fd().get(), &st) != 0) Fail(errno, name_);
+  if (temp_->fd().Close() != 0) Fail(errno, name_);
+  RenameOver(temp_->path(), name_, existing_);
+  temp_->Commit();
+  SyncDirectory(DirectoryOf(name_));
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 FileIdentity WriteFile(const fs::path& name, std::span<const std::span<const std::uint8_t>> pieces,
                        OnExisting existing) {
-  if (name.empty()) Raise(error_number::kBadFileName, u"Bad file name or number");
-  fs::path dir = DirectoryOf(name);
-  TemporaryFile temp(dir);
-  off_t offset = 0;
-  for (auto piece : pieces) WriteAll(temp.fd(), name, piece, offset);
-  Checked(FileOp::kFlush, name, [&] { return ::fsync(temp.fd().get()); });
-  struct stat st;
-  if (::fstat(temp.fd().get(), &st) != 0) Fail(errno, name);
-  if (temp.fd().Close() != 0) Fail(errno, name);
-  RenameOver(temp.path(), name, existing);
-  temp.Commit();
-  SyncDirectory(dir);
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  StagedFile file(name, existing);
+  for (auto piece : pieces) file.Append(piece);
+  return file.Commit();
 }
 
 bool IsFile(const fs::path& name, const FileIdentity& identity) {

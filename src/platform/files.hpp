@@ -7,16 +7,20 @@
 // name or number" and 75 "Path/File access error" for the rest. Descriptions never hold a
 // name or any other caller data.
 //
-// WriteFile never shows a partial file: it writes a new temporary file beside the output,
-// flushes it to disk and renames it over the output name. A failure at any point removes the
-// temporary file and leaves every existing file as it was.
+// WriteFile and StagedFile never show a partial file: they write a new temporary file beside
+// the output, start its write-back as each piece arrives, flush it to disk and rename it over
+// the output name. A failure at any point removes the temporary file and leaves every
+// existing file as it was.
 //
 // Tests can make any operation fail through InjectFileFault, as if the system had reported
 // the given errno value.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,6 +56,29 @@ enum class OnExisting { kReplace, kFail };
 // exists". Returns the identity of the written file.
 FileIdentity WriteFile(const std::filesystem::path& name,
                        std::span<const std::span<const std::uint8_t>> pieces, OnExisting existing);
+
+// An output written piece by piece while its content is still being made: WriteFile spread
+// over time. The temporary file is created by the constructor, and removed again by the
+// destructor unless Commit renamed it over the output name.
+class StagedFile {
+ public:
+  StagedFile(const std::filesystem::path& name, OnExisting existing);
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Appends `bytes` and starts their write-back to disk.
+  void Append(std::span<const std::uint8_t> bytes);
+  // Flushes, closes and renames over the output name; returns the written file's identity.
+  FileIdentity Commit();
+
+ private:
+  class Temporary;
+  std::filesystem::path name_;
+  OnExisting existing_;
+  std::unique_ptr<Temporary> temp_;
+  off_t offset_ = 0;
+};
 
 // True when `name` itself (not a file it links to) is the file of `identity`.
 bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);

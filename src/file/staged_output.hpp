@@ -1,0 +1,65 @@
+// An output file written while the file engine still works on its content.
+//
+// The failures of naming, creating and writing the file are held back and raised by Commit,
+// where a write of the whole finished file would have met them: a name failure before the
+// busy cursor shows, the others under it. The temporary file goes as soon as a write fails,
+// and when the output is dropped without a Commit; a reader never sees a partial output.
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "component/object_state.hpp"
+#include "file/format.hpp"
+#include "platform/files.hpp"
+
+namespace skarnel::file {
+
+class StagedOutput {
+ public:
+  explicit StagedOutput(platform::OnExisting existing) : existing_(existing) {}
+
+  // The first call names the output and creates its temporary file; no name means no
+  // output. Later calls do nothing.
+  void Open(const std::function<std::optional<std::filesystem::path>()>& name);
+  // Appends the next bytes; nothing once a failure is held.
+  void Append(std::span<const std::uint8_t> bytes);
+
+  // True when Open named an output, or failed to.
+  bool Wanted() const { return name_ || name_error_; }
+  const std::filesystem::path& name() const { return *name_; }
+
+  // Raises the held failure, or flushes the file and renames it over its name under the
+  // busy cursor. Returns the written file's identity.
+  platform::FileIdentity Commit(detail::ObjectState& obj);
+
+ private:
+  platform::OnExisting existing_;
+  std::optional<std::filesystem::path> name_;
+  std::optional<platform::StagedFile> file_;
+  std::exception_ptr name_error_;
+  std::exception_ptr file_error_;
+  bool opened_ = false;
+};
+
+// The content of a decryption, written to a staged output named after the stored extension.
+class StagedContent final : public ContentSink {
+ public:
+  using NameFor = std::function<std::optional<std::filesystem::path>(const String& extension)>;
+  StagedContent(StagedOutput& output, NameFor name_for)
+      : output_(output), name_for_(std::move(name_for)) {}
+
+  void Start(const String& extension) override;
+  void Progress(std::span<const std::uint8_t> content) override;
+
+ private:
+  StagedOutput& output_;
+  NameFor name_for_;
+  std::size_t written_ = 0;
+};
+
+}  // namespace skarnel::file
