@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "key_input.hpp"
+
+namespace CLI {
+class App;
+}
 
 namespace skarnel::cli {
 
