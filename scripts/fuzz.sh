@@ -1,26 +1,23 @@
 #!/usr/bin/env bash
-# Fuzzing: builds the libFuzzer targets with clang 14 in build-fuzz (the library and fuzz/
-# only), generates their seeds, replays the saved crash inputs and seeds under the
+# Fuzzing: builds the libFuzzer targets with clang 14 in build-san (shared with
+# scripts/sanitize.sh), generates their seeds, replays the saved crash inputs and seeds under the
 # sanitizers, then runs every target for SECONDS (default 30), as many at once as there are
 # cores (SKARNEL_FUZZ_JOBS to change). The long run is the same with a long time, e.g.
 #   scripts/fuzz.sh 1800
-# Each target's corpus grows in build-fuzz/corpus/<target>/ and is kept between runs; a
-# crashing input is saved as build-fuzz/crashes/<target>/crash-*, and belongs, once
+# Each target's corpus grows in build-san/corpus/<target>/ and is kept between runs; a
+# crashing input is saved as build-san/crashes/<target>/crash-*, and belongs, once
 # understood, in fuzz/regressions/<target>/. Fails when any target found a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 jobs=${SKARNEL_FUZZ_JOBS:-$(nproc)}
-build=build-fuzz
+build=build-san
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-14 -DSKARNEL_FUZZ=ON -DSKARNEL_TESTS=OFF -DSKARNEL_BENCH=OFF \
-  -DSKARNEL_CLI=OFF -DSKARNEL_EXAMPLES=OFF >/dev/null
-cmake --build "$build"
+bash scripts/sanitized-build.sh
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir "$build/fuzz" --output-on-failure -j "$jobs"
+ctest --test-dir "$build/fuzz" --output-on-failure -j "$jobs" -R fuzz_replay
 
 # run_target NAME: one bounded fuzzing run, its log in $build/logs/NAME.log.
 run_target() {
