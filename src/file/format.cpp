@@ -1,6 +1,10 @@
 #include "file/format.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "cipher/cipher.hpp"
 #include "compress/he3.hpp"
@@ -29,6 +33,110 @@ void CheckStorable(const String& extension) {
   }
   if (extension.size() > kLongestExtension) platform::RaiseOverflow();
 }
+
+// Moves each decrypted stretch on to the decoder and the sink. On a block of more than one
+// stretch this runs on a worker thread that trails the cipher, so that decoding and writing
+// share the time of the cipher; the stretches and their order stay those of the single-thread
+// run. The worker never meets the host: it only advances the decoder and feeds the sink, and
+// holds its failure for Finish. Dropping a Follower without Finish stops the worker after its
+// current stretch.
+class Follower {
+ public:
+  Follower(he3::StreamDecoder& decoder, ContentSink* sink, Long block_length)
+      : decoder_(decoder), sink_(sink), block_length_(block_length) {
+    if (block_length > kStretch) worker_ = std::thread([this] { Run(); });
+  }
+  ~Follower() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    ready_.notify_one();
+    worker_.join();
+  }
+  Follower(const Follower&) = delete;
+  Follower& operator=(const Follower&) = delete;
+
+  // The first `decrypted` bytes of the block are final; the cipher writes only past them.
+  void Decrypted(Long decrypted) {
+    // The decoder loads whole words, a few bytes past its end: a stretch goes to the worker
+    // once the cipher is done with those bytes too.
+    if (pending_ != 0 &&
+        (decrypted >= pending_ + kDecoderReadAhead || decrypted == block_length_)) {
+      Publish(pending_);
+      pending_ = 0;
+    }
+    if (decrypted - handed_on_ < kStretch && decrypted != block_length_) return;
+    handed_on_ = decrypted;
+    if (!worker_.joinable()) return Follow(decrypted);
+    if (decrypted == block_length_) {
+      Publish(decrypted);
+    } else {
+      pending_ = decrypted;
+    }
+  }
+
+  // Waits until every stretch handed on has been followed; raises the worker's failure.
+  void Finish() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_one();
+    worker_.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  static constexpr Long kDecoderReadAhead = 8;
+
+  void Follow(Long decrypted) {
+    decoder_.Advance(decrypted);
+    if (sink_) sink_->Progress(decoder_.Output());
+  }
+
+  void Publish(Long decrypted) {
+    {
+      std::lock_guard lock(mutex_);
+      boundaries_.push_back(decrypted);
+    }
+    ready_.notify_one();
+  }
+
+  void Run() {
+    for (std::size_t next = 0;; ++next) {
+      Long decrypted = 0;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return stopped_ || closed_ || next < boundaries_.size(); });
+        if (stopped_ || next == boundaries_.size()) return;
+        decrypted = boundaries_[next];
+      }
+      try {
+        Follow(decrypted);
+      } catch (...) {
+        failure_ = std::current_exception();
+        return;
+      }
+    }
+  }
+
+  he3::StreamDecoder& decoder_;
+  ContentSink* sink_;
+  const Long block_length_;
+  Long handed_on_ = 0;  // the caller's side
+  Long pending_ = 0;
+  // Shared with the worker, under the mutex: the boundaries it is to follow, in order.
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<Long> boundaries_;
+  bool stopped_ = false;
+  bool closed_ = false;
+  std::exception_ptr failure_;  // the worker's, read after its join
+  std::thread worker_;
+};
 
 }  // namespace
 
@@ -128,19 +236,13 @@ Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, St
   // The decoder follows the cipher through the block; it keeps its polls and errors for
   // their turn, after the cipher's polls and the trailer check.
   he3::StreamDecoder decoder(data.data(), last + 1);
-  Long handed_on = 0;
-  auto hand_on = [&](Long decrypted) {
-    if (decrypted - handed_on < kStretch && decrypted != last + 1) return;
-    decoder.Advance(decrypted);
-    if (sink) sink->Progress(decoder.Output());
-    handed_on = decrypted;
-  };
+  Follower follower(decoder, sink, last + 1);
   obj.LastProgress = 0;
   bool done = component::RunPolled(
       last + 1, kPollInterval, poll,
       [&](Long first, Long n) {
         cipher::DecryptRun(obj.cipher, data.data() + block_start + first, data.data() + first, n);
-        hand_on(first + n);
+        follower.Decrypted(first + n);
       },
       [&](Long i) { return static_cast<double>(i) / last * 50; });
   if (!done || poll.Aborted()) return Opened::kAborted;
@@ -148,6 +250,7 @@ Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, St
   std::uint8_t c1 = decrypt_at(total - 2);
   std::uint8_t c2 = decrypt_at(total - 1);
   if (c1 != s1 || c2 != s2) return Opened::kRefused;
+  follower.Finish();
 
   if (last + 1 < 0) platform::RaiseSubscriptOutOfRange();
   data.resize(static_cast<std::size_t>(last) + 1);

@@ -57,7 +57,9 @@ enum class Opened {
 };
 
 // Takes the content while the block is decrypted. Its calls must not raise; what it
-// received counts only once OpenContent has returned kContent.
+// received counts only once OpenContent has returned kContent. On a long block, Progress
+// runs on a worker thread while the host's hooks run on the caller's: one call at a time,
+// all of them over before OpenContent returns, the last one on the caller's thread.
 class ContentSink {
  public:
   virtual ~ContentSink() = default;
