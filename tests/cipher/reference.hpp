@@ -1,4 +1,4 @@
-// A plain transcription of the cipher, step by step as the design states it: the oracle the
+// A plain transcription of the cipher, step by step in the plainest form: the oracle the
 // fast code is checked against. Integer arithmetic with %, Integer-wide tables, no tricks.
 #pragma once
 
