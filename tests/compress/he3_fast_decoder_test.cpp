@@ -53,19 +53,6 @@ bool Same(const Bytes& block, Long buffer_len, int abort_at, const std::string& 
          got.buffer == want.buffer;
 }
 
-// Bytes over an alphabet of `alphabet` random values, value k drawn with weight skew^k.
-Bytes RandomInput(std::mt19937& rng, std::size_t size, int alphabet, double skew) {
-  std::vector<std::uint8_t> values(256);
-  for (int v = 0; v < 256; ++v) values[v] = static_cast<std::uint8_t>(v);
-  std::shuffle(values.begin(), values.end(), rng);
-  std::vector<double> weights(alphabet);
-  for (int k = 0; k < alphabet; ++k) weights[k] = std::pow(skew, k);
-  std::discrete_distribution<int> pick(weights.begin(), weights.end());
-  Bytes data(size);
-  for (auto& b : data) b = values[pick(rng)];
-  return data;
-}
-
 int Uniform(std::mt19937& rng, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng);
 }
@@ -87,7 +74,7 @@ Bytes RandomBlock(std::mt19937& rng) {
   const bool uniform = Uniform(rng, 0, 4) == 0;
   const int alphabet = uniform ? 256 : Uniform(rng, 2, 256);
   const double skew = uniform ? 1.0 : std::uniform_real_distribution<double>(0.3, 1.0)(rng);
-  return Encoded(RandomInput(rng, RandomSize(rng), alphabet, skew));
+  return Encoded(SkewedInput(rng, RandomSize(rng), alphabet, skew));
 }
 
 std::size_t CodeStart(const Bytes& block) {

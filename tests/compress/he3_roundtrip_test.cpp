@@ -9,20 +9,6 @@
 namespace skarnel::he3::testing {
 namespace {
 
-// Inputs over `alphabet` values (all 256 values taken, in random order, when it is 256),
-// value k drawn with weight skew^k; skew 1 is uniform.
-Bytes SkewedInput(std::mt19937& rng, std::size_t size, int alphabet, double skew) {
-  std::vector<std::uint8_t> values(256);
-  for (int v = 0; v < 256; ++v) values[v] = static_cast<std::uint8_t>(v);
-  std::shuffle(values.begin(), values.end(), rng);
-  std::vector<double> weights(alphabet);
-  for (int k = 0; k < alphabet; ++k) weights[k] = std::pow(skew, k);
-  std::discrete_distribution<int> pick(weights.begin(), weights.end());
-  Bytes data(size);
-  for (auto& b : data) b = values[pick(rng)];
-  return data;
-}
-
 TEST(He3RoundTrip, SeededInputsOfVariedSizesAndSkews) {
   std::mt19937 rng(1234);
   int stored = 0;

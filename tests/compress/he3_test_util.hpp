@@ -1,7 +1,10 @@
 // Helpers of the HE3 tests: hex fixtures and one-call wrappers around the codec.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +35,20 @@ inline Bytes Decoded(Bytes block, Integer& status) {
   PollRecorder host;
   HuffmanDecode(block, static_cast<Long>(block.size()), host.poll, status);
   return block;
+}
+
+// Inputs over `alphabet` values (all 256 values taken, in random order, when it is 256),
+// value k drawn with weight skew^k; skew 1 is uniform.
+inline Bytes SkewedInput(std::mt19937& rng, std::size_t size, int alphabet, double skew) {
+  std::vector<std::uint8_t> values(256);
+  for (int v = 0; v < 256; ++v) values[v] = static_cast<std::uint8_t>(v);
+  std::shuffle(values.begin(), values.end(), rng);
+  std::vector<double> weights(alphabet);
+  for (int k = 0; k < alphabet; ++k) weights[k] = std::pow(skew, k);
+  std::discrete_distribution<int> pick(weights.begin(), weights.end());
+  Bytes data(size);
+  for (auto& b : data) b = values[pick(rng)];
+  return data;
 }
 
 inline Bytes Repeat(const Bytes& unit, std::size_t times) {

@@ -51,13 +51,6 @@ class FileFaults : public ::testing::Test {
     for (auto& name : before) EXPECT_EQ(ReadBytes(dir / name), contents[k++]) << name;
   }
 
-  Bytes Encrypted(const Bytes& content) {
-    detail::ObjectState obj;
-    Bytes data = content;
-    EXPECT_EQ(EncryptContent(obj, data, u"txt", kKey, kPcc), 0);
-    return data;
-  }
-
   ScratchDir dir;
 };
 

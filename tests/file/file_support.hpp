@@ -17,6 +17,7 @@
 
 #include "cipher/cipher.hpp"
 #include "component/object_state.hpp"
+#include "file/file_ops.hpp"
 #include "file/format.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
@@ -134,6 +135,14 @@ inline Bytes PlainStream(std::uint8_t salt_length, const Bytes& extension, const
   s.push_back(t1);
   s.push_back(t2);
   return s;
+}
+
+// `content` as an encrypted file under kKey and kPcc, storing `extension`.
+inline Bytes Encrypted(const Bytes& content, const String& extension = u"txt") {
+  detail::ObjectState obj;
+  Bytes data = content;
+  EXPECT_EQ(EncryptContent(obj, data, extension, kKey, kPcc), 0);
+  return data;
 }
 
 // The banner followed by `plain` encrypted as one stream under kKey and kPcc.

@@ -16,13 +16,6 @@ class KesmoFileTest : public ::testing::Test {
   String Run(const String& source, const String& target, const String& key = kKey) {
     return KesmoFile(host.obj, source, target, key, kPcc);
   }
-  // Encrypts `content` under `name` in place and returns the encrypted bytes.
-  Bytes Encrypted(const Bytes& content, const String& extension = u"txt") {
-    Bytes data = content;
-    detail::ObjectState obj;
-    EXPECT_EQ(EncryptContent(obj, data, extension, kKey, kPcc), 0);
-    return data;
-  }
   void ExpectStatus(Integer status, const String& message) {
     EXPECT_EQ(host.obj.KesmoReturnValue, status);
     EXPECT_EQ(host.obj.KesmoReturnString, message);

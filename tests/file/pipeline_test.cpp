@@ -162,13 +162,6 @@ class Pipeline : public ::testing::Test {
     }
   }
 
-  Bytes Encrypted(const Bytes& content) {
-    detail::ObjectState obj;
-    Bytes data = content;
-    EXPECT_EQ(EncryptContent(obj, data, u"txt", kKey, kPcc), 0);
-    return data;
-  }
-
   ScratchDir dir;
 };
 
