@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -193,20 +196,26 @@ class StagedFile::Temporary {
 
 namespace {
 
-// Appends `bytes` at `offset`, in slices whose write-back to disk starts at once, so that the
-// final flush finds most of the file on its way already.
+// Appends `bytes` at `offset`. Write-back to disk starts for each whole megabyte behind the
+// end, so that the final flush finds most of a large file on its way already; the rest is
+// left to the flush, so that no write waits for a page that is still being written back.
 void WriteAll(Descriptor& fd, const fs::path& name, std::span<const std::uint8_t> bytes,
-              off_t& offset) {
+              off_t& offset, off_t& written_back) {
   constexpr std::size_t kSlice = std::size_t{16} << 20;
+  constexpr off_t kStretch = off_t{1} << 20;
   std::size_t done = 0;
   while (done < bytes.size()) {
     std::size_t slice = std::min(kSlice, bytes.size() - done);
     ssize_t n = Checked(FileOp::kWrite, name,
                         [&] { return ::write(fd.get(), bytes.data() + done, slice); });
     if (n == 0) Fail(EIO, name);
-    ::sync_file_range(fd.get(), offset, n, SYNC_FILE_RANGE_WRITE);
     offset += n;
     done += static_cast<std::size_t>(n);
+    off_t whole = offset / kStretch * kStretch;
+    if (whole > written_back) {
+      ::sync_file_range(fd.get(), written_back, whole - written_back, SYNC_FILE_RANGE_WRITE);
+      written_back = whole;
+    }
   }
 }
 
@@ -223,12 +232,47 @@ void RenameOver(const fs::path& from, const fs::path& to, OnExisting existing) {
   ::unlink(from.c_str());
 }
 
-// Makes the rename itself durable. Best effort: the output is complete either way.
+// Makes renames into `dir` durable. Best effort: the output is complete either way.
+//
+// Threads committing into one directory share its flushes: a caller needs a flush that
+// starts after its rename, so it waits for the next one when a flush is already running,
+// and whoever finds none running starts it on behalf of everyone waiting.
 void SyncDirectory(const fs::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  struct Flushes {
+    std::uint64_t started = 0;
+    std::uint64_t done = 0;
+    bool running = false;
+    int callers = 0;
+  };
+  static std::mutex mutex;
+  static std::condition_variable finished;
+  static std::map<std::string, Flushes> directories;
+
+  std::error_code error;
+  fs::path key = fs::absolute(dir, error).lexically_normal();
+  std::unique_lock lock(mutex);
+  auto entry = directories.try_emplace(error ? dir.native() : key.native()).first;
+  Flushes& flushes = entry->second;
+  ++flushes.callers;
+  const std::uint64_t needed = flushes.started + 1;
+  while (flushes.done < needed) {
+    if (flushes.running) {
+      finished.wait(lock);
+      continue;
+    }
+    flushes.running = true;
+    const std::uint64_t number = ++flushes.started;
+    lock.unlock();
+    if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    lock.lock();
+    flushes.done = number;
+    flushes.running = false;
+    finished.notify_all();
+  }
+  if (--flushes.callers == 0) directories.erase(entry);
 }
 
 }  // namespace
@@ -273,9 +317,11 @@ StagedFile::StagedFile(const fs::path& name, OnExisting existing)
 }
 
 StagedFile::~StagedFile() = default;
+StagedFile::StagedFile(StagedFile&&) noexcept = default;
+StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
 void StagedFile::Append(std::span<const std::uint8_t> bytes) {
-  WriteAll(temp_->fd(), name_, bytes, offset_);
+  WriteAll(temp_->fd(), name_, bytes, offset_, written_back_);
 }
 
 FileIdentity StagedFile::Commit() {

@@ -64,12 +64,13 @@ class StagedFile {
  public:
   StagedFile(const std::filesystem::path& name, OnExisting existing);
   ~StagedFile();
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
+  StagedFile(StagedFile&&) noexcept;
+  StagedFile& operator=(StagedFile&&) noexcept;
 
-  // Appends `bytes` and starts their write-back to disk.
+  // Appends `bytes`; their write-back to disk starts as whole stretches fill.
   void Append(std::span<const std::uint8_t> bytes);
-  // Flushes, closes and renames over the output name; returns the written file's identity.
+  // Flushes, closes and renames over the output name, then makes the rename durable;
+  // returns the written file's identity. Any thread may commit.
   FileIdentity Commit();
 
  private:
@@ -78,6 +79,7 @@ class StagedFile {
   OnExisting existing_;
   std::unique_ptr<Temporary> temp_;
   off_t offset_ = 0;
+  off_t written_back_ = 0;
 };
 
 // True when `name` itself (not a file it links to) is the file of `identity`.

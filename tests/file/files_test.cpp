@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "file_support.hpp"
 
@@ -55,6 +58,29 @@ TEST_F(FileLayer, WritesPiecesInOrderAndReplacesOrRefuses) {
   EXPECT_FALSE(IsFile(out, id));
   EXPECT_TRUE(IsFile(out, replaced));
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+}
+
+TEST_F(FileLayer, ConcurrentCommitsIntoOneDirectoryAllLand) {
+  constexpr int kThreads = 12;
+  constexpr int kFilesEach = 25;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kFilesEach; ++i) {
+        const Bytes content{static_cast<std::uint8_t>(t), static_cast<std::uint8_t>(i)};
+        Write(dir / ("f" + std::to_string(t * kFilesEach + i)), content, content,
+              OnExisting::kFail);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ASSERT_EQ(dir.Entries().size(), std::size_t{kThreads * kFilesEach});
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kFilesEach; ++i) {
+      const auto a = static_cast<std::uint8_t>(t), b = static_cast<std::uint8_t>(i);
+      EXPECT_EQ(ReadBytes(dir / ("f" + std::to_string(t * kFilesEach + i))), (Bytes{a, b, a, b}));
+    }
+  }
 }
 
 TEST_F(FileLayer, ReadsWholeFilesAndTheirFirstBytes) {
