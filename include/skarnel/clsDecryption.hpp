@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "skarnel/hooks.hpp"
+#include "skarnel/pending_output.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
@@ -101,10 +102,13 @@ class clsDecryption {
                          const String& PCC);
   // The same over native paths. The output is written to a temporary file beside it, flushed
   // and renamed over `output`, so a reader never sees a partial file and a failure leaves
-  // every existing file as it was. The source is never deleted here.
+  // every existing file as it was. The source is never deleted here. With `pending` the
+  // call stops short of the flush and rename and hands the finished output over in it:
+  // status 0 then means the output is complete, and it is in place once committed. What
+  // `pending` held before is dropped.
   Integer EncryptFileTo(const std::filesystem::path& source, const std::filesystem::path& output,
                         const String& extension, const String& Key, const String& PCC,
-                        ExistingOutput existing);
+                        ExistingOutput existing, PendingOutput* pending = nullptr);
   // `output_for` names the output once the stored extension is known; when it returns an
   // empty path nothing is written, the status stays 0 and `written` is left empty. On status
   // 0 `written` receives the name written.
@@ -112,7 +116,7 @@ class clsDecryption {
       const std::filesystem::path& source,
       const std::function<std::filesystem::path(const String& extension)>& output_for,
       const String& Key, const String& PCC, ExistingOutput existing,
-      std::filesystem::path* written = nullptr);
+      std::filesystem::path* written = nullptr, PendingOutput* pending = nullptr);
 
  private:
   std::unique_ptr<detail::ObjectState> state_;

@@ -7,6 +7,7 @@
 #include "skarnel/dispatch.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/hooks.hpp"
+#include "skarnel/pending_output.hpp"
 #include "skarnel/runtime.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/types.hpp"

@@ -135,16 +135,17 @@ Integer clsDecryption::DecryptContent(std::vector<std::uint8_t>& data, String& e
 
 Integer clsDecryption::EncryptFileTo(const std::filesystem::path& source,
                                      const std::filesystem::path& output, const String& extension,
-                                     const String& Key, const String& PCC,
-                                     ExistingOutput existing) {
-  return file::EncryptFileTo(*state_, source, output, extension, Key, PCC, existing);
+                                     const String& Key, const String& PCC, ExistingOutput existing,
+                                     PendingOutput* pending) {
+  return file::EncryptFileTo(*state_, source, output, extension, Key, PCC, existing, pending);
 }
 
 Integer clsDecryption::DecryptFileTo(
     const std::filesystem::path& source,
     const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& Key, const String& PCC, ExistingOutput existing, std::filesystem::path* written) {
-  return file::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, written);
+    const String& Key, const String& PCC, ExistingOutput existing, std::filesystem::path* written,
+    PendingOutput* pending) {
+  return file::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, written, pending);
 }
 
 }  // namespace skarnel

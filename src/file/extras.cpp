@@ -61,8 +61,10 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
 
 Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
                       const std::filesystem::path& output, const String& extension,
-                      const String& key, const String& pcc, ExistingOutput existing) {
+                      const String& key, const String& pcc, ExistingOutput existing,
+                      PendingOutput* pending) {
   obj.ResetStatus();
+  if (pending) *pending = PendingOutput();
   StagedOutput staged(OnExistingOf(existing));
   EncryptionJob job{
       .load =
@@ -75,7 +77,14 @@ Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& sou
             staged.Open([&] { return std::optional(output); });
             staged.Append(piece);
           },
-      .store = [&](std::span<const std::span<const std::uint8_t>>) { staged.Commit(obj); },
+      .store =
+          [&](std::span<const std::span<const std::uint8_t>>) {
+            if (pending) {
+              *pending = staged.Release(obj);
+            } else {
+              staged.Commit(obj);
+            }
+          },
       .after_store = nullptr,
   };
   RunEncryption(obj, job, key, pcc);
@@ -85,9 +94,11 @@ Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& sou
 Integer DecryptFileTo(
     detail::ObjectState& obj, const std::filesystem::path& source,
     const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written) {
+    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written,
+    PendingOutput* pending) {
   obj.ResetStatus();
   if (written) written->clear();
+  if (pending) *pending = PendingOutput();
   StagedOutput staged(OnExistingOf(existing));
   StagedContent content(staged,
                         [&](const String& extension) -> std::optional<std::filesystem::path> {
@@ -101,7 +112,11 @@ Integer DecryptFileTo(
       .store =
           [&](std::vector<std::uint8_t>&, const String&) {
             if (!staged.Wanted()) return;
-            staged.Commit(obj);
+            if (pending) {
+              *pending = staged.Release(obj);
+            } else {
+              staged.Commit(obj);
+            }
             if (written) *written = staged.name();
           },
   };

@@ -17,6 +17,7 @@
 
 #include "component/object_state.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/pending_output.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
@@ -35,10 +36,12 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
                        const String& key, const String& pcc);
 Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
                       const std::filesystem::path& output, const String& extension,
-                      const String& key, const String& pcc, ExistingOutput existing);
+                      const String& key, const String& pcc, ExistingOutput existing,
+                      PendingOutput* pending = nullptr);
 Integer DecryptFileTo(
     detail::ObjectState& obj, const std::filesystem::path& source,
     const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written);
+    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written,
+    PendingOutput* pending = nullptr);
 
 }  // namespace skarnel::file

@@ -1,5 +1,9 @@
 #include "file/staged_output.hpp"
 
+#include <memory>
+
+#include "file/pending_output.hpp"
+
 namespace skarnel::file {
 
 void StagedOutput::Open(const std::function<std::optional<std::filesystem::path>()>& name) {
@@ -38,6 +42,17 @@ platform::FileIdentity StagedOutput::Commit(detail::ObjectState& obj) {
   file_.reset();
   poll.RestoreCursor();
   return written;
+}
+
+PendingOutput StagedOutput::Release(detail::ObjectState& obj) {
+  if (name_error_) std::rethrow_exception(name_error_);
+  auto poll = obj.poll();
+  poll.ShowBusyCursor();
+  if (file_error_) std::rethrow_exception(file_error_);
+  PendingOutput pending(std::make_unique<PendingOutput::Impl>(*name_, std::move(*file_)));
+  file_.reset();
+  poll.RestoreCursor();
+  return pending;
 }
 
 void StagedContent::Start(const String& extension) {

@@ -16,6 +16,7 @@
 #include "component/object_state.hpp"
 #include "file/format.hpp"
 #include "platform/files.hpp"
+#include "skarnel/pending_output.hpp"
 
 namespace skarnel::file {
 
@@ -36,6 +37,8 @@ class StagedOutput {
   // Raises the held failure, or flushes the file and renames it over its name under the
   // busy cursor. Returns the written file's identity.
   platform::FileIdentity Commit(detail::ObjectState& obj);
+  // Raises the held failure as Commit would, or hands the finished file over uncommitted.
+  PendingOutput Release(detail::ObjectState& obj);
 
  private:
   platform::OnExisting existing_;

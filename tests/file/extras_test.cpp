@@ -1,6 +1,9 @@
 // The engine over native paths: EncryptFileTo and DecryptFileTo.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <thread>
+
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
 
@@ -86,6 +89,78 @@ TEST_F(NativePaths, MissingSourceIsAFileError) {
   EXPECT_EQ(Decrypt(dir / "missing", dir / "dec", ExistingOutput::kReplace), 22);
   EXPECT_EQ(host.obj.ErrorDetail, u"File not found");
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+// The temporary files in the directory.
+std::set<std::string> Temporaries(const ScratchDir& dir) {
+  std::set<std::string> names;
+  for (const auto& name : dir.Entries()) {
+    if (name.starts_with(".skarnel-")) names.insert(name);
+  }
+  return names;
+}
+
+TEST_F(NativePaths, PendingOutputIsInPlaceOnlyOnceCommitted) {
+  Bytes content = LetterText(3 << 20);
+  WriteBytes(dir / "src", content);
+  PendingOutput encrypted;
+  ASSERT_EQ(EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
+                          ExistingOutput::kRefuse, &encrypted),
+            0);
+  ASSERT_TRUE(encrypted);
+  EXPECT_EQ(encrypted.name(), dir / "enc");
+  EXPECT_FALSE(fs::exists(dir / "enc"));
+  EXPECT_EQ(Temporaries(dir).size(), 1u);
+  std::thread([&] { encrypted.Commit(); }).join();
+  EXPECT_FALSE(encrypted);
+  EXPECT_TRUE(Temporaries(dir).empty());
+
+  PendingOutput decrypted;
+  fs::path written;
+  ASSERT_EQ(DecryptFileTo(
+                host.obj, dir / "enc", [&](const String&) { return dir / "dec"; }, kKey, kPcc,
+                ExistingOutput::kRefuse, &written, &decrypted),
+            0);
+  EXPECT_EQ(written, dir / "dec");
+  EXPECT_FALSE(fs::exists(dir / "dec"));
+  decrypted.Commit();
+  EXPECT_EQ(ReadBytes(dir / "dec"), content);
+  EXPECT_THROW(decrypted.Commit(), std::logic_error);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc", "dec"}));
+}
+
+TEST_F(NativePaths, PendingOutputDroppedOrRefusedLeavesNoTrace) {
+  WriteBytes(dir / "src", TextBytes("content"));
+  {
+    PendingOutput dropped;
+    ASSERT_EQ(EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
+                            ExistingOutput::kRefuse, &dropped),
+              0);
+  }
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"src"});
+
+  PendingOutput refused;
+  ASSERT_EQ(EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
+                          ExistingOutput::kRefuse, &refused),
+            0);
+  WriteBytes(dir / "enc", TextBytes("appeared meanwhile"));
+  try {
+    refused.Commit();
+    ADD_FAILURE() << "an output that appeared meanwhile was replaced";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), error_number::kFileAlreadyExists);
+    EXPECT_EQ(e.description(), u"File already exists");
+  }
+  EXPECT_EQ(ReadBytes(dir / "enc"), TextBytes("appeared meanwhile"));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
+
+  // A failed call hands nothing over.
+  PendingOutput none;
+  EXPECT_EQ(EncryptFileTo(host.obj, dir / "missing", dir / "x", u"txt", kKey, kPcc,
+                          ExistingOutput::kRefuse, &none),
+            12);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
 }
 
 }  // namespace

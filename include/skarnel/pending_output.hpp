@@ -1,0 +1,41 @@
+// An output file finished in its temporary file and waiting to be put in place.
+//
+// EncryptFileTo and DecryptFileTo hand their output over in one of these when the caller
+// asks to take the last step itself: a host with many files then goes on with the next one
+// while the disk catches up. Commit flushes the file to disk, renames it over the output
+// name and makes the rename durable, as the calls do when they commit themselves; until
+// then no reader sees the output. Destroying an uncommitted output removes its temporary
+// file. Any thread may commit an output, once.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace skarnel {
+
+class PendingOutput {
+ public:
+  PendingOutput();
+  ~PendingOutput();
+  PendingOutput(PendingOutput&&) noexcept;
+  PendingOutput& operator=(PendingOutput&&) noexcept;
+
+  // True while it holds an output that is not committed yet.
+  explicit operator bool() const { return impl_ != nullptr; }
+  // The name the output goes to. REQUIRES: it holds an output.
+  const std::filesystem::path& name() const;
+
+  // Puts the output in place. A failure (a full disk, with ExistingOutput::kRefuse an output
+  // that appeared meanwhile: 58 "File already exists") raises RuntimeError and removes the
+  // temporary file. The output is spent either way; committing an empty one throws
+  // std::logic_error.
+  void Commit();
+
+  struct Impl;
+  explicit PendingOutput(std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace skarnel
