@@ -5,13 +5,17 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "commit_queue.hpp"
 #include "component_object.hpp"
 #include "exit_status.hpp"
 #include "interrupt.hpp"
 #include "io.hpp"
 #include "naming.hpp"
+#include "skarnel/error.hpp"
+#include "skarnel/status.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -19,6 +23,25 @@ namespace fs = std::filesystem;
 namespace skarnel::cli {
 namespace {
 
+void Fail(Job& job, int status, std::string message) {
+  job.status = status;
+  job.message = std::move(message);
+}
+
+// A failure of the component; a refusal to write over an output that appeared meanwhile is
+// the tool's refusal to replace it.
+void FailWithStatus(Job& job, const RunOptions& options, int status, std::string message) {
+  std::error_code error;
+  if ((status == exit_status::kEncryptFailed || status == exit_status::kDecryptFailed) &&
+      !options.force && fs::exists(job.output, error)) {
+    Fail(job, exit_status::kCannotWrite,
+         job.output.native() + " appeared during the run (use --force to replace it)");
+    return;
+  }
+  Fail(job, status, std::move(message));
+}
+
+// The work of one job on a component object of its own, up to a complete output.
 class JobRunner {
  public:
   JobRunner(Job& job, const RunOptions& options, const Keys& keys, Console& console,
@@ -29,18 +52,18 @@ class JobRunner {
         console_(console),
         obj_(NewComponentObject(console.bar(), unit)) {}
 
-  void Run() {
+  // The output to put in place; none after a failure, and none for a verification.
+  PendingOutput Run() {
     switch (job_.action) {
       case Action::kEncrypt:
-        Encrypt();
-        break;
+        return Encrypt();
       case Action::kDecrypt:
-        Decrypt();
-        break;
+        return Decrypt();
       case Action::kVerify:
         Verify();
         break;
     }
+    return {};
   }
 
  private:
@@ -50,22 +73,8 @@ class JobRunner {
 
   std::string Name() const { return job_.input.path.native(); }
 
-  void Fail(int status, std::string message) {
-    job_.status = status;
-    job_.message = std::move(message);
-  }
-
-  // The component's outcome; an engine failure over an output that appeared meanwhile is
-  // the tool's refusal to replace it.
-  void FailWithStatus(Integer status) {
-    std::error_code error;
-    if ((status == exit_status::kEncryptFailed || status == exit_status::kDecryptFailed) &&
-        !options_.force && fs::exists(job_.output, error)) {
-      Fail(exit_status::kCannotWrite,
-           job_.output.native() + " appeared during the run (use --force to replace it)");
-      return;
-    }
-    Fail(status, EncodeUtf8(obj_->KesmoReturnString()));
+  void FailWithComponentStatus(Integer status) {
+    FailWithStatus(job_, options_, status, EncodeUtf8(obj_->KesmoReturnString()));
   }
 
   bool MakeOutputDirectory() {
@@ -74,42 +83,45 @@ class JobRunner {
     if (dir.empty() || fs::is_directory(dir, error)) return true;
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir)) {
-      Fail(exit_status::kCannotWrite, "cannot create " + dir.native() + ": " + error.message());
+      Fail(job_, exit_status::kCannotWrite,
+           "cannot create " + dir.native() + ": " + error.message());
       return false;
     }
     return true;
   }
 
-  void Encrypt() {
-    if (!MakeOutputDirectory()) return;
-    const Integer status = obj_->EncryptFileTo(job_.input.path, job_.output, job_.extension,
-                                               keys_.key.text(), keys_.pcc.text(), Existing());
-    if (status != 0) return FailWithStatus(status);
-    Finish("encrypted");
+  PendingOutput Encrypt() {
+    PendingOutput output;
+    if (!MakeOutputDirectory()) return output;
+    const Integer status =
+        obj_->EncryptFileTo(job_.input.path, job_.output, job_.extension, keys_.key.text(),
+                            keys_.pcc.text(), Existing(), &output);
+    if (status != 0) FailWithComponentStatus(status);
+    return output;
   }
 
   // Without a planned output the header held no usable extension: the component then
   // reports why the file cannot decrypt, and nothing is written in any case.
-  void Decrypt() {
-    if (!job_.output.empty() && !MakeOutputDirectory()) return;
+  PendingOutput Decrypt() {
+    PendingOutput output;
+    if (!job_.output.empty() && !MakeOutputDirectory()) return output;
     auto output_for = [&](const String& extension) -> fs::path {
       if (job_.named_by_extension && extension != job_.extension) return {};
       return job_.output;
     };
-    fs::path written;
     const Integer status = obj_->DecryptFileTo(job_.input.path, output_for, keys_.key.text(),
-                                               keys_.pcc.text(), Existing(), &written);
-    if (status != 0) return FailWithStatus(status);
-    if (written.empty()) {
-      Fail(exit_status::kCannotWrite,
+                                               keys_.pcc.text(), Existing(), nullptr, &output);
+    if (status != 0) {
+      FailWithComponentStatus(status);
+    } else if (!output) {
+      Fail(job_, exit_status::kCannotWrite,
            "the stored extension is not the one the run planned with; nothing written");
-      return;
-    }
-    if (job_.named_by_extension && !job_.extension.empty() && !UsableInName(job_.extension)) {
+    } else if (job_.named_by_extension && !job_.extension.empty() &&
+               !UsableInName(job_.extension)) {
       console_.Note(Name() + ": the stored extension \"" + Printable(job_.extension) +
                     "\" cannot be part of a file name; written without it");
     }
-    Finish("decrypted");
+    return output;
   }
 
   void Verify() {
@@ -120,23 +132,13 @@ class JobRunner {
       // The message names the file already; the report puts the name in front again.
       std::string message = error.what();
       if (message.starts_with(Name() + ": ")) message.erase(0, Name().size() + 2);
-      return Fail(error.status(), message);
+      return Fail(job_, error.status(), message);
     }
     String extension;
     const Integer status =
         obj_->DecryptContent(data, extension, keys_.key.text(), keys_.pcc.text());
-    if (status != 0) return Fail(status, EncodeUtf8(obj_->KesmoReturnString()));
+    if (status != 0) return Fail(job_, status, EncodeUtf8(obj_->KesmoReturnString()));
     console_.Result(Name() + ": OK");
-  }
-
-  void Finish(const char* done) {
-    console_.Note(Name() + ": " + done + " to " + job_.output.native());
-    if (!options_.replace) return;
-    if (!StillTheFile(job_.input.path, job_.input.identity)) {
-      Fail(exit_status::kCannotWrite, "changed since it was read; kept");
-    } else if (unlink(job_.input.path.c_str()) != 0) {
-      Fail(exit_status::kCannotWrite, std::string("cannot remove: ") + std::strerror(errno));
-    }
   }
 
   Job& job_;
@@ -145,6 +147,27 @@ class JobRunner {
   Console& console_;
   std::unique_ptr<clsDecryption> obj_;
 };
+
+// Puts a complete output in place, says so and, with --replace, removes its source, which
+// is then no longer needed.
+void PutInPlace(Job& job, const RunOptions& options, Console& console, PendingOutput& output) {
+  const bool encrypting = job.action == Action::kEncrypt;
+  try {
+    output.Commit();
+  } catch (const RuntimeError& error) {
+    const int status = encrypting ? exit_status::kEncryptFailed : exit_status::kDecryptFailed;
+    const String message = StatusMessage(status, error.description()).value_or(String());
+    return FailWithStatus(job, options, status, EncodeUtf8(message));
+  }
+  console.Note(job.input.path.native() + ": " + (encrypting ? "encrypted" : "decrypted") + " to " +
+               job.output.native());
+  if (!options.replace) return;
+  if (!StillTheFile(job.input.path, job.input.identity)) {
+    Fail(job, exit_status::kCannotWrite, "changed since it was read; kept");
+  } else if (unlink(job.input.path.c_str()) != 0) {
+    Fail(job, exit_status::kCannotWrite, std::string("cannot remove: ") + std::strerror(errno));
+  }
+}
 
 void NotStarted(Job& job) {
   const int status = job.action == Action::kEncrypt ? exit_status::kEncodingAborted
@@ -164,27 +187,42 @@ void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys
   if (live.empty()) return;
   console.bar().Begin(live.size(), live.size() == 1 ? live[0]->input.path.filename().native()
                                                     : std::to_string(live.size()) + " files");
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t unit; (unit = next.fetch_add(1)) < live.size();) {
-      Job& job = *live[unit];
-      if (Interrupted()) {
-        NotStarted(job);
-      } else {
-        JobRunner(job, options, keys, console, unit).Run();
-      }
-      console.bar().Complete(unit);
-      if (job.status != 0) {
-        console.Error(job.input.path.native() + ": " + job.message);
-        job.reported = true;
-      }
+  const std::size_t threads = std::min<std::size_t>(std::max(1u, options.parallel), live.size());
+  auto report = [&](Job& job, std::size_t unit) {
+    console.bar().Complete(unit);
+    if (job.status != 0) {
+      console.Error(job.input.path.native() + ": " + job.message);
+      job.reported = true;
     }
   };
-  const std::size_t threads = std::min<std::size_t>(std::max(1u, options.parallel), live.size());
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (auto& thread : pool) thread.join();
+  {
+    CommitQueue commits(threads);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t unit; (unit = next.fetch_add(1)) < live.size();) {
+        Job& job = *live[unit];
+        PendingOutput output;
+        if (Interrupted()) {
+          NotStarted(job);
+        } else {
+          output = JobRunner(job, options, keys, console, unit).Run();
+        }
+        if (!output) {
+          report(job, unit);
+          continue;
+        }
+        auto step = std::make_shared<PendingOutput>(std::move(output));
+        commits.Add([&, &job = job, unit, step] {
+          PutInPlace(job, options, console, *step);
+          report(job, unit);
+        });
+      }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& thread : pool) thread.join();
+  }
   console.bar().End();
 }
 

@@ -1,6 +1,8 @@
 // Running a planned file run: up to `parallel` jobs at once, each on a component object of
-// its own, all feeding one progress bar. Ctrl-C stops the running jobs at their next poll
-// step (nothing is written) and keeps the others from starting.
+// its own, all feeding one progress bar. A job's finished output is flushed and put in place
+// on a commit thread while the job's thread goes on with the next file. Ctrl-C stops the
+// running jobs at their next poll step (nothing is written) and keeps the others from
+// starting; outputs already complete are still put in place.
 #pragma once
 
 #include <vector>
