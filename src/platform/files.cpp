@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -18,6 +20,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/errors.hpp"
@@ -33,9 +37,11 @@ struct Fault {
   int skip = 0;
 };
 std::array<Fault, 7> faults;
+std::mutex faults_mutex;  // a whole file is read on several threads
 
 // The injected errno value for this operation of kind `op`, or 0.
 int TakeFault(FileOp op) {
+  std::lock_guard lock(faults_mutex);
   Fault& f = faults[static_cast<std::size_t>(op)];
   if (!f.armed) return 0;
   if (f.skip > 0) {
@@ -128,20 +134,102 @@ std::size_t ReadUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* o
   return done;
 }
 
-// Large buffers ask for huge pages before their first touch: that makes the page faults
-// of a whole-file buffer some 500 times fewer.
-void AdviseHugePages(void* data, std::size_t size) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+// Reads up to `size` bytes from `offset` on into `out`; returns how many the file held.
+std::size_t ReadUpToAt(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
+                       std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = Checked(FileOp::kRead, name, [&] {
+      return ::pread(fd.get(), out + done, size - done, offset + static_cast<off_t>(done));
+    });
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+// Large buffers are worked on in parts side by side, since most of the time of reading a
+// whole file goes into the first touch of its buffer's pages.
+constexpr std::size_t kPart = std::size_t{16} << 20;
+constexpr std::size_t kMostParts = 4;
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+std::size_t PartsOf(std::size_t size) {
+  return std::clamp<std::size_t>(size / kPart, 1, kMostParts);
+}
+
+// Runs work(p) for each part p side by side, the first on the calling thread; a part that
+// gets no thread of its own runs there too. `work` must not raise.
+template <class Work>
+void SideBySide(std::size_t parts, Work&& work) {
+  std::array<std::thread, kMostParts> helpers;
+  std::size_t started = 1;
+  for (; started < parts; ++started) {
+    try {
+      helpers[started] = std::thread([&work, p = started] { work(p); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  for (std::size_t p = started; p < parts; ++p) work(p);
+  work(0);
+  for (std::size_t p = 1; p < started; ++p) helpers[p].join();
+}
+
+// ReadUpTo for a large buffer. The result is that of one read from the start: it ends at the
+// first part the file does not fill, and a failure counts only where such a read would have
+// met it.
+std::size_t ReadLargeUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
+                          std::size_t size) {
+  const std::size_t parts = PartsOf(size);
+  if (parts == 1) return ReadUpTo(fd, name, out, size);
+  struct Part {
+    std::size_t begin = 0, size = 0, read = 0;
+    std::exception_ptr failure;
+  };
+  std::array<Part, kMostParts> part;
+  for (std::size_t p = 0; p < parts; ++p) {
+    part[p].begin = size / parts * p;
+    part[p].size = (p + 1 == parts ? size : size / parts * (p + 1)) - part[p].begin;
+  }
+  SideBySide(parts, [&](std::size_t p) {
+    try {
+      part[p].read = ReadUpToAt(fd, name, out + part[p].begin, part[p].size,
+                                static_cast<off_t>(part[p].begin));
+    } catch (...) {
+      part[p].failure = std::current_exception();
+    }
+  });
+  for (std::size_t p = 0; p < parts; ++p) {
+    if (part[p].failure) std::rethrow_exception(part[p].failure);
+    if (part[p].read < part[p].size) return part[p].begin + part[p].read;
+  }
+  return size;
+}
+
+// Large buffers ask for huge pages before their first touch, which makes the page faults of
+// a whole-file buffer some 500 times fewer, and have their pages made ready side by side.
+// Both are only advice: the buffer works without them.
+void PrepareLargeBuffer(void* data, std::size_t size) {
   auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
   auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  if (end <= begin) return;
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  const std::size_t parts = PartsOf(end - begin);
+  if (parts == 1) return;
+  const std::uintptr_t step = (end - begin) / parts & ~(kHugePage - 1);
+  SideBySide(parts, [&](std::size_t p) {
+    const std::uintptr_t from = begin + step * p;
+    const std::uintptr_t to = p + 1 == parts ? end : from + step;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  });
 }
 
 std::vector<std::uint8_t> AllocateBytes(std::size_t size) {
   try {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(size);
-    AdviseHugePages(bytes.data(), size);
+    PrepareLargeBuffer(bytes.data(), size);
     bytes.resize(size);
     return bytes;
   } catch (const std::bad_alloc&) {
@@ -299,7 +387,7 @@ std::vector<std::uint8_t> ReadWholeFile(const fs::path& name) {
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
   if (st.st_size > std::numeric_limits<std::int32_t>::max()) RaiseOverflow();
   std::vector<std::uint8_t> bytes = AllocateBytes(static_cast<std::size_t>(st.st_size));
-  bytes.resize(ReadUpTo(fd, name, bytes.data(), bytes.size()));
+  bytes.resize(ReadLargeUpTo(fd, name, bytes.data(), bytes.size()));
   return bytes;
 }
 
@@ -354,10 +442,12 @@ void DeleteFile(const fs::path& name) {
 }
 
 void InjectFileFault(FileOp op, int error, int skip) {
+  std::lock_guard lock(faults_mutex);
   faults[static_cast<std::size_t>(op)] = {true, error, skip};
 }
 
 void ClearFileFaults() {
+  std::lock_guard lock(faults_mutex);
   faults = {};
 }
 

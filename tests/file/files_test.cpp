@@ -91,6 +91,14 @@ TEST_F(FileLayer, ReadsWholeFilesAndTheirFirstBytes) {
   EXPECT_EQ(ReadFirstBytes(dir / "f", 29), Bytes(content.begin(), content.begin() + 29));
   WriteBytes(dir / "short", {5, 6});
   EXPECT_EQ(ReadFirstBytes(dir / "short", 29), (Bytes{5, 6}));
+
+  // A large file is read in parts side by side: they must join up exactly, and a failure
+  // of any part fails the read.
+  Bytes large = file::testing::RandomBytes((std::size_t{50} << 20) + 3);
+  WriteBytes(dir / "large", large);
+  EXPECT_TRUE(ReadWholeFile(dir / "large") == large);
+  InjectFileFault(FileOp::kRead, EIO, 1);
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(dir / "large"); }), error_number::kDeviceIo);
 }
 
 TEST_F(FileLayer, FailuresCarryTheirKind) {
