@@ -99,7 +99,7 @@ Integer DecryptFileTo(
   obj.ResetStatus();
   if (written) written->clear();
   if (pending) *pending = PendingOutput();
-  StagedOutput staged(OnExistingOf(existing));
+  StagedOutput staged(OnExistingOf(existing), platform::Flush::kAsWritten);
   StagedContent content(staged,
                         [&](const String& extension) -> std::optional<std::filesystem::path> {
                           std::filesystem::path output = output_for(extension);

@@ -61,7 +61,7 @@ String DecryptedName(const String& target, const String& extension) {
 String DecryptFile(detail::ObjectState& obj, const String& source, const String& target,
                    const String& key, const String& pcc) {
   String output;
-  StagedOutput staged(kReplace);
+  StagedOutput staged(kReplace, platform::Flush::kAsWritten);
   StagedContent content(staged, [&](const String& extension) {
     return std::optional(platform::NativeName(DecryptedName(target, extension)));
   });

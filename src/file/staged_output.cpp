@@ -17,7 +17,7 @@ void StagedOutput::Open(const std::function<std::optional<std::filesystem::path>
   }
   if (!name_) return;
   try {
-    file_.emplace(*name_, existing_);
+    file_.emplace(*name_, existing_, flush_);
   } catch (...) {
     file_error_ = std::current_exception();
   }

@@ -22,7 +22,9 @@ namespace skarnel::file {
 
 class StagedOutput {
  public:
-  explicit StagedOutput(platform::OnExisting existing) : existing_(existing) {}
+  explicit StagedOutput(platform::OnExisting existing,
+                        platform::Flush flush = platform::Flush::kAtCommit)
+      : existing_(existing), flush_(flush) {}
 
   // The first call names the output and creates its temporary file; no name means no
   // output. Later calls do nothing.
@@ -42,6 +44,7 @@ class StagedOutput {
 
  private:
   platform::OnExisting existing_;
+  platform::Flush flush_;
   std::optional<std::filesystem::path> name_;
   std::optional<platform::StagedFile> file_;
   std::exception_ptr name_error_;
@@ -50,6 +53,8 @@ class StagedOutput {
 };
 
 // The content of a decryption, written to a staged output named after the stored extension.
+// Its output is best made with Flush::kAsWritten: on a long block the content reaches it on
+// the decryption's worker thread, whose flushes the cipher does not wait for.
 class StagedContent final : public ContentSink {
  public:
   using NameFor = std::function<std::optional<std::filesystem::path>(const String& extension)>;

@@ -284,25 +284,32 @@ class StagedFile::Temporary {
 
 namespace {
 
-// Appends `bytes` at `offset`. Write-back to disk starts for each whole megabyte behind the
-// end, so that the final flush finds most of a large file on its way already; the rest is
-// left to the flush, so that no write waits for a page that is still being written back.
+// Appends `bytes` at the end of the file. Write-back to disk starts for each whole megabyte
+// behind the end, so that the final flush finds most of a large file on its way already; the
+// rest is left to the flush, so that no write waits for a page that is still being written
+// back. Flush::kAsWritten also flushes each 16 MiB at once, which leaves the final flush
+// little to wait for.
 void WriteAll(Descriptor& fd, const fs::path& name, std::span<const std::uint8_t> bytes,
-              off_t& offset, off_t& written_back) {
+              Flush flush, off_t& offset, off_t& written_back) {
   constexpr std::size_t kSlice = std::size_t{16} << 20;
   constexpr off_t kStretch = off_t{1} << 20;
+  constexpr off_t kFlushStretch = off_t{16} << 20;
   std::size_t done = 0;
   while (done < bytes.size()) {
     std::size_t slice = std::min(kSlice, bytes.size() - done);
     ssize_t n = Checked(FileOp::kWrite, name,
                         [&] { return ::write(fd.get(), bytes.data() + done, slice); });
     if (n == 0) Fail(EIO, name);
+    const off_t before = offset;
     offset += n;
     done += static_cast<std::size_t>(n);
     off_t whole = offset / kStretch * kStretch;
     if (whole > written_back) {
       ::sync_file_range(fd.get(), written_back, whole - written_back, SYNC_FILE_RANGE_WRITE);
       written_back = whole;
+    }
+    if (flush == Flush::kAsWritten && offset / kFlushStretch > before / kFlushStretch) {
+      Checked(FileOp::kFlush, name, [&] { return ::fdatasync(fd.get()); });
     }
   }
 }
@@ -398,8 +405,8 @@ std::vector<std::uint8_t> ReadFirstBytes(const fs::path& name, std::size_t count
   return bytes;
 }
 
-StagedFile::StagedFile(const fs::path& name, OnExisting existing)
-    : name_(name), existing_(existing) {
+StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)
+    : name_(name), existing_(existing), flush_(flush) {
   if (name.empty()) Raise(error_number::kBadFileName, u"Bad file name or number");
   temp_ = std::make_unique<Temporary>(DirectoryOf(name));
 }
@@ -409,7 +416,7 @@ StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
 void StagedFile::Append(std::span<const std::uint8_t> bytes) {
-  WriteAll(temp_->fd(), name_, bytes, offset_, written_back_);
+  WriteAll(temp_->fd(), name_, bytes, flush_, offset_, written_back_);
 }
 
 FileIdentity StagedFile::Commit() {

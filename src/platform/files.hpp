@@ -51,6 +51,10 @@ struct FileIdentity {
 
 enum class OnExisting { kReplace, kFail };
 
+// When a staged file goes to disk: all at its commit, or also in stretches while it is
+// written, for a writer whose waits nobody else waits for.
+enum class Flush { kAtCommit, kAsWritten };
+
 // Creates `name` holding the pieces one after the other, or replaces it (kReplace); with
 // kFail an existing file of that name is never replaced and fails with "File already
 // exists". Returns the identity of the written file.
@@ -62,7 +66,8 @@ FileIdentity WriteFile(const std::filesystem::path& name,
 // destructor unless Commit renamed it over the output name.
 class StagedFile {
  public:
-  StagedFile(const std::filesystem::path& name, OnExisting existing);
+  StagedFile(const std::filesystem::path& name, OnExisting existing,
+             Flush flush = Flush::kAtCommit);
   ~StagedFile();
   StagedFile(StagedFile&&) noexcept;
   StagedFile& operator=(StagedFile&&) noexcept;
@@ -77,6 +82,7 @@ class StagedFile {
   class Temporary;
   std::filesystem::path name_;
   OnExisting existing_;
+  Flush flush_;
   std::unique_ptr<Temporary> temp_;
   off_t offset_ = 0;
   off_t written_back_ = 0;

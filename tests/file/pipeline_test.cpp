@@ -198,6 +198,7 @@ TEST_F(Pipeline, HeldDecoderErrorsAndStatusesWinInTheirOrder) {
 TEST_F(Pipeline, WriteFailuresCountOnlyWhereTheWholeWriteWouldHaveFailed) {
   const Bytes content = LetterText(std::size_t{5} << 20);
   const Bytes good = Encrypted(content);
+  const Bytes long_output = Encrypted(LetterText(std::size_t{20} << 20));  // flushed as written
   struct Case {
     const char* what;
     Bytes file;
@@ -211,6 +212,8 @@ TEST_F(Pipeline, WriteFailuresCountOnlyWhereTheWholeWriteWouldHaveFailed) {
       {"create", good, FileOp::kCreate, 0, 0, 22, u"Permission denied"},
       {"second write", good, FileOp::kWrite, 1, 0, 22, u"Permission denied"},
       {"flush", good, FileOp::kFlush, 0, 0, 22, u"Permission denied"},
+      {"flush while writing", long_output, FileOp::kFlush, 0, 0, 22, u"Permission denied"},
+      {"flush at the end", long_output, FileOp::kFlush, 1, 0, 22, u"Permission denied"},
       {"rename", good, FileOp::kRename, 0, 0, 22, u"Permission denied"},
       {"abort after a failed write", good, FileOp::kWrite, 0, 400, 21, u""},
       {"refusal after a failed write", WithTrailer(BlockFailingLate(), false), FileOp::kWrite, 0, 0,
