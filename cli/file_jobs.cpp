@@ -196,7 +196,9 @@ void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys
     }
   };
   {
-    CommitQueue commits(threads);
+    // Commits wait on the disk, not the processors: a few dozen keep any disk busy.
+    constexpr std::size_t kMostCommitThreads = 64;
+    CommitQueue commits(std::min(threads, kMostCommitThreads));
     std::atomic<std::size_t> next{0};
     auto work = [&] {
       for (std::size_t unit; (unit = next.fetch_add(1)) < live.size();) {

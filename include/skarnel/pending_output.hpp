@@ -31,6 +31,7 @@ class PendingOutput {
   // std::logic_error.
   void Commit();
 
+  // Made by the library only: Impl is its own.
   struct Impl;
   explicit PendingOutput(std::unique_ptr<Impl> impl);
 
