@@ -14,6 +14,15 @@ platform::OnExisting OnExistingOf(ExistingOutput existing) {
                                              : platform::OnExisting::kReplace;
 }
 
+// Puts the output in place, or hands it over to the caller uncommitted.
+void Deliver(detail::ObjectState& obj, StagedOutput& staged, PendingOutput* pending) {
+  if (pending) {
+    *pending = staged.Release(obj);
+  } else {
+    staged.Commit(obj);
+  }
+}
+
 Integer Finish(detail::ObjectState& obj) {
   SetReturnString(obj);
   return obj.KesmoReturnValue;
@@ -78,13 +87,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& sou
             staged.Append(piece);
           },
       .store =
-          [&](std::span<const std::span<const std::uint8_t>>) {
-            if (pending) {
-              *pending = staged.Release(obj);
-            } else {
-              staged.Commit(obj);
-            }
-          },
+          [&](std::span<const std::span<const std::uint8_t>>) { Deliver(obj, staged, pending); },
       .after_store = nullptr,
   };
   RunEncryption(obj, job, key, pcc);
@@ -112,11 +115,7 @@ Integer DecryptFileTo(
       .store =
           [&](std::vector<std::uint8_t>&, const String&) {
             if (!staged.Wanted()) return;
-            if (pending) {
-              *pending = staged.Release(obj);
-            } else {
-              staged.Commit(obj);
-            }
+            Deliver(obj, staged, pending);
             if (written) *written = staged.name();
           },
   };

@@ -33,24 +33,26 @@ void StagedOutput::Append(std::span<const std::uint8_t> bytes) {
   }
 }
 
-platform::FileIdentity StagedOutput::Commit(detail::ObjectState& obj) {
+platform::StagedFile StagedOutput::TakeFinished(const component::Poll& poll) {
   if (name_error_) std::rethrow_exception(name_error_);
-  auto poll = obj.poll();
   poll.ShowBusyCursor();
   if (file_error_) std::rethrow_exception(file_error_);
-  platform::FileIdentity written = file_->Commit();
+  platform::StagedFile file = std::move(*file_);
   file_.reset();
+  return file;
+}
+
+platform::FileIdentity StagedOutput::Commit(detail::ObjectState& obj) {
+  auto poll = obj.poll();
+  platform::FileIdentity written = TakeFinished(poll).Commit();
   poll.RestoreCursor();
   return written;
 }
 
 PendingOutput StagedOutput::Release(detail::ObjectState& obj) {
-  if (name_error_) std::rethrow_exception(name_error_);
   auto poll = obj.poll();
-  poll.ShowBusyCursor();
-  if (file_error_) std::rethrow_exception(file_error_);
-  PendingOutput pending(std::make_unique<PendingOutput::Impl>(*name_, std::move(*file_)));
-  file_.reset();
+  platform::StagedFile file = TakeFinished(poll);
+  PendingOutput pending(std::make_unique<PendingOutput::Impl>(*name_, std::move(file)));
   poll.RestoreCursor();
   return pending;
 }

@@ -43,6 +43,10 @@ class StagedOutput {
   PendingOutput Release(detail::ObjectState& obj);
 
  private:
+  // Raises the held failure, the name's before the busy cursor shows and the file's under
+  // it, or takes the finished file.
+  platform::StagedFile TakeFinished(const component::Poll& poll);
+
   platform::OnExisting existing_;
   platform::Flush flush_;
   std::optional<std::filesystem::path> name_;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -121,26 +122,15 @@ Descriptor OpenForReading(const fs::path& name) {
   }
 }
 
-// Reads up to `size` bytes into `out`; returns how many the file held.
+// Reads up to `size` bytes into `out`, from the current position or from `at` on; returns
+// how many the file held.
 std::size_t ReadUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
-                     std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n =
-        Checked(FileOp::kRead, name, [&] { return ::read(fd.get(), out + done, size - done); });
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
-}
-
-// Reads up to `size` bytes from `offset` on into `out`; returns how many the file held.
-std::size_t ReadUpToAt(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
-                       std::size_t size, off_t offset) {
+                     std::size_t size, std::optional<off_t> at = std::nullopt) {
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = Checked(FileOp::kRead, name, [&] {
-      return ::pread(fd.get(), out + done, size - done, offset + static_cast<off_t>(done));
+      return at ? ::pread(fd.get(), out + done, size - done, *at + static_cast<off_t>(done))
+                : ::read(fd.get(), out + done, size - done);
     });
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -194,8 +184,8 @@ std::size_t ReadLargeUpTo(const Descriptor& fd, const fs::path& name, std::uint8
   }
   SideBySide(parts, [&](std::size_t p) {
     try {
-      part[p].read = ReadUpToAt(fd, name, out + part[p].begin, part[p].size,
-                                static_cast<off_t>(part[p].begin));
+      part[p].read =
+          ReadUpTo(fd, name, out + part[p].begin, part[p].size, static_cast<off_t>(part[p].begin));
     } catch (...) {
       part[p].failure = std::current_exception();
     }

@@ -17,6 +17,7 @@
 
 #include "cipher/cipher.hpp"
 #include "component/object_state.hpp"
+#include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file/format.hpp"
 #include "platform/codepage.hpp"
@@ -160,6 +161,16 @@ inline Bytes StoredBlock(const Bytes& bytes) {
   Bytes b = {0x48, 0x45, 0x30, 0x0D};
   b.insert(b.end(), bytes.begin(), bytes.end());
   return b;
+}
+
+// The HE3 block the compressor makes of `content`.
+inline Bytes He3Block(Bytes content) {
+  Integer last = 0;
+  Boolean abort = kFalse;
+  HostHooks hooks;
+  component::Poll poll(last, abort, hooks);
+  he3::HuffmanEncode(content, static_cast<Long>(content.size()), poll);
+  return content;
 }
 
 }  // namespace skarnel::file::testing

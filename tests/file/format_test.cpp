@@ -10,15 +10,6 @@ namespace {
 
 using namespace testing;
 
-Bytes He3Block(Bytes content) {
-  Integer last = 0;
-  Boolean abort = kFalse;
-  HostHooks hooks;
-  component::Poll poll(last, abort, hooks);
-  he3::HuffmanEncode(content, static_cast<Long>(content.size()), poll);
-  return content;
-}
-
 bool SameState(const cipher::CipherState& a, const cipher::CipherState& b) {
   return a.perm1 == b.perm1 && a.perm2 == b.perm2 && a.perm3 == b.perm3 && a.i1 == b.i1 &&
          a.j1 == b.j1 && a.i2 == b.i2 && a.j2 == b.j2 && a.i3 == b.i3 && a.j3 == b.j3 &&

@@ -94,16 +94,6 @@ Bytes BlockFailingLate() {
   return block;
 }
 
-Bytes CodedBlock(const Bytes& content) {
-  Bytes block = content;
-  Integer last = 0;
-  Boolean abort = kFalse;
-  HostHooks hooks;
-  component::Poll poll(last, abort, hooks);
-  he3::HuffmanEncode(block, static_cast<Long>(block.size()), poll);
-  return block;
-}
-
 Bytes WithTrailer(Bytes block, bool right) {
   Bytes plain = PlainStream(40, TextBytes("txt"), block);
   if (!right) plain.back() ^= 1;
@@ -187,7 +177,7 @@ TEST_F(Pipeline, DecryptionMeetsTheHostAsTheSequentialRun) {
 
 TEST_F(Pipeline, HeldDecoderErrorsAndStatusesWinInTheirOrder) {
   const Bytes late_failure = BlockFailingLate();
-  Bytes bad_checksum = CodedBlock(LetterText(std::size_t{4} << 20));
+  Bytes bad_checksum = He3Block(LetterText(std::size_t{4} << 20));
   bad_checksum[4] ^= 1;
   ExpectSequential(WithTrailer(late_failure, false), 0, 23);
   ExpectSequential(WithTrailer(late_failure, true), 0, 22);
