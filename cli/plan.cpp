@@ -10,15 +10,13 @@
 #include "naming.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
+#include "skarnel/formats.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
 
 namespace skarnel::cli {
 namespace {
-
-constexpr Integer kFilePlain = 0;
-constexpr Integer kFileEncrypted = 1;
 
 void Fail(Job& job, int status, std::string message) {
   job.status = status;
@@ -33,12 +31,12 @@ void Classify(Job& job, Mode mode, clsDecryption& obj) {
   String name;
   DecodeUtf8(job.input.path.native(), name);
   const Integer kind = obj.CheckKesmoFile(name);
-  if (kind == kFilePlain) {
+  if (kind == file_kind::kPlain) {
     job.action = Action::kEncrypt;
     if (mode == Mode::kDecrypt || mode == Mode::kVerify) {
       Fail(job, exit_status::kWrongKind, "not an encrypted file");
     }
-  } else if (kind == kFileEncrypted) {
+  } else if (kind == file_kind::kEncrypted) {
     job.action = mode == Mode::kVerify ? Action::kVerify : Action::kDecrypt;
     if (mode == Mode::kEncrypt) Fail(job, exit_status::kWrongKind, "already encrypted");
   } else {

@@ -16,6 +16,8 @@ std::vector<std::uint8_t> KeyBytes(std::u16string_view text);
 String TextOfBytes(std::span<const std::uint8_t> bytes);
 // Whether `c` survives the trip through one byte unchanged.
 bool InCodePage(char16_t c);
+// Whether every character of `text` does: keys and names that hold others lose them.
+bool AllInCodePage(std::u16string_view text);
 // Case conversion as the component does it (GetFileExt, CheckKesmoFile).
 String ToLowerText(std::u16string_view text);
 

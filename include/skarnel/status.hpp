@@ -1,4 +1,5 @@
-// The messages of the entry operations' status codes, as KesmoReturnString holds them.
+// The statuses that the entry operations leave in KesmoReturnValue, and their messages as
+// KesmoReturnString holds them.
 #pragma once
 
 #include <optional>
@@ -6,6 +7,23 @@
 #include "skarnel/types.hpp"
 
 namespace skarnel {
+
+namespace status {
+inline constexpr Integer kOk = 0;
+inline constexpr Integer kKeyRefused = 3;  // too short, or one block repeated
+inline constexpr Integer kSourceNotFound = 4;
+inline constexpr Integer kChecksum = 5;  // the content came out, its checksum differs
+inline constexpr Integer kEmptyFile = 6;
+inline constexpr Integer kTextVersion = 10;  // a text message of an unknown version
+inline constexpr Integer kEncodeAborted = 11;
+inline constexpr Integer kEncryptFileError = 12;  // the error's description in the message
+inline constexpr Integer kFileVersion = 20;       // named .zqk, without the banner
+inline constexpr Integer kDecodeAborted = 21;
+inline constexpr Integer kDecryptFileError = 22;  // the error's description in the message
+inline constexpr Integer kFileRefused = 23;       // the trailer does not repeat the salt
+inline constexpr Integer kTextArmour = 30;        // header or footer missing
+inline constexpr Integer kTextRefused = 33;
+}  // namespace status
 
 // The message of `code`; codes 12 and 22 embed `error_detail`. Nothing for a code that
 // has no message.

@@ -16,6 +16,12 @@ String TextOfBytes(std::span<const std::uint8_t> bytes) {
 bool InCodePage(char16_t c) {
   return platform::CharOfByte(platform::ByteOfChar(c)) == c;
 }
+bool AllInCodePage(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (!InCodePage(c)) return false;
+  }
+  return true;
+}
 String ToLowerText(std::u16string_view text) {
   return platform::ToLower(text);
 }

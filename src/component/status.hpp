@@ -3,26 +3,12 @@
 
 #include <optional>
 
+#include "skarnel/status.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::component {
 
-namespace status {
-inline constexpr Integer kOk = 0;
-inline constexpr Integer kKeyRefused = 3;
-inline constexpr Integer kSourceNotFound = 4;
-inline constexpr Integer kChecksum = 5;
-inline constexpr Integer kEmptyFile = 6;
-inline constexpr Integer kTextVersion = 10;
-inline constexpr Integer kEncodeAborted = 11;
-inline constexpr Integer kEncryptFileError = 12;
-inline constexpr Integer kFileVersion = 20;
-inline constexpr Integer kDecodeAborted = 21;
-inline constexpr Integer kDecryptFileError = 22;
-inline constexpr Integer kFileRefused = 23;
-inline constexpr Integer kTextArmour = 30;
-inline constexpr Integer kTextRefused = 33;
-}  // namespace status
+namespace status = ::skarnel::status;
 
 // The message of `code`, or nothing for a code outside the table. Codes 12 and 22 embed
 // `error_detail`.

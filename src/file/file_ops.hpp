@@ -17,14 +17,15 @@
 
 #include "component/object_state.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/formats.hpp"
 #include "skarnel/pending_output.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
 
-inline constexpr Integer kFilePlain = 0;
-inline constexpr Integer kFileEncrypted = 1;
-inline constexpr Integer kFileBadVersion = 2;
+inline constexpr Integer kFilePlain = file_kind::kPlain;
+inline constexpr Integer kFileEncrypted = file_kind::kEncrypted;
+inline constexpr Integer kFileBadVersion = file_kind::kBadVersion;
 
 Integer CheckKesmoFile(const String& source);
 String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,

@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "component/object_state.hpp"
+#include "skarnel/formats.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
 
-inline constexpr std::u16string_view kFileBanner = u"= ZQK KESMO v1.0.3 \u00A9 VORSAN =";
+using ::skarnel::kFileBanner;
 inline constexpr std::size_t kBannerLength = 29;
 
 // The banner's KeyBytes.

@@ -5,14 +5,15 @@
 
 #include <string_view>
 
+#include "skarnel/formats.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::text {
 
-inline constexpr Integer kArmourNone = 0;        // neither header nor footer, or too short
-inline constexpr Integer kArmourValid = 1;       // header, version line, body, footer
-inline constexpr Integer kArmourBadVersion = 2;  // another line after the header
-inline constexpr Integer kArmourIncomplete = 3;  // a header without footer, or the reverse
+inline constexpr Integer kArmourNone = text_armour::kNone;
+inline constexpr Integer kArmourValid = text_armour::kValid;
+inline constexpr Integer kArmourBadVersion = text_armour::kBadVersion;
+inline constexpr Integer kArmourIncomplete = text_armour::kIncomplete;
 
 inline constexpr std::u16string_view kArmourHeader = u"--- BEGIN KESMO MESSAGE ---\r\n";
 inline constexpr std::u16string_view kArmourVersionLine = u"Version: KESMO v1.0.3\r\n";

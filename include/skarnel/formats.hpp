@@ -1,0 +1,31 @@
+// What a host needs to know of the formats: the kinds CheckKesmoFile and CheckKesmoText
+// tell apart, the encrypted file's banner and its name's extension.
+#pragma once
+
+#include <string_view>
+
+#include "skarnel/types.hpp"
+
+namespace skarnel {
+
+// CheckKesmoFile's results.
+namespace file_kind {
+inline constexpr Integer kPlain = 0;
+inline constexpr Integer kEncrypted = 1;   // starts with the banner
+inline constexpr Integer kBadVersion = 2;  // named .zqk, without the banner
+}  // namespace file_kind
+
+// CheckKesmoText's results.
+namespace text_armour {
+inline constexpr Integer kNone = 0;        // neither header nor footer
+inline constexpr Integer kValid = 1;       // header, version line, body, footer
+inline constexpr Integer kBadVersion = 2;  // another line after the header
+inline constexpr Integer kIncomplete = 3;  // a header without footer, or the reverse
+}  // namespace text_armour
+
+// The plain text an encrypted file starts with; its 29 characters are 29 bytes there.
+inline constexpr std::u16string_view kFileBanner = u"= ZQK KESMO v1.0.3 \u00A9 VORSAN =";
+// The extension of an encrypted file's name, without its dot.
+inline constexpr std::u16string_view kEncryptedExtension = u"zqk";
+
+}  // namespace skarnel

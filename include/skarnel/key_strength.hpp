@@ -1,0 +1,43 @@
+// How long guessing a key would take. The format feeds the key to the key schedule as it
+// is, with no slow derivation: each guess costs an attacker one key schedule. The estimate
+// counts every key of the same length drawn from the character classes the key uses, and
+// times that at the speed this library's key schedule was measured at on one processor.
+// It is a bound on what the key's form allows, not a measure of how it was chosen: a word
+// from a dictionary falls much faster.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "skarnel/types.hpp"
+
+namespace skarnel {
+
+// Key schedules a second on one processor (one SetKey), measured on 2026-12-24 on an
+// x86-64 server core.
+inline constexpr double kKeySchedulesPerSecond = 166000;
+inline constexpr std::string_view kKeyScheduleMeasured = "2026-12-24";
+// Below this many guesses (2^60) a key is within reach of a determined attacker.
+inline constexpr double kSafeLog2Guesses = 60;
+
+enum class KeyVerdict { kWeak, kFair, kStrong };
+
+struct GuessCost {
+  int alphabet = 0;         // characters in the classes the key draws from
+  int length = 0;           // characters that take part in the key schedule
+  double log2_guesses = 0;  // log2 of the keys of that form: every one must be tried
+  double seconds = 0;       // all of them at kKeySchedulesPerSecond
+  KeyVerdict verdict = KeyVerdict::kWeak;
+};
+
+// The classes are those of the code page's bytes: lower-case letters (26), upper-case
+// letters (26), digits (10), ASCII punctuation and space (33), and every other byte (161).
+// A second key string, when given, is a second secret and adds its own guesses.
+GuessCost EstimateGuessCost(std::u16string_view key, std::u16string_view pcc = {});
+
+// "about 3 hours", "less than a second", "about 40 million years".
+std::string DescribeDuration(double seconds);
+// One line for a person: "weak: ...", "fair: ...", "strong: ...".
+std::string_view DescribeVerdict(KeyVerdict verdict);
+
+}  // namespace skarnel
