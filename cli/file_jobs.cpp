@@ -13,8 +13,8 @@
 #include "exit_status.hpp"
 #include "interrupt.hpp"
 #include "io.hpp"
-#include "naming.hpp"
 #include "skarnel/error.hpp"
+#include "skarnel/file_names.hpp"
 #include "skarnel/status.hpp"
 #include "utf8.hpp"
 

@@ -7,9 +7,9 @@
 
 #include "exit_status.hpp"
 #include "header_peek.hpp"
-#include "naming.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
+#include "skarnel/file_names.hpp"
 #include "skarnel/formats.hpp"
 #include "utf8.hpp"
 

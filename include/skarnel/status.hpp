@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "skarnel/types.hpp"
 
@@ -28,5 +29,9 @@ inline constexpr Integer kTextRefused = 33;
 // The message of `code`; codes 12 and 22 embed `error_detail`. Nothing for a code that
 // has no message.
 std::optional<String> StatusMessage(Integer code, const String& error_detail = String());
+
+// One plain line, in UTF-8, on what most likely happened, for a host to show beside the
+// message; nothing where the message says it all.
+std::optional<std::string> StatusHint(Integer code);
 
 }  // namespace skarnel

@@ -46,3 +46,29 @@ void SetReturnString(Integer code, const String& error_detail, String& message) 
 }
 
 }  // namespace skarnel::component
+
+namespace skarnel {
+
+std::optional<std::string> StatusHint(Integer code) {
+  switch (code) {
+    case status::kKeyRefused:
+      return "a key needs at least 5 characters and must not be one block repeated";
+    case status::kChecksum:
+      return "the content came out damaged: the file or message was changed";
+    case status::kTextVersion:
+      return "the message's version line is not one this version reads";
+    case status::kFileVersion:
+      return "the file is named .zqk but is not an encrypted file of this version";
+    case status::kDecryptFileError:
+    case status::kFileRefused:
+      return "wrong key or damaged file";
+    case status::kTextArmour:
+      return "the message's first or last line is missing: copy the whole message";
+    case status::kTextRefused:
+      return "wrong key or damaged message";
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace skarnel

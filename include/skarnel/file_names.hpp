@@ -1,18 +1,20 @@
-// Output names of the file commands, read the POSIX way: only the base name has an
-// extension (a "." in a directory name never counts), and a leading "." belongs to the name.
+// The names of encrypted and decrypted files on a native file system, read the POSIX way:
+// only the base name has an extension (a "." in a directory name never counts), and a
+// leading "." belongs to the name. Hosts name outputs with these, so that every host names
+// them alike.
 //
-//   dir/report.TXT  encrypts to  dir/report.zqk, storing the extension "txt"
-//   dir/report.zqk  storing "txt" decrypts to  dir/report.txt
+//   dir/report.TXT  encrypts to  report.zqk, storing the extension "txt"
+//   dir/report.zqk  storing "txt" decrypts to  report.txt
 #pragma once
 
 #include <filesystem>
 
 #include "skarnel/types.hpp"
 
-namespace skarnel::cli {
+namespace skarnel {
 
 // The extension to store for `file`: its base name after the last ".", lower-cased; empty
-// when there is none.
+// when there is none or it is not UTF-8.
 String StoredExtensionOf(const std::filesystem::path& file);
 // The base name of `file` without its extension, followed by ".zqk".
 std::filesystem::path EncryptedNameOf(const std::filesystem::path& file);
@@ -23,4 +25,4 @@ bool UsableInName(const String& extension);
 // is not empty and usable.
 std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const String& extension);
 
-}  // namespace skarnel::cli
+}  // namespace skarnel

@@ -1,18 +1,17 @@
-#include "naming.hpp"
-
 #include <algorithm>
 
-#include "skarnel/codepage.hpp"
-#include "utf8.hpp"
+#include "platform/codepage.hpp"
+#include "platform/errors.hpp"
+#include "skarnel/file_names.hpp"
 
-namespace skarnel::cli {
+namespace skarnel {
 
 String StoredExtensionOf(const std::filesystem::path& file) {
   std::string dotted = file.filename().extension().native();
   if (dotted.size() <= 1) return {};
   String extension;
-  if (!DecodeUtf8(std::string_view(dotted).substr(1), extension)) return {};
-  return ToLowerText(extension);
+  if (!platform::FromUtf8(std::string_view(dotted).substr(1), extension)) return {};
+  return platform::ToLower(extension);
 }
 
 std::filesystem::path EncryptedNameOf(const std::filesystem::path& file) {
@@ -28,9 +27,9 @@ std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const S
   std::string name = file.filename().stem().native();
   if (!extension.empty() && UsableInName(extension)) {
     name.push_back('.');
-    name.append(EncodeUtf8(extension));
+    name.append(platform::ToUtf8(extension));
   }
   return name;
 }
 
-}  // namespace skarnel::cli
+}  // namespace skarnel
