@@ -22,7 +22,8 @@ int TextCheck(const Options& options, Console& console);
 int RawEncrypt(const Options& options, Console& console);
 int RawDecrypt(const Options& options, Console& console);
 
-// key_command.cpp.
+// Keys: key_command.cpp judges one, key_new.cpp makes one.
 int KeyCheck(const Options& options, Console& console);
+int KeyNew(const Options& options, Console& console);
 
 }  // namespace skarnel::cli

@@ -41,7 +41,7 @@ KeyUse KeyUseFor(const std::vector<Job>& jobs) {
 }
 
 void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Console& console) {
-  const Keys keys = ReadKeys(o.keys, KeyUseFor(jobs));
+  const Keys keys = ReadKeys(o.keys, KeyUseFor(jobs), console);
   clsDecryption judge;
   std::string why;
   if (!KeyAccepted(judge, keys.key.text(), why)) {

@@ -1,27 +1,97 @@
+#include <cmath>
+#include <cstdio>
+
 #include "commands.hpp"
 #include "exit_status.hpp"
+#include "json.hpp"
 #include "key_check.hpp"
 #include "key_input.hpp"
+#include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
+#include "skarnel/key_strength.hpp"
 
 namespace skarnel::cli {
+namespace {
+
+const char* VerdictName(KeyVerdict verdict) {
+  switch (verdict) {
+    case KeyVerdict::kWeak:
+      return "weak";
+    case KeyVerdict::kFair:
+      return "fair";
+    case KeyVerdict::kStrong:
+      return "strong";
+  }
+  return "";
+}
+
+struct KeyJudgement {
+  int status = exit_status::kOk;
+  std::string refusal;  // why the key may not encrypt; empty when it may
+  int quality = 0;      // -1: too long to score
+  GuessCost cost;
+};
+
+KeyJudgement Judge(const String& key) {
+  KeyJudgement j;
+  clsDecryption obj;
+  if (!KeyAccepted(obj, key, j.refusal)) {
+    j.status = exit_status::kKeyRefused;
+    return j;
+  }
+  if (!AllInCodePage(key)) {
+    j.status = exit_status::kUsage;
+    j.refusal = std::string("the key ") + kOutsideCodePage;
+  }
+  try {
+    j.quality = obj.KeyQuality(key);
+  } catch (const RuntimeError&) {
+    j.quality = -1;
+  }
+  j.cost = EstimateGuessCost(key);
+  return j;
+}
+
+std::string Guesses(const GuessCost& cost) {
+  char text[96];
+  std::snprintf(text, sizeof text, "2^%.0f guesses at %.0f a second, measured %s",
+                std::floor(cost.log2_guesses), kKeySchedulesPerSecond,
+                std::string(kKeyScheduleMeasured).c_str());
+  return text;
+}
+
+}  // namespace
 
 int KeyCheck(const Options& o, Console& console) {
   const Secret key = ReadKey(o.keys, KeyUse::kDecrypt);
-  clsDecryption obj;
-  std::string why;
-  if (!KeyAccepted(obj, key.text(), why)) {
-    console.Result("refused, quality 0 of 100: " + why);
-    return exit_status::kKeyRefused;
+  const KeyJudgement j = Judge(key.text());
+  const bool accepted = j.status == exit_status::kOk;
+  const bool scored = j.status != exit_status::kKeyRefused;
+  if (o.json) {
+    JsonLine line;
+    line.Add("accepted", accepted).Add("status", j.status).Add("message", j.refusal);
+    if (scored) {
+      line.Add("quality", j.quality)
+          .Add("log2_guesses", j.cost.log2_guesses)
+          .Add("seconds", j.cost.seconds)
+          .Add("duration", DescribeDuration(j.cost.seconds))
+          .Add("verdict", VerdictName(j.cost.verdict));
+    }
+    console.Result(line.Text());
+    return j.status;
   }
-  std::string quality;
-  try {
-    quality = std::to_string(obj.KeyQuality(key.text()));
-  } catch (const RuntimeError& error) {
-    quality = std::string("unknown (") + error.what() + ")";
+  if (!scored) {
+    console.Result("refused, quality 0 of 100: " + j.refusal);
+    return j.status;
   }
-  console.Result("accepted, quality " + quality + " of 100");
-  return exit_status::kOk;
+  const std::string quality =
+      j.quality < 0 ? "unknown (too long to score)" : std::to_string(j.quality);
+  console.Result(std::string(accepted ? "accepted" : "refused for encrypting") + ", quality " +
+                 quality + " of 100" + (accepted ? "" : ": " + j.refusal));
+  console.Result("guessing it: " + DescribeDuration(j.cost.seconds) + " on one processor (" +
+                 Guesses(j.cost) + ")");
+  console.Result(std::string(DescribeVerdict(j.cost.verdict)));
+  return j.status;
 }
 
 }  // namespace skarnel::cli

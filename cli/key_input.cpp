@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "exit_status.hpp"
+#include "key_check.hpp"
+#include "skarnel/codepage.hpp"
+#include "skarnel/key_strength.hpp"
 #include "tty_prompt.hpp"
 #include "utf8.hpp"
 
@@ -33,25 +36,41 @@ Secret FromUtf8(std::string& bytes, const std::string& where) {
   return secret;
 }
 
+[[noreturn]] void Unreadable(const std::string& path, int error) {
+  throw ExitError(exit_status::kUsage,
+                  "cannot read key file " + path + ": " + std::strerror(error));
+}
+
+// The whole file or a usage error: a key read only in part would be another key.
 Secret FromFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) {
-    const std::string reason = std::strerror(errno);
+    const int error = errno;
     if (fd >= 0) close(fd);
-    throw ExitError(exit_status::kUsage, "cannot read key file " + path + ": " + reason);
+    Unreadable(path, error);
   }
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size) + 4096);
   char chunk[4096];
+  int error = 0;
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
     if (n <= 0) break;
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
   WipeBytes(chunk, sizeof chunk);
   close(fd);
+  if (error != 0) {
+    WipeString(bytes);
+    Unreadable(path, error);
+  }
+  // A byte order mark is how some editors start a UTF-8 file; it is no part of the key.
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    bytes.erase(0, 3);
+  }
   if (!bytes.empty() && bytes.back() == '\n') {
     bytes.pop_back();
     if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
@@ -87,7 +106,22 @@ Secret Read(const Source& source, KeyUse use, Fallback fallback) {
   return Ask(source, use);
 }
 
+// Encrypting refuses a key the format cannot keep whole; decrypting uses it as the format
+// does, for files that others made with it.
+void JudgeCodePage(const String& text, const char* what, KeyUse use, Console& console) {
+  if (AllInCodePage(text)) return;
+  if (use == KeyUse::kEncrypt) {
+    throw ExitError(exit_status::kUsage, std::string("the ") + what + " " + kOutsideCodePage);
+  }
+  console.Error(std::string("skarnel: warning: the ") + what + " " + kOutsideCodePage +
+                "; used as the format reads it");
+}
+
 }  // namespace
+
+const char kOutsideCodePage[] =
+    "holds characters outside Windows-1252: the format keeps one byte a character and turns "
+    "the others into \"?\", so different keys would match";
 
 Secret ReadKey(const KeySources& sources, KeyUse use) {
   const Source key{sources.key_file,   "SKARNEL_KEY", "Key: ",
@@ -95,14 +129,28 @@ Secret ReadKey(const KeySources& sources, KeyUse use) {
   return Read(key, use, Fallback::kAsk);
 }
 
-Keys ReadKeys(const KeySources& sources, KeyUse use) {
+Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console) {
   Keys keys;
   keys.key = ReadKey(sources, use);
   const Source pcc{sources.pcc_file,     "SKARNEL_PCC",
                    "Second key (PCC): ", "Repeat the second key (PCC): ",
                    "second key",         "--pcc-file or SKARNEL_PCC"};
   keys.pcc = Read(pcc, use, sources.ask_pcc ? Fallback::kAsk : Fallback::kEmpty);
+  JudgeCodePage(keys.key.text(), "key", use, console);
+  JudgeCodePage(keys.pcc.text(), "second key (PCC)", use, console);
+  if (use == KeyUse::kEncrypt && !sources.weak_key_ok) WarnIfWeak(keys, console);
   return keys;
+}
+
+void WarnIfWeak(const Keys& keys, Console& console) {
+  clsDecryption judge;
+  std::string refused;
+  if (!KeyAccepted(judge, keys.key.text(), refused)) return;  // the refusal says enough
+  const GuessCost cost = EstimateGuessCost(keys.key.text(), keys.pcc.text());
+  if (cost.log2_guesses >= kSafeLog2Guesses) return;
+  console.Error("skarnel: warning: this key can be guessed in " + DescribeDuration(cost.seconds) +
+                " on one processor; make a strong one with `skarnel key new` "
+                "(--weak-key-ok silences this)");
 }
 
 }  // namespace skarnel::cli

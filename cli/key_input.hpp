@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "console.hpp"
 #include "secret.hpp"
 
 namespace skarnel::cli {
@@ -14,6 +15,7 @@ struct KeySources {
   std::string key_file;
   std::string pcc_file;
   bool ask_pcc = false;
+  bool weak_key_ok = false;  // no warning for a key that can be guessed
 };
 
 struct Keys {
@@ -24,10 +26,17 @@ struct Keys {
 // Encrypting asks twice at the prompt, so that a typing error cannot lock the data away.
 enum class KeyUse { kDecrypt, kEncrypt };
 
-// Throws ExitError (usage) when no key can be had, a key file cannot be read or is not
-// UTF-8, or the two replies at the prompt differ.
-Keys ReadKeys(const KeySources& sources, KeyUse use);
-// The key alone, for commands without a PCC.
+// The end of the message about a key with characters outside Windows-1252.
+extern const char kOutsideCodePage[];
+
+// Throws ExitError (usage) when no key can be had, a key file cannot be read whole or is not
+// UTF-8, the two replies at the prompt differ, or (encrypting) a key string holds characters
+// outside Windows-1252. Decrypting with such a key warns; encrypting with a key that can be
+// guessed warns too, unless `weak_key_ok`. A key file's byte order mark is dropped.
+Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console);
+// The key alone, for commands without a PCC; no judgement.
 Secret ReadKey(const KeySources& sources, KeyUse use);
+// The warning, once, for an accepted key whose guessing takes less than 2^60 key schedules.
+void WarnIfWeak(const Keys& keys, Console& console);
 
 }  // namespace skarnel::cli

@@ -2,10 +2,16 @@
 // outcome into the exit status.
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <CLI/CLI.hpp>
 
+#include "argument_guard.hpp"
 #include "commands.hpp"
 #include "exit_status.hpp"
+#include "help_format.hpp"
 #include "interrupt.hpp"
 #include "options.hpp"
 
@@ -39,21 +45,38 @@ int Dispatch(const Options& o, Console& console) {
       return RawDecrypt(o, console);
     case Command::kKeyCheck:
       return KeyCheck(o, console);
+    case Command::kKeyNew:
+      return KeyNew(o, console);
   }
   return exit_status::kUsage;
+}
+
+int Parse(CLI::App& app, int argc, char** argv) {
+  std::vector<std::string> args;
+  try {
+    args = GuardArguments(std::vector<std::string>(argv, argv + argc));
+  } catch (const ExitError& error) {
+    std::fprintf(stderr, "skarnel: %s\n", error.what());
+    return error.status();
+  }
+  std::vector<char*> pointers;
+  for (auto& arg : args) pointers.push_back(arg.data());
+  try {
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? exit_status::kOk : exit_status::kUsage;
+  }
+  return -1;
 }
 
 int Main(int argc, char** argv) {
   InstallInterruptHandler();
   CLI::App app;
   app.name("skarnel");
+  app.formatter(WrappingFormatter(HelpWidth()));
   Options options;
   DefineCommands(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? exit_status::kOk : exit_status::kUsage;
-  }
+  if (const int status = Parse(app, argc, argv); status >= 0) return status;
   const bool terminal = isatty(STDERR_FILENO) == 1;
   ProgressBar bar(!options.quiet && (options.progress || terminal), terminal);
   Console console(options.quiet, bar);

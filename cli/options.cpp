@@ -23,14 +23,28 @@ constexpr char kExamples[] = R"ex(Examples:
   skarnel encrypt -r -j 4 -o vault/ docs/
   skarnel check *.zqk
   skarnel text encrypt --key-file k < message.txt > message.asc
-  skarnel text decrypt --key-file k -i message.asc)ex";
+  skarnel text decrypt --key-file k -i message.asc
+  skarnel key new -o ~/.skarnel-key             a strong random key, mode 0600
+  skarnel help encrypt                          the options of one command)ex";
 
-void AddKeyOptions(CLI::App& cmd, Options& o, bool with_pcc) {
+enum class Pcc { kWithout, kWith };
+
+void AddWeakKeyOption(CLI::App& cmd, Options& o) {
+  cmd.add_flag("--weak-key-ok", o.keys.weak_key_ok,
+               "No warning for a key that can be guessed quickly (e.g. --weak-key-ok)");
+}
+
+void AddJsonOption(CLI::App& cmd, Options& o) {
+  cmd.add_flag("--json", o.json,
+               "One JSON object a line for each input, in the order given (e.g. --json)");
+}
+
+void AddKeyOptions(CLI::App& cmd, Options& o, Pcc pcc) {
   cmd.add_option("--key-file", o.keys.key_file,
                  "Read the key from this UTF-8 file; one final LF or CR LF is dropped "
                  "(e.g. --key-file ~/.skarnel-key)")
       ->type_name("PATH");
-  if (!with_pcc) return;
+  if (pcc == Pcc::kWithout) return;
   cmd.add_option("--pcc-file", o.keys.pcc_file,
                  "Read the second key string (PCC) from this UTF-8 file "
                  "(e.g. --pcc-file pcc.txt)")
@@ -40,12 +54,21 @@ void AddKeyOptions(CLI::App& cmd, Options& o, bool with_pcc) {
                "it (e.g. skarnel decrypt --ask-pcc a.zqk)");
 }
 
-void AddChatterOptions(CLI::App& cmd, Options& o) {
-  cmd.add_flag("-q,--quiet", o.quiet,
-               "No progress bar and no notes; errors and results still show (e.g. -q)");
+void AddProgressOption(CLI::App& cmd, Options& o) {
   cmd.add_flag("--progress", o.progress,
                "Show the progress bar even when standard error is not a terminal "
                "(e.g. --progress 2>log)");
+}
+
+void AddChatterOptions(CLI::App& cmd, Options& o) {
+  cmd.add_flag("-q,--quiet", o.quiet,
+               "No progress bar and no notes; errors and results still show (e.g. -q)");
+  AddProgressOption(cmd, o);
+}
+
+// For the commands whose output is their results: -q leaves only the errors.
+void AddResultQuietOption(CLI::App& cmd, Options& o) {
+  cmd.add_flag("-q,--quiet", o.quiet, "Print nothing but errors; the exit status tells (e.g. -q)");
 }
 
 void AddFilesOperand(CLI::App& cmd, Options& o, bool required) {
@@ -67,8 +90,8 @@ void AddFileOptions(CLI::App& cmd, Options& o) {
   AddWalkOptions(cmd, o);
   cmd.add_option("-o,--output", o.output,
                  "Output file for a single input, or the directory to write into when it is "
-                 "one or there are several inputs; created if missing, and -r keeps the paths "
-                 "below it (e.g. -o out/)")
+                 "one, ends in /, or there are several inputs; created if missing, and -r "
+                 "keeps the paths below it (e.g. -o out/)")
       ->type_name("PATH");
   cmd.add_flag("-f,--force", o.force, "Replace outputs that exist already (e.g. --force)");
   cmd.add_flag("--replace", o.replace,
@@ -100,43 +123,62 @@ void DefineCommands(CLI::App& app, Options& o) {
   app.description(
       "Encrypts and decrypts files (.zqk) and text messages.\n"
       "With files and no command, each file is encrypted or decrypted as it is.");
-  app.footer(std::string(kKeysHelp) + "\n\n" + kExamples + "\n\n" + exit_status::kTable);
-  app.set_version_flag("--version", "skarnel 1.0.3");
+  app.set_version_flag("-V,--version", "skarnel 1.0.3");
   app.require_subcommand(0, 1);
   AddFilesOperand(app, o, false);
   AddFileOptions(app, o);
-  AddKeyOptions(app, o, true);
+  AddKeyOptions(app, o, Pcc::kWith);
+  AddWeakKeyOption(app, o);
   AddChatterOptions(app, o);
 
   auto* encrypt =
       AddCommand(app, "encrypt", "Encrypt plain files into .zqk files", o, Command::kEncrypt);
-  encrypt->footer("Example: skarnel encrypt --key-file k dir/report.TXT   (writes dir/report.zqk)");
+  encrypt->footer(
+      "Examples:\n"
+      "  skarnel encrypt --key-file k dir/report.TXT     writes dir/report.zqk\n"
+      "  skarnel encrypt -r -j 4 --replace docs/         every file below docs/\n"
+      "  skarnel encrypt -o vault/ a.txt b.txt           into vault/, made if missing");
   auto* decrypt = AddCommand(app, "decrypt", "Decrypt .zqk files under their stored extension", o,
                              Command::kDecrypt);
-  decrypt->footer("Example: skarnel decrypt --key-file k dir/report.zqk   (writes dir/report.txt)");
+  decrypt->footer(
+      "Examples:\n"
+      "  skarnel decrypt --key-file k dir/report.zqk     writes dir/report.txt\n"
+      "  skarnel decrypt -r -o restored/ docs/           into restored/docs/...");
   for (auto* cmd : {encrypt, decrypt}) {
     AddFilesOperand(*cmd, o, true);
     AddFileOptions(*cmd, o);
-    AddKeyOptions(*cmd, o, true);
+    AddKeyOptions(*cmd, o, Pcc::kWith);
     AddChatterOptions(*cmd, o);
   }
+  AddWeakKeyOption(*encrypt, o);
 
   auto* check = AddCommand(app, "check", "Tell for each file: plain, encrypted or bad version", o,
                            Command::kCheck);
-  check->footer("Example: skarnel check -r docs/");
+  check->footer(
+      "Examples:\n"
+      "  skarnel check -r docs/\n"
+      "  skarnel check --json *.zqk     "
+      "{\"name\":...,\"kind\":...,\"status\":...,\"message\":...}");
   AddFilesOperand(*check, o, true);
   check->add_flag("-r,--recursive", o.recursive,
                   "Go through the directories named (e.g. -r docs/)");
+  AddJsonOption(*check, o);
+  AddResultQuietOption(*check, o);
 
   auto* verify = AddCommand(app, "verify",
                             "Decrypt in memory and tell whether each file would "
                             "decrypt; writes nothing",
                             o, Command::kVerify);
-  verify->footer("Example: skarnel verify --key-file k *.zqk");
+  verify->footer(
+      "Examples:\n"
+      "  skarnel verify --key-file k *.zqk\n"
+      "  skarnel verify -q -r backup/ && echo all good");
   AddFilesOperand(*verify, o, true);
   AddWalkOptions(*verify, o);
-  AddKeyOptions(*verify, o, true);
-  AddChatterOptions(*verify, o);
+  AddKeyOptions(*verify, o, Pcc::kWith);
+  AddJsonOption(*verify, o);
+  AddResultQuietOption(*verify, o);
+  AddProgressOption(*verify, o);
 
   auto* text = app.add_subcommand("text", "Text messages: standard input to standard output");
   text->require_subcommand(1);
@@ -144,23 +186,28 @@ void DefineCommands(CLI::App& app, Options& o) {
                                   o, Command::kTextEncrypt);
   text_encrypt->footer("Example: skarnel text encrypt --key-file k < note.txt > note.asc");
   auto* text_decrypt =
-      AddCommand(*text, "decrypt", "Decrypt an armoured message (or a bare body) into its text", o,
-                 Command::kTextDecrypt);
+      AddCommand(*text, "decrypt",
+                 "Decrypt an armoured message (also one quoted in a mail reply, or a bare "
+                 "body) into its text",
+                 o, Command::kTextDecrypt);
   text_decrypt->footer("Example: skarnel text decrypt --key-file k -i note.asc -o note.txt");
   for (auto* cmd : {text_encrypt, text_decrypt}) {
     AddStreamOptions(*cmd, o);
-    AddKeyOptions(*cmd, o, true);
+    AddKeyOptions(*cmd, o, Pcc::kWith);
     AddChatterOptions(*cmd, o);
   }
+  AddWeakKeyOption(*text_encrypt, o);
   auto* text_check = AddCommand(*text, "check",
                                 "Tell the armour of a text: none, valid, bad version or incomplete",
                                 o, Command::kTextCheck);
-  text_check->footer("Example: skarnel text check -i note.asc");
+  text_check->footer("Example: skarnel text check --json -i note.asc");
   text_check
       ->add_option("-i,--input", o.input,
                    "Read this file instead of standard input "
                    "(e.g. -i note.asc)")
       ->type_name("FILE");
+  AddJsonOption(*text_check, o);
+  AddResultQuietOption(*text_check, o);
 
   auto* raw = app.add_subcommand("raw", "The bare stream cipher over bytes, no format around");
   raw->require_subcommand(1);
@@ -172,18 +219,44 @@ void DefineCommands(CLI::App& app, Options& o) {
   raw_decrypt->footer("Example: skarnel raw decrypt --key-file k -i data.raw -o data.bin");
   for (auto* cmd : {raw_encrypt, raw_decrypt}) {
     AddStreamOptions(*cmd, o);
-    AddKeyOptions(*cmd, o, true);
+    AddKeyOptions(*cmd, o, Pcc::kWith);
     AddChatterOptions(*cmd, o);
   }
+  AddWeakKeyOption(*raw_encrypt, o);
 
-  auto* key = app.add_subcommand("key", "Keys");
+  auto* key = app.add_subcommand("key", "Keys: judge one, or make a strong one");
   key->require_subcommand(1);
   auto* key_check = AddCommand(*key, "check",
-                               "Tell whether a key is accepted, and its quality "
-                               "from 0 to 100",
+                               "Tell whether a key is accepted, its quality from 0 to 100, "
+                               "and how long guessing it would take",
                                o, Command::kKeyCheck);
   key_check->footer("Example: skarnel key check --key-file k");
-  AddKeyOptions(*key_check, o, false);
+  AddKeyOptions(*key_check, o, Pcc::kWithout);
+  AddJsonOption(*key_check, o);
+  AddResultQuietOption(*key_check, o);
+  auto* key_new = AddCommand(
+      *key, "new", "Make a strong random key from the system's random source", o, Command::kKeyNew);
+  key_new->footer(
+      "Examples:\n"
+      "  skarnel key new -o ~/.skarnel-key            a file of mode 0600\n"
+      "  skarnel key new --pcc -o k                   the key in k, a second key in k.pcc\n"
+      "  skarnel key new --show                       on the terminal");
+  key_new->add_option("-o,--output", o.output, "Write the key to this file, mode 0600 (e.g. -o k)")
+      ->type_name("FILE");
+  key_new->add_flag("-f,--force", o.force, "Replace the file if it exists (e.g. --force)");
+  key_new
+      ->add_option("--length", o.key_length,
+                   "Characters in the key (default 32, from 16 to 463; e.g. --length 40)")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{16}, std::size_t{463}));
+  key_new->add_flag("--pcc", o.make_pcc,
+                    "Make a second key string (PCC) too: the second line, or FILE.pcc with -o "
+                    "(e.g. --pcc)");
+  key_new->add_flag("--show", o.show,
+                    "Print the key even when standard output is a terminal (e.g. --show)");
+
+  // Set last: a command takes its parent's footer when it is made.
+  app.footer(std::string(kKeysHelp) + "\n\n" + kExamples + "\n\n" + exit_status::kTable);
 }
 
 }  // namespace skarnel::cli

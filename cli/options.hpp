@@ -24,6 +24,7 @@ enum class Command {
   kRawEncrypt,
   kRawDecrypt,
   kKeyCheck,
+  kKeyNew,
 };
 
 struct Options {
@@ -37,7 +38,12 @@ struct Options {
   unsigned jobs = 1;
   bool quiet = false;
   bool progress = false;
+  bool json = false;  // one JSON object a line for each result
   KeySources keys;
+  // key new
+  std::size_t key_length = 32;
+  bool show = false;
+  bool make_pcc = false;
 };
 
 // Defines the commands and their options on `app`; parsing fills `options`.

@@ -14,7 +14,7 @@ namespace {
 
 int RunRaw(const Options& o, Console& console, KeyUse use) {
   auto data = ReadAll(o.input);
-  const Keys keys = ReadKeys(o.keys, use);
+  const Keys keys = ReadKeys(o.keys, use, console);
   auto obj = NewComponentObject(console.bar(), 0);
   const bool encrypt = use == KeyUse::kEncrypt;
   console.bar().Begin(1, "data");

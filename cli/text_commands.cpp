@@ -65,7 +65,7 @@ String RunEntry(clsDecryption& obj, Console& console, int error_status, Operatio
 int TextEncrypt(const Options& o, Console& console) {
   const String text = ReadText(o);
   WarnOutsideCodePage(text, console);
-  const Keys keys = ReadKeys(o.keys, KeyUse::kEncrypt);
+  const Keys keys = ReadKeys(o.keys, KeyUse::kEncrypt, console);
   auto obj = NewComponentObject(console.bar(), 0);
   obj->cse(0);
   const String body = RunEntry(*obj, console, exit_status::kEncryptFailed, [&] {
@@ -80,7 +80,7 @@ int TextDecrypt(const Options& o, Console& console) {
   auto obj = NewComponentObject(console.bar(), 0);
   const Integer kind = obj->CheckKesmoText(armoured);
   const String body = kind == kArmourValid ? BodyOf(armoured) : armoured;
-  const Keys keys = ReadKeys(o.keys, KeyUse::kDecrypt);
+  const Keys keys = ReadKeys(o.keys, KeyUse::kDecrypt, console);
   obj->cse(kind);
   const String text = RunEntry(*obj, console, exit_status::kTextFailed, [&] {
     return obj->DecDataSym(body, keys.key.text(), keys.pcc.text());

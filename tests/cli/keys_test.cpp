@@ -99,6 +99,128 @@ TEST_F(Keys, KeyCheckGivesVerdictAndQuality) {
   }
 }
 
+TEST_F(Keys, KeyNewMakesAStrongKeyInAPrivateFile) {
+  ASSERT_EQ(Tool({"key", "new", "-o", "made"}).status, 0);
+  EXPECT_EQ(fs::status(Path("made")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string made = Read("made");
+  ASSERT_EQ(made.size(), 33u);
+  EXPECT_EQ(made.back(), '\n');
+  const Outcome check = Tool({"key", "check", "--json", "--key-file", "made"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_THAT(check.out, HasSubstr("\"accepted\":true"));
+  EXPECT_THAT(check.out, HasSubstr("\"quality\":100"));
+  EXPECT_THAT(check.out, HasSubstr("\"verdict\":\"strong\""));
+
+  Write("a.txt", "content");
+  ASSERT_EQ(Tool({"encrypt", "--replace", "--key-file", "made", "a.txt"}).status, 0);
+  ASSERT_EQ(Tool({"decrypt", "--key-file", "made", "a.zqk"}).status, 0);
+  EXPECT_EQ(Read("a.txt"), "content");
+
+  // An existing key file is kept unless --force; a terminal shows a key only with --show.
+  EXPECT_EQ(Tool({"key", "new", "-o", "made"}).status, 73);
+  EXPECT_EQ(Read("made"), made);
+  EXPECT_EQ(Tool({"key", "new", "--force", "-o", "made"}).status, 0);
+  EXPECT_NE(Read("made"), made);
+  const PtyOutcome shown = RunToolOnPty({{"key", "new"}, "", {}, dir_.native()}, {});
+  EXPECT_EQ(shown.status, 64);
+  EXPECT_THAT(shown.transcript, HasSubstr("--show"));
+}
+
+TEST_F(Keys, KeyNewGivesKeysOfTheLengthAskedAndASecondString) {
+  const Outcome run = Tool({"key", "new", "--length", "20", "--pcc"});
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.out.size(), 42u);
+  EXPECT_EQ(run.out[20], '\n');
+  EXPECT_NE(run.out.substr(0, 20), run.out.substr(21, 20));
+  EXPECT_EQ(run.out.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                      "0123456789-.,+=@%\n"),
+            std::string::npos);
+  EXPECT_EQ(Tool({"key", "new", "--length", "8"}).status, 64);
+}
+
+TEST_F(Keys, KeyCheckEstimatesTheGuessingTime) {
+  struct Case {
+    const char* key;
+    const char* duration;
+    const char* verdict;
+  };
+  for (const Case& c : {Case{"qwert", "about 1 minute", "weak"}, Case{"Pa55word", "years", "weak"},
+                        Case{"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", "10^", "strong"}}) {
+    const Outcome text = Tool({"key", "check"}, "", {std::string("SKARNEL_KEY=") + c.key});
+    EXPECT_THAT(text.out, HasSubstr("on one processor")) << c.key;
+    EXPECT_THAT(text.out, HasSubstr(c.duration)) << c.key;
+    EXPECT_THAT(text.out, HasSubstr(std::string("\n") + c.verdict + ":")) << c.key;
+    const Outcome json =
+        Tool({"key", "check", "--json"}, "", {std::string("SKARNEL_KEY=") + c.key});
+    EXPECT_THAT(json.out, HasSubstr(std::string("\"verdict\":\"") + c.verdict + "\"")) << c.key;
+    EXPECT_THAT(json.out + text.out, Not(HasSubstr(c.key)));
+  }
+}
+
+TEST_F(Keys, WeakKeyWarnsOnceWhenEncryptingOnly) {
+  Write("a.txt", "one");
+  Write("b.txt", "two");
+  Write("weak", "secret1");
+  const Outcome run = Tool({"encrypt", "--key-file", "weak", "a.txt", "b.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto first = run.err.find("skarnel key new");
+  ASSERT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("skarnel key new", first + 1), std::string::npos);
+  EXPECT_THAT(run.err, Not(HasSubstr("secret1")));
+
+  EXPECT_THAT(Tool({"decrypt", "--key-file", "weak", "a.zqk"}).err, Not(HasSubstr("key new")));
+  EXPECT_THAT(Tool({"encrypt", "--weak-key-ok", "--key-file", "weak", "b.txt"}).err,
+              Not(HasSubstr("key new")));
+  EXPECT_THAT(Tool({"text", "encrypt", "--key-file", "weak"}, "hello").err, HasSubstr("key new"));
+}
+
+TEST_F(Keys, KeysOutsideTheCodePageAreRefusedForEncryptingAndWarnedAboutWhenDecrypting) {
+  // Both become "?" in every place, so either would open the other's files.
+  const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82-12345";
+  Write("a.txt", "content");
+  Write("cyr", cyrillic);
+  Write("pcc", "\xF0\x9F\x94\x91pcc");
+  for (const auto& keys : std::vector<std::vector<std::string>>{
+           {"--key-file", "cyr"}, {"--key-file", "key", "--pcc-file", "pcc"}}) {
+    std::vector<std::string> args{"encrypt", "a.txt"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    const Outcome run = Tool(args);
+    EXPECT_EQ(run.status, 64) << keys[1];
+    EXPECT_THAT(run.err, HasSubstr("Windows-1252"));
+    EXPECT_THAT(run.err, Not(HasSubstr(cyrillic)));
+    EXPECT_FALSE(Exists("a.zqk"));
+  }
+  // A file made with the key as the format reads it (every letter "?") still opens.
+  Write("same", std::string(6, '?') + "-12345");
+  ASSERT_EQ(Tool({"encrypt", "--replace", "--key-file", "same", "a.txt"}).status, 0);
+  const Outcome decrypted = Tool({"decrypt", "--key-file", "cyr", "a.zqk"});
+  EXPECT_EQ(decrypted.status, 0) << decrypted.err;
+  EXPECT_THAT(decrypted.err, HasSubstr("warning"));
+  EXPECT_EQ(Read("a.txt"), "content");
+
+  const Outcome check = Tool({"key", "check", "--key-file", "cyr"});
+  EXPECT_EQ(check.status, 64);
+  EXPECT_THAT(check.out, HasSubstr("Windows-1252"));
+}
+
+TEST_F(Keys, KeyFileByteOrderMarkIsNoPartOfTheKey) {
+  Write("a.txt", "content");
+  Write("bom", std::string("\xEF\xBB\xBF") + kKey + "\n");
+  ASSERT_EQ(Tool({"encrypt", "--replace", "--key-file", "bom", "a.txt"}).status, 0);
+  EXPECT_EQ(Keyed({"decrypt", "a.zqk"}).status, 0);
+  EXPECT_EQ(Read("a.txt"), "content");
+}
+
+TEST_F(Keys, KeyFileThatCannotBeReadWholeIsAUsageErrorNamingIt) {
+  Write("a.txt", "content");
+  fs::create_directory(Path("keys"));
+  const Outcome run = Tool({"encrypt", "--key-file", "keys", "a.txt"});
+  EXPECT_EQ(run.status, 64);
+  EXPECT_THAT(run.err, HasSubstr("cannot read key file keys: Is a directory"));
+  EXPECT_FALSE(Exists("a.zqk"));
+}
+
 class Prompt : public CliTest {
  protected:
   PtyOutcome OnTerminal(std::vector<std::string> args, const std::vector<PtyStep>& steps) {

@@ -1,10 +1,13 @@
 // The command line itself: help for every command, and usage errors.
+#include <sstream>
+
 #include "fixture.hpp"
 
 namespace skarnel::cli_test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 using Usage = CliTest;
 
@@ -33,6 +36,57 @@ TEST_F(Usage, BadCommandLinesExit64) {
       {}, {"--bogus"}, {"encrypt"}, {"text"}, {"encrypt", "-j", "0", "a"}, {"key", "check", "x"}};
   for (const auto& args : lines) {
     EXPECT_EQ(Tool(args).status, 64) << (args.empty() ? "(nothing)" : args[0]);
+  }
+}
+
+TEST_F(Usage, MistypedCommandIsAUsageErrorBeforeAnythingIsDone) {
+  Write("README", "content");
+  const Outcome typo = Keyed({"encrpyt", "README"});
+  EXPECT_EQ(typo.status, 64);
+  EXPECT_THAT(typo.err, HasSubstr("did you mean encrypt?"));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"README", "key"}));
+
+  // A name that exists, or that holds a "/" or ".", is a file.
+  EXPECT_EQ(Keyed({"README"}).status, 0);
+  EXPECT_TRUE(Exists("README.zqk"));
+  EXPECT_EQ(Keyed({"./encrpyt"}).status, 4);
+
+  const Outcome help = Tool({"help", "text", "encrypt"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.out, HasSubstr("skarnel text encrypt"));
+  EXPECT_EQ(Tool({"help"}).status, 0);
+  EXPECT_THAT(Tool({"-V"}).out, HasSubstr("skarnel 1.0.3"));
+}
+
+TEST_F(Usage, KeyOnTheCommandLineIsRefusedWithoutRepeatingIt) {
+  Write("a.txt", "content");
+  const std::vector<std::vector<std::string>> lines = {
+      {"--key=Hunter2-secret", "a.txt"},          {"encrypt", "--key", "Hunter2-secret", "a.txt"},
+      {"encrypt", "--password=Hunter2-secret"},   {"decrypt", "--passphrase", "Hunter2-secret"},
+      {"encrypt", "-k", "Hunter2-secret", "a"},   {"encrypt", "-kHunter2-secret", "a.txt"},
+      {"text", "encrypt", "-p", "Hunter2-secret"}};
+  for (const auto& args : lines) {
+    const Outcome run = Keyed(args);
+    EXPECT_EQ(run.status, 64) << args[0];
+    EXPECT_THAT(run.out + run.err, Not(HasSubstr("Hunter2")));
+    EXPECT_THAT(run.err, HasSubstr("--key-file"));
+    EXPECT_THAT(run.err, HasSubstr("SKARNEL_KEY"));
+  }
+  EXPECT_FALSE(Exists("a.zqk"));
+}
+
+TEST_F(Usage, CommandHelpShowsOnlyThatCommand) {
+  const Outcome text = Tool({"text", "encrypt", "--help"});
+  EXPECT_THAT(text.out, Not(HasSubstr("Exit status")));
+  EXPECT_THAT(text.out, Not(HasSubstr("-r,--recursive")));
+  const Outcome narrow = RunTool({{"--help"}, "", {"COLUMNS=60"}, dir_.native()});
+  std::istringstream lines(narrow.out);
+  for (std::string line; std::getline(lines, line);) {
+    // Only an unbreakable word (an option's name with its type) may pass the width.
+    if (line.find(' ', line.find_first_not_of(' ')) != std::string::npos &&
+        line.find("--jobs") == std::string::npos) {
+      EXPECT_LE(line.size(), 60u) << line;
+    }
   }
 }
 

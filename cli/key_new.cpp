@@ -1,0 +1,137 @@
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "commands.hpp"
+#include "exit_status.hpp"
+#include "key_check.hpp"
+#include "secret.hpp"
+#include "skarnel/clsDecryption.hpp"
+
+namespace skarnel::cli {
+namespace {
+
+// Letters, digits and punctuation that no shell quoting, key file line end, code page or
+// trimming changes; the punctuation is all of the kind that KeyQuality counts as special.
+constexpr std::string_view kKeyCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-.,+=@%";
+
+std::uint8_t RandomByte() {
+  std::uint8_t byte;
+  for (;;) {
+    const ssize_t n = getrandom(&byte, 1, 0);
+    if (n == 1) return byte;
+    if (n < 0 && errno != EINTR) {
+      throw ExitError(exit_status::kInternal,
+                      std::string("no random source: ") + std::strerror(errno));
+    }
+  }
+}
+
+// A uniform draw from the set: bytes that would favour its first characters are drawn again.
+char RandomCharacter() {
+  const unsigned limit = 256 - 256 % kKeyCharacters.size();
+  for (;;) {
+    const std::uint8_t byte = RandomByte();
+    if (byte < limit) return kKeyCharacters[byte % kKeyCharacters.size()];
+  }
+}
+
+bool HasEveryClass(const std::string& key) {
+  auto any = [&](std::string_view set) { return key.find_first_of(set) != std::string::npos; };
+  return any("ABCDEFGHIJKLMNOPQRSTUVWXYZ") && any("abcdefghijklmnopqrstuvwxyz") &&
+         any("0123456789") && any("-.,+=@%");
+}
+
+// A key of `length` characters that the component accepts with the full score; one draw in
+// a great many lacks a class and is made again.
+std::string NewKey(std::size_t length) {
+  clsDecryption judge;
+  std::string key;
+  for (;;) {
+    WipeString(key);
+    for (std::size_t i = 0; i < length; ++i) key += RandomCharacter();
+    const String text(key.begin(), key.end());
+    std::string why;
+    const bool good =
+        HasEveryClass(key) && KeyAccepted(judge, text, why) && judge.KeyQuality(text) == 100;
+    String wipe = text;
+    WipeString(wipe);
+    if (good) return key;
+  }
+}
+
+void WriteSecretFile(const std::string& path, const std::string& content, bool force) {
+  // A fresh file of mode 0600 beside the name, put in place whole.
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw ExitError(exit_status::kCannotWrite, path + ": " + std::strerror(errno));
+  std::size_t done = 0;
+  bool ok = fchmod(fd, 0600) == 0;
+  while (ok && done < content.size()) {
+    const ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok)
+    ok = force ? rename(temp.c_str(), path.c_str()) == 0 : link(temp.c_str(), path.c_str()) == 0;
+  const int error = errno;
+  if (!(ok && force)) unlink(temp.c_str());
+  if (ok) return;
+  if (error == EEXIST) {
+    throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
+  }
+  throw ExitError(exit_status::kCannotWrite, path + ": " + std::strerror(error));
+}
+
+void WriteStandardOutput(const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = write(STDOUT_FILENO, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw ExitError(exit_status::kCannotWrite,
+                      std::string("standard output: ") + std::strerror(errno));
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+int KeyNew(const Options& o, Console& console) {
+  if (o.output.empty() && isatty(STDOUT_FILENO) == 1 && !o.show) {
+    throw ExitError(exit_status::kUsage,
+                    "a new key is not shown on the terminal without --show; write it to a "
+                    "file with -o FILE, or pipe it");
+  }
+  std::string key = NewKey(o.key_length) + "\n";
+  std::string pcc = o.make_pcc ? NewKey(o.key_length) + "\n" : std::string();
+  try {
+    if (o.output.empty()) {
+      WriteStandardOutput(key);
+      WriteStandardOutput(pcc);
+    } else {
+      WriteSecretFile(o.output, key, o.force);
+      if (o.make_pcc) WriteSecretFile(o.output + ".pcc", pcc, o.force);
+      console.Note("skarnel: new key written to " + o.output +
+                   (o.make_pcc ? ", second key (PCC) to " + o.output + ".pcc" : ""));
+    }
+  } catch (...) {
+    WipeString(key);
+    WipeString(pcc);
+    throw;
+  }
+  WipeString(key);
+  WipeString(pcc);
+  return exit_status::kOk;
+}
+
+}  // namespace skarnel::cli
