@@ -10,6 +10,10 @@ std::string ComponentMessage(int status) {
   return message ? EncodeUtf8(*message) : std::string();
 }
 
+std::string WithHint(const std::string& message, const std::optional<std::string>& hint) {
+  return hint ? message + "\n  hint: " + *hint : message;
+}
+
 const char kTable[] = R"(Exit status (the first input, in the order given, that failed decides it):
    0  everything succeeded
    3  the key was refused (too short or one block repeated)

@@ -6,6 +6,7 @@
 // may not be written).
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +30,9 @@ inline constexpr int kInternal = 70;
 // The component's message for a status the tool sets without an entry operation
 // (3, 4, 6, 11, 20, 21); empty for any other status.
 std::string ComponentMessage(int status);
+
+// `message`, and the plain hint on a line of its own when there is one.
+std::string WithHint(const std::string& message, const std::optional<std::string>& hint);
 
 // The table printed by --help.
 extern const char kTable[];

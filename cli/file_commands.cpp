@@ -1,13 +1,20 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "commands.hpp"
 #include "exit_status.hpp"
 #include "file_jobs.hpp"
 #include "inputs.hpp"
+#include "json.hpp"
 #include "key_check.hpp"
 #include "key_input.hpp"
 #include "plan.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/status.hpp"
 #include "utf8.hpp"
 
 namespace skarnel::cli {
@@ -45,27 +52,74 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Console& co
   clsDecryption judge;
   std::string why;
   if (!KeyAccepted(judge, keys.key.text(), why)) {
-    console.Error("skarnel: " + why);
+    console.Error("skarnel: " + exit_status::WithHint(why, StatusHint(exit_status::kKeyRefused)));
     for (auto& job : jobs) {
       if (!Live(job)) continue;
       job.status = exit_status::kKeyRefused;
+      job.message = why;
       job.reported = true;
     }
     return;
   }
-  if (mode != Mode::kVerify) {
+  const bool verifying = mode == Mode::kVerify;
+  if (!verifying) {
     NameOutputs(jobs, OutputRuleFor(o.output, o.files, o.recursive), keys, console);
     RefuseConflicts(jobs, o.force, o.replace);
     ReportFailures(jobs, console);
   }
-  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs}, keys, console);
+  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs, !verifying}, keys, console);
+}
+
+// A message with its hint, as JSON fields.
+void AddMessage(JsonLine& line, const std::string& message) {
+  const std::string separator = "\n  hint: ";
+  const auto at = message.find(separator);
+  line.Add("message", message.substr(0, at));
+  if (at != std::string::npos) line.Add("hint", message.substr(at + separator.size()));
+}
+
+// Verification results, in the order the inputs were given.
+void ReportVerifications(std::vector<Job>& jobs, const Options& o, Console& console) {
+  for (auto& job : jobs) {
+    const std::string name = job.input.path.native();
+    if (o.json) {
+      if (o.quiet && Live(job)) continue;
+      JsonLine line;
+      line.Add("name", name).Add("result", Live(job) ? "ok" : "failed").Add("status", job.status);
+      AddMessage(line, job.message);
+      console.Result(line.Text());
+    } else if (Live(job)) {
+      if (!o.quiet) console.Result(name + ": OK");
+    } else if (!job.reported) {
+      console.Error(name + ": " + job.message);
+    }
+    job.reported = true;
+  }
 }
 
 int RunFiles(const Options& o, Mode mode, Console& console) {
-  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, console), mode);
-  ReportFailures(jobs, console);
+  std::size_t skipped = 0;
+  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, console), mode, console, skipped);
+  const bool verifying = mode == Mode::kVerify;
+  if (!verifying) ReportFailures(jobs, console);
   if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, console);
+  if (verifying) ReportVerifications(jobs, o, console);
+  if (skipped > 0) {
+    console.Note("skarnel: " + std::to_string(skipped) + (skipped == 1 ? " file" : " files") +
+                 " of the other kind skipped");
+  }
   return FirstFailure(jobs);
+}
+
+// Whether the file can be opened for reading; `why` receives the system's reason if not.
+bool Readable(const std::string& path, std::string& why) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  return true;
 }
 
 }  // namespace
@@ -83,19 +137,37 @@ int FilesVerify(const Options& o, Console& console) {
   return RunFiles(o, Mode::kVerify, console);
 }
 
+// Exits 0 whatever the files are; only an input that cannot be read fails.
 int FilesCheck(const Options& o, Console& console) {
   clsDecryption obj;
   int status = exit_status::kOk;
-  for (const auto& input : CollectInputs(o.files, o.recursive, console)) {
-    if (input.status != 0) {
-      console.Error(input.path.native() + ": " + input.message);
-      if (status == exit_status::kOk) status = input.status;
-      continue;
+  for (auto input : CollectInputs(o.files, o.recursive, console)) {
+    const std::string name = input.path.native();
+    std::string why;
+    if (input.status == 0 && !Readable(name, why)) {
+      input.status = exit_status::kSourceNotFound;
+      input.message = "cannot read: " + why;
     }
-    String name;
-    DecodeUtf8(input.path.native(), name);
-    const Integer kind = obj.CheckKesmoFile(name);
-    console.Result(input.path.native() + ": " + (kind >= 0 && kind <= 2 ? kKindNames[kind] : "?"));
+    std::string kind;
+    if (input.status == 0) {
+      String wide;
+      DecodeUtf8(name, wide);
+      const Integer k = obj.CheckKesmoFile(wide);
+      kind = k >= 0 && k <= 2 ? kKindNames[k] : "?";
+    } else if (status == exit_status::kOk) {
+      status = input.status;
+    }
+    if (o.json) {
+      if (o.quiet && input.status == 0) continue;
+      JsonLine line;
+      line.Add("name", name).Add("kind", kind).Add("status", input.status);
+      line.Add("message", input.message);
+      console.Result(line.Text());
+    } else if (input.status != 0) {
+      console.Error(name + ": " + input.message);
+    } else if (!o.quiet) {
+      console.Result(name + ": " + kind);
+    }
   }
   return status;
 }

@@ -73,8 +73,14 @@ class JobRunner {
 
   std::string Name() const { return job_.input.path.native(); }
 
+  std::string ComponentMessage(Integer status) const {
+    const String message = obj_->KesmoReturnString();
+    const auto size = static_cast<std::uintmax_t>(job_.input.identity.size);
+    return exit_status::WithHint(EncodeUtf8(message), FileStatusHint(status, message, size));
+  }
+
   void FailWithComponentStatus(Integer status) {
-    FailWithStatus(job_, options_, status, EncodeUtf8(obj_->KesmoReturnString()));
+    FailWithStatus(job_, options_, status, ComponentMessage(status));
   }
 
   bool MakeOutputDirectory() {
@@ -137,8 +143,7 @@ class JobRunner {
     String extension;
     const Integer status =
         obj_->DecryptContent(data, extension, keys_.key.text(), keys_.pcc.text());
-    if (status != 0) return Fail(job_, status, EncodeUtf8(obj_->KesmoReturnString()));
-    console_.Result(Name() + ": OK");
+    if (status != 0) Fail(job_, status, ComponentMessage(status));
   }
 
   Job& job_;
@@ -190,7 +195,7 @@ void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys
   const std::size_t threads = std::min<std::size_t>(std::max(1u, options.parallel), live.size());
   auto report = [&](Job& job, std::size_t unit) {
     console.bar().Complete(unit);
-    if (job.status != 0) {
+    if (job.status != 0 && options.report_failures) {
       console.Error(job.input.path.native() + ": " + job.message);
       job.reported = true;
     }

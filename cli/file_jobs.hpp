@@ -17,10 +17,12 @@ struct RunOptions {
   bool force = false;
   bool replace = false;  // remove each source once its output is complete
   unsigned parallel = 1;
+  bool report_failures = true;  // as they happen; else the caller reports them in order
 };
 
 // Runs every job whose status is still 0, leaving each with its outcome; reports each
-// failure on standard error as it happens.
+// failure on standard error as it happens unless told not to. A verification says nothing
+// on success.
 void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys, Console& console);
 
 }  // namespace skarnel::cli

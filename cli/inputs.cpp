@@ -99,6 +99,7 @@ class Collector {
         Walk(entry, below);
       } else if (S_ISREG(st.st_mode)) {
         File(entry, below, st);
+        inputs_.back().walked = true;
       } else {
         console_.Note(entry.native() + ": skipped (" +
                       (S_ISLNK(st.st_mode) ? "symbolic link" : "not a regular file") + ")");

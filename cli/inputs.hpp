@@ -35,6 +35,7 @@ struct Input {
   // walked directory's name followed by the path below it.
   std::filesystem::path relative;
   FileIdentity identity;
+  bool walked = false;  // found on a walk rather than named
   int status = 0;
   std::string message;
 };

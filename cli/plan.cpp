@@ -11,6 +11,7 @@
 #include "skarnel/codepage.hpp"
 #include "skarnel/file_names.hpp"
 #include "skarnel/formats.hpp"
+#include "skarnel/status.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -41,7 +42,8 @@ void Classify(Job& job, Mode mode, clsDecryption& obj) {
     if (mode == Mode::kEncrypt) Fail(job, exit_status::kWrongKind, "already encrypted");
   } else {
     Fail(job, exit_status::kBadFileVersion,
-         exit_status::ComponentMessage(exit_status::kBadFileVersion));
+         exit_status::WithHint(exit_status::ComponentMessage(exit_status::kBadFileVersion),
+                               StatusHint(exit_status::kBadFileVersion)));
   }
 }
 
@@ -124,16 +126,24 @@ bool Writes(const Job& job) {
 
 }  // namespace
 
-std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode) {
+std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, Console& console,
+                                std::size_t& skipped) {
   clsDecryption obj;
   std::vector<Job> jobs;
   jobs.reserve(inputs.size());
+  skipped = 0;
   for (auto& input : inputs) {
     Job job;
     job.status = input.status;
     job.message = input.message;
     job.input = std::move(input);
-    if (Live(job)) Classify(job, mode, obj);
+    const bool usable = Live(job);
+    if (usable) Classify(job, mode, obj);
+    if (usable && job.input.walked && job.status == exit_status::kWrongKind) {
+      console.Note(job.input.path.native() + ": skipped (" + job.message + ")");
+      ++skipped;
+      continue;
+    }
     jobs.push_back(std::move(job));
   }
   return jobs;
@@ -149,7 +159,8 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
                         std::error_code ignored;
                         return fs::is_directory(op, ignored);
                       });
-  rule.into_directory = fs::is_directory(rule.path, error) || operands.size() > 1 || walked;
+  rule.into_directory =
+      output.ends_with('/') || fs::is_directory(rule.path, error) || operands.size() > 1 || walked;
   return rule;
 }
 

@@ -37,9 +37,12 @@ struct OutputRule {
 };
 
 // Turns inputs into jobs: an input of the wrong kind for the command fails with 65, an
-// empty one with 6, one named .zqk without the banner with 20.
-std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode);
-// -o names a directory when it is one already, or when the run has several inputs or walks.
+// empty one with 6, one named .zqk without the banner with 20. A file of the other kind found
+// on a walk is no mistake: it is left out with a note, and counted in `skipped`.
+std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, Console& console,
+                                std::size_t& skipped);
+// -o names a directory when it is one already, ends in "/", or when the run has several
+// inputs or walks.
 OutputRule OutputRuleFor(const std::string& output, const std::vector<std::string>& operands,
                          bool recursive);
 // Names the output of every job still to run; decryption reads the stored extension from

@@ -2,6 +2,7 @@
 // tell apart, the encrypted file's banner and its name's extension.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "skarnel/types.hpp"
@@ -25,6 +26,9 @@ inline constexpr Integer kIncomplete = 3;  // a header without footer, or the re
 
 // The plain text an encrypted file starts with; its 29 characters are 29 bytes there.
 inline constexpr std::u16string_view kFileBanner = u"= ZQK KESMO v1.0.3 \u00A9 VORSAN =";
+// No encrypted file is shorter: the banner, the shortest salt (32 bytes), the end of an
+// empty stored extension, the head of an HE3 block (9 bytes) and the trailer (2 bytes).
+inline constexpr std::uintmax_t kSmallestEncryptedFile = 29 + 32 + 1 + 9 + 2;
 // The extension of an encrypted file's name, without its dot.
 inline constexpr std::u16string_view kEncryptedExtension = u"zqk";
 

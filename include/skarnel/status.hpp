@@ -2,9 +2,11 @@
 // KesmoReturnString holds them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "skarnel/formats.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
@@ -31,7 +33,13 @@ inline constexpr Integer kTextRefused = 33;
 std::optional<String> StatusMessage(Integer code, const String& error_detail = String());
 
 // One plain line, in UTF-8, on what most likely happened, for a host to show beside the
-// message; nothing where the message says it all.
-std::optional<std::string> StatusHint(Integer code);
+// message; nothing where the message says it all. `message` is KesmoReturnString: a file
+// error (22) is a wrong key or a damaged file only when the component's own decoding
+// failed, not when the system refused a read or a write.
+std::optional<std::string> StatusHint(Integer code, const String& message = String());
+// The same for a file of `file_size` bytes: one too short to be an encrypted file ended
+// early.
+std::optional<std::string> FileStatusHint(Integer code, const String& message,
+                                          std::uintmax_t file_size);
 
 }  // namespace skarnel

@@ -49,7 +49,20 @@ void SetReturnString(Integer code, const String& error_detail, String& message) 
 
 namespace skarnel {
 
-std::optional<std::string> StatusHint(Integer code) {
+namespace {
+
+// Errors of the component's own decoding: what a wrong key or a damaged file runs into.
+// Any other description (the system's) says by itself what went wrong.
+bool DecodingError(const String& message) {
+  for (std::u16string_view error : {u"Subscript out of range", u"Overflow", u"Division by zero"}) {
+    if (message == u"File error: " + String(error) + u" (Error 22)") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> StatusHint(Integer code, const String& message) {
   switch (code) {
     case status::kKeyRefused:
       return "a key needs at least 5 characters and must not be one block repeated";
@@ -60,6 +73,8 @@ std::optional<std::string> StatusHint(Integer code) {
     case status::kFileVersion:
       return "the file is named .zqk but is not an encrypted file of this version";
     case status::kDecryptFileError:
+      if (!DecodingError(message)) return std::nullopt;
+      [[fallthrough]];
     case status::kFileRefused:
       return "wrong key or damaged file";
     case status::kTextArmour:
@@ -69,6 +84,15 @@ std::optional<std::string> StatusHint(Integer code) {
     default:
       return std::nullopt;
   }
+}
+
+std::optional<std::string> FileStatusHint(Integer code, const String& message,
+                                          std::uintmax_t file_size) {
+  const bool decrypting = code == status::kDecryptFileError || code == status::kFileRefused;
+  if (decrypting && file_size < kSmallestEncryptedFile) {
+    return "the file ends too early (truncated)";
+  }
+  return StatusHint(code, message);
 }
 
 }  // namespace skarnel

@@ -1,6 +1,8 @@
 // Files: round trips, output names, -o, --force, --replace, refusals and -j.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fixture.hpp"
@@ -11,6 +13,7 @@ namespace skarnel::cli_test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 struct NamingCase {
   const char* source;
@@ -241,6 +244,99 @@ TEST_F(FileCommands, WalkSkipsLinksAndSpecialFiles) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Listing(),
             (std::vector<std::string>{"d/a.txt", "d/a.zqk", "d/link.txt", "d/pipe", "key"}));
+}
+
+TEST_F(FileCommands, WalkSkipsFilesOfTheOtherKindNamedOnesStillFail) {
+  Write("d/a.txt", "a");
+  Write("d/b.txt", "b");
+  ASSERT_EQ(Keyed({"encrypt", "--replace", "d/b.txt"}).status, 0);
+  const Outcome encrypt = Keyed({"encrypt", "-r", "d"});
+  EXPECT_EQ(encrypt.status, 0) << encrypt.err;
+  EXPECT_THAT(encrypt.err, HasSubstr("d/b.zqk: skipped (already encrypted)"));
+  EXPECT_THAT(encrypt.err, HasSubstr("1 file of the other kind skipped"));
+  EXPECT_TRUE(Exists("d/a.zqk"));
+
+  fs::remove(Path("d/a.txt"));
+  Write("d/c.txt", "c");
+  const Outcome decrypt = Keyed({"decrypt", "-r", "d"});
+  EXPECT_EQ(decrypt.status, 0) << decrypt.err;
+  EXPECT_THAT(decrypt.err, HasSubstr("d/c.txt: skipped (not an encrypted file)"));
+  EXPECT_EQ(Read("d/a.txt"), "a");
+  EXPECT_EQ(Keyed({"verify", "-r", "d"}).status, 0);
+  EXPECT_EQ(Keyed({"decrypt", "d/c.txt"}).status, 65);
+}
+
+TEST_F(FileCommands, OutputNameEndingInASlashIsADirectory) {
+  Write("note.txt", "note");
+  ASSERT_EQ(Keyed({"encrypt", "note.txt", "-o", "fresh/"}).status, 0);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"fresh/note.zqk", "key", "note.txt"}));
+  ASSERT_EQ(Keyed({"decrypt", "fresh/note.zqk", "-o", "back/deeper/"}).status, 0);
+  EXPECT_EQ(Read("back/deeper/note.txt"), "note");
+  EXPECT_EQ(Keyed({"encrypt", "--force", "note.txt", "-o", "fresh/"}).status, 0);
+}
+
+TEST_F(FileCommands, FailuresSayWhatMostLikelyHappened) {
+  Write("a.txt", RandomBytes(3000, 5));
+  ASSERT_EQ(Keyed({"encrypt", "a.txt"}).status, 0);
+  Write("wrong", kWrongKey);
+  const Outcome wrong = Tool({"decrypt", "--key-file", "wrong", "a.zqk"});
+  EXPECT_THAT(wrong.err, HasSubstr("\n  hint: wrong key or damaged file"));
+
+  Write("banner.zqk", Read("a.zqk").substr(0, 29));
+  Write("header.zqk", Read("a.zqk").substr(0, 45));
+  for (const char* cut : {"banner.zqk", "header.zqk"}) {
+    const Outcome run = Keyed({"decrypt", cut});
+    EXPECT_TRUE(run.status == 22 || run.status == 23) << cut;
+    EXPECT_THAT(run.err, HasSubstr("  hint: the file ends too early (truncated)")) << cut;
+  }
+}
+
+TEST_F(FileCommands, VerifyReportsInInputOrderAndJson) {
+  std::vector<std::string> args{"verify", "-j", "4"};
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    Write(name, RandomBytes(i % 3 == 0 ? 200000 : 10, i));
+    ASSERT_EQ(Keyed({"encrypt", "--replace", name}).status, 0);
+    args.push_back(name + ".zqk");
+  }
+  Write("f5.zqk", Read("f5.zqk").substr(0, 29));
+  const Outcome text = Keyed(args);
+  EXPECT_EQ(text.status, 22);
+  std::string expected;
+  for (int i = 0; i < 12; ++i) {
+    if (i != 5) expected += "f" + std::to_string(i) + ".zqk: OK\n";
+  }
+  EXPECT_EQ(text.out, expected);
+  EXPECT_THAT(text.err, HasSubstr("f5.zqk: File error"));
+
+  args.push_back("--json");
+  const Outcome json = Keyed(args);
+  EXPECT_EQ(json.status, 22);
+  EXPECT_THAT(json.out, StartsWith("{\"name\":\"f0.zqk\",\"result\":\"ok\",\"status\":0,"
+                                   "\"message\":\"\"}\n{\"name\":\"f1.zqk\""));
+  EXPECT_THAT(json.out, HasSubstr("{\"name\":\"f5.zqk\",\"result\":\"failed\",\"status\":22,"
+                                  "\"message\":\"File error: Subscript out of range (Error 22)\","
+                                  "\"hint\":\"the file ends too early (truncated)\"}\n"));
+  args.push_back("-q");
+  const std::string quiet = Keyed(args).out;
+  EXPECT_EQ(std::count(quiet.begin(), quiet.end(), '\n'), 1) << quiet;
+}
+
+TEST_F(FileCommands, CheckFailsOnlyForInputsThatCannotBeRead) {
+  Write("plain.txt", "text");
+  Write("quote\"d", "text");
+  const Outcome json = Tool({"check", "--json", "plain.txt", "missing", "quote\"d"});
+  EXPECT_EQ(json.status, 4);
+  EXPECT_EQ(json.out,
+            "{\"name\":\"plain.txt\",\"kind\":\"plain\",\"status\":0,\"message\":\"\"}\n"
+            "{\"name\":\"missing\",\"kind\":\"\",\"status\":4,"
+            "\"message\":\"Source file not found (Error 4)\"}\n"
+            "{\"name\":\"quote\\\"d\",\"kind\":\"plain\",\"status\":0,\"message\":\"\"}\n");
+  EXPECT_EQ(Tool({"check", "-q", "plain.txt"}).out, "");
+  if (geteuid() != 0) {
+    fs::permissions(Path("plain.txt"), fs::perms::none);
+    EXPECT_EQ(Tool({"check", "plain.txt"}).status, 4);
+  }
 }
 
 TEST_F(FileCommands, StoredExtensionUnfitForANameIsLeftOut) {

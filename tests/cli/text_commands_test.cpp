@@ -129,6 +129,60 @@ TEST_F(TextCommands, FailedDecryptionExits33WithNothingWritten) {
   EXPECT_EQ(run.out, "");
 }
 
+TEST_F(TextCommands, QuotedOrIndentedMessageIsFound) {
+  const std::string message = WithLf(Encrypt("line one\nline two"));
+  auto quoted = [&](const std::string& prefix, bool bare_empty_lines) {
+    std::string out = "On Monday Alice wrote:\n";
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = message.find('\n', start)) != std::string::npos; start = lf + 1) {
+      const std::string line = message.substr(start, lf - start);
+      out += (line.empty() && bare_empty_lines ? ">" : prefix + line) + "\n";
+    }
+    return out + "\nThanks!\n";
+  };
+  for (const std::string& input : {quoted("> ", false), quoted(">> ", false), quoted("    ", false),
+                                   quoted("\t", false), quoted("> ", true), "> " + message}) {
+    EXPECT_EQ(Tool({"text", "check"}, input).out, "valid\n") << input;
+    const Outcome run = Keyed({"text", "decrypt"}, input);
+    EXPECT_EQ(run.status, 0) << input << run.err;
+    EXPECT_EQ(run.out, "line one\nline two");
+  }
+}
+
+TEST_F(TextCommands, PlainHintsBesideTheStatusMessage) {
+  Write("wrong", kWrongKey);
+  const Outcome wrong = Tool({"text", "decrypt", "--key-file", "wrong"}, Encrypt("secret"));
+  EXPECT_EQ(wrong.status, 33);
+  EXPECT_THAT(wrong.err, HasSubstr("Failed decoding the text (Error 33)\n  hint: wrong key or "
+                                   "damaged message"));
+  const Outcome plain = Keyed({"text", "decrypt"}, "Dear Bob, this is no message at all!\n");
+  EXPECT_EQ(plain.status, 65);
+  EXPECT_THAT(plain.err, HasSubstr("no text message found in the input"));
+  EXPECT_EQ(plain.out, "");
+}
+
+TEST_F(TextCommands, TerminalGetsANoteOnInputAndALineEndOnOutput) {
+  const std::string message = Encrypt("no line end");
+  Write("message.asc", message);
+  const PtyOutcome shown = RunToolOnPty(
+      {{"text", "decrypt", "--key-file", "key", "-i", "message.asc"}, "", {}, dir_.native()}, {});
+  EXPECT_EQ(shown.status, 0) << shown.transcript;
+  EXPECT_THAT(shown.transcript, EndsWith("no line end\r\n"));
+  const PtyOutcome typed =
+      RunToolOnPty({{"text", "encrypt", "--key-file", "key"}, "", {}, dir_.native()},
+                   {{"end with Ctrl-D", "typed text\n\x04"}});
+  EXPECT_EQ(typed.status, 0) << typed.transcript;
+  EXPECT_THAT(typed.transcript, HasSubstr("--- END OF MESSAGE ---"));
+}
+
+TEST_F(TextCommands, JsonAndQuietCheck) {
+  Write("note.asc", Encrypt("hello"));
+  const Outcome json = Tool({"text", "check", "--json", "-i", "note.asc"});
+  EXPECT_EQ(json.out,
+            "{\"name\":\"note.asc\",\"armour\":\"valid\",\"status\":0,\"message\":\"\"}\n");
+  EXPECT_EQ(Tool({"text", "check", "-q", "-i", "note.asc"}).out, "");
+}
+
 TEST_F(TextCommands, InputThatIsNotUtf8Exits65) {
   for (const char* command : {"encrypt", "decrypt", "check"}) {
     const Outcome run = Tool({"text", command}, "caf\xE9\n", {std::string("SKARNEL_KEY=") + kKey});
