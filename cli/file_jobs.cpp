@@ -190,8 +190,12 @@ void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys
     if (job.status == 0) live.push_back(&job);
   }
   if (live.empty()) return;
-  console.bar().Begin(live.size(), live.size() == 1 ? live[0]->input.path.filename().native()
-                                                    : std::to_string(live.size()) + " files");
+  std::uint64_t bytes = 0;
+  for (const Job* job : live) bytes += static_cast<std::uint64_t>(job->input.identity.size);
+  console.bar().Begin(live.size(),
+                      live.size() == 1 ? live[0]->input.path.filename().native()
+                                       : std::to_string(live.size()) + " files",
+                      bytes);
   const std::size_t threads = std::min<std::size_t>(std::max(1u, options.parallel), live.size());
   auto report = [&](Job& job, std::size_t unit) {
     console.bar().Complete(unit);

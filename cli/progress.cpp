@@ -9,16 +9,18 @@ namespace skarnel::cli {
 namespace {
 
 constexpr auto kMoment = std::chrono::milliseconds(250);
+constexpr double kRateAfterSeconds = 1;
 constexpr int kWidth = 30;
 
 }  // namespace
 
 ProgressBar::ProgressBar(bool enabled, bool terminal) : enabled_(enabled), terminal_(terminal) {}
 
-void ProgressBar::Begin(std::size_t units, std::string label) {
+void ProgressBar::Begin(std::size_t units, std::string label, std::uint64_t bytes) {
   std::lock_guard lock(mutex_);
   percent_.assign(units, 0);
   label_ = std::move(label);
+  bytes_ = bytes;
   start_ = std::chrono::steady_clock::now();
   drawn_ = -1;
 }
@@ -51,7 +53,7 @@ void ProgressBar::Print(const std::function<void()>& print) {
   ClearLocked();
   print();
   std::fflush(stderr);
-  if (shown >= 0) DrawLocked(shown);
+  if (shown >= 0 && terminal_) DrawLocked(shown);
 }
 
 int ProgressBar::OverallLocked() const {
@@ -64,9 +66,23 @@ void ProgressBar::DrawLocked(int overall) {
   const int filled = overall * kWidth / 100;
   std::string bar(filled, '#');
   bar.append(kWidth - filled, '.');
-  std::fprintf(stderr, "\r[%s] %3d%% %s", bar.c_str(), overall, label_.c_str());
+  std::fprintf(stderr, "\r[%s] %3d%% %s%s%s", bar.c_str(), overall, label_.c_str(),
+               RateLocked(overall).c_str(), terminal_ ? "\x1b[K" : "");
   std::fflush(stderr);
   drawn_ = overall;
+}
+
+std::string ProgressBar::RateLocked(int overall) const {
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  if (bytes_ == 0 || overall <= 0 || seconds < kRateAfterSeconds) return {};
+  const double done = static_cast<double>(bytes_) * overall / 100;
+  const double left = seconds * (100 - overall) / overall;
+  const long whole = std::lround(left);
+  char text[64];
+  std::snprintf(text, sizeof text, "  %.1f MB/s  %ld:%02ld left", done / seconds / 1e6, whole / 60,
+                whole % 60);
+  return text;
 }
 
 void ProgressBar::ClearLocked() {

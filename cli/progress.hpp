@@ -3,12 +3,15 @@
 // A run is split into units (one a file or text); each unit's percentage only ever rises,
 // so the component's step back from 50 to 45 when decryption hands over to decompression,
 // and its closing report of 0, never move the bar back. The bar appears once a run has
-// lasted longer than a moment and is cleared when the run ends. Safe to use from several
-// threads.
+// lasted longer than a moment and is cleared when the run ends; once a run has lasted a
+// second, a run of known size shows its speed and the time left. Off a terminal the bar
+// is drawn on one line of its own, and not again after a result is printed. Safe to use
+// from several threads.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,7 +25,8 @@ class ProgressBar {
   // place rather than ending it).
   ProgressBar(bool enabled, bool terminal);
 
-  void Begin(std::size_t units, std::string label);
+  // `bytes`: the run's whole size, for its speed; 0 when not known.
+  void Begin(std::size_t units, std::string label, std::uint64_t bytes = 0);
   void Report(std::size_t unit, double percent);
   void Complete(std::size_t unit);
   void End();
@@ -31,6 +35,7 @@ class ProgressBar {
 
  private:
   int OverallLocked() const;
+  std::string RateLocked(int overall) const;
   void DrawLocked(int overall);
   void ClearLocked();
 
@@ -39,6 +44,7 @@ class ProgressBar {
   std::mutex mutex_;
   std::vector<int> percent_;
   std::string label_;
+  std::uint64_t bytes_ = 0;
   std::chrono::steady_clock::time_point start_;
   int drawn_ = -1;  // the percentage on screen, -1 when nothing is drawn
 };

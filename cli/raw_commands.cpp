@@ -17,7 +17,7 @@ int RunRaw(const Options& o, Console& console, KeyUse use) {
   const Keys keys = ReadKeys(o.keys, use, console);
   auto obj = NewComponentObject(console.bar(), 0);
   const bool encrypt = use == KeyUse::kEncrypt;
-  console.bar().Begin(1, "data");
+  console.bar().Begin(1, "data", data.size());
   try {
     obj->SetKey(keys.key.text(), keys.pcc.text());
     if (encrypt) {

@@ -69,6 +69,8 @@ TEST_F(LongRun, ProgressBarNeverGoesBackwards) {
     ASSERT_FALSE(shown.empty()) << command;
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << command << ": " << run.err;
     EXPECT_EQ(shown.back(), 100) << command;
+    // Off a terminal the bar is not drawn again once the result is out.
+    EXPECT_EQ(run.err.find('%', run.err.find(" to out.")), std::string::npos) << run.err;
   }
   EXPECT_EQ(Read("out.decrypt"), Read("big.bin"));
 }
