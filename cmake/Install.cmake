@@ -35,3 +35,18 @@ else()
 endif()
 configure_file(cmake/skarnel.pc.in ${CMAKE_CURRENT_BINARY_DIR}/skarnel.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/skarnel.pc DESTINATION ${SKARNEL_PKGCONFIG_DIR})
+
+# The tool's manual page and its shell completions, where each shell looks for them.
+set(SKARNEL_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    CACHE STRING "Where bash completions go")
+set(SKARNEL_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+    CACHE STRING "Where zsh completions go")
+set(SKARNEL_FISH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+    CACHE STRING "Where fish completions go")
+if(SKARNEL_CLI)
+  install(FILES docs/man/skarnel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES docs/completions/skarnel.bash DESTINATION ${SKARNEL_BASH_COMPLETION_DIR}
+    RENAME skarnel)
+  install(FILES docs/completions/_skarnel DESTINATION ${SKARNEL_ZSH_COMPLETION_DIR})
+  install(FILES docs/completions/skarnel.fish DESTINATION ${SKARNEL_FISH_COMPLETION_DIR})
+endif()
