@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "commands.hpp"
 #include "exit_status.hpp"
@@ -60,6 +61,12 @@ std::string Guesses(const GuessCost& cost) {
   return text;
 }
 
+// Where the key came from, never the key itself.
+std::string KeySourceName(const KeySources& sources) {
+  if (!sources.key_file.empty()) return sources.key_file;
+  return std::getenv("SKARNEL_KEY") ? "SKARNEL_KEY" : "-";
+}
+
 }  // namespace
 
 int KeyCheck(const Options& o, Console& console) {
@@ -69,7 +76,10 @@ int KeyCheck(const Options& o, Console& console) {
   const bool scored = j.status != exit_status::kKeyRefused;
   if (o.json) {
     JsonLine line;
-    line.Add("accepted", accepted).Add("status", j.status).Add("message", j.refusal);
+    line.Add("name", KeySourceName(o.keys))
+        .Add("accepted", accepted)
+        .Add("status", j.status)
+        .Add("message", j.refusal);
     if (scored) {
       line.Add("quality", j.quality)
           .Add("log2_guesses", j.cost.log2_guesses)

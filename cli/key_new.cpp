@@ -56,12 +56,11 @@ std::string NewKey(std::size_t length) {
   for (;;) {
     WipeString(key);
     for (std::size_t i = 0; i < length; ++i) key += RandomCharacter();
-    const String text(key.begin(), key.end());
+    String text(key.begin(), key.end());
     std::string why;
     const bool good =
         HasEveryClass(key) && KeyAccepted(judge, text, why) && judge.KeyQuality(text) == 100;
-    String wipe = text;
-    WipeString(wipe);
+    WipeString(text);
     if (good) return key;
   }
 }

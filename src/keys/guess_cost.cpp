@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/codepage.hpp"
+#include "platform/wipe.hpp"
 #include "skarnel/key_strength.hpp"
 
 namespace skarnel {
@@ -38,6 +39,7 @@ Form FormOf(std::u16string_view text, std::size_t reach) {
       other = true;
     }
   }
+  platform::SecureWipe(bytes);  // the key's bytes
   Form form;
   form.alphabet = 26 * lower + 26 * upper + 10 * digit + 33 * punct + 161 * other;
   form.length = static_cast<int>(bytes.size());

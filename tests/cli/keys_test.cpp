@@ -10,6 +10,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 using Keys = CliTest;
 
@@ -154,6 +155,7 @@ TEST_F(Keys, KeyCheckEstimatesTheGuessingTime) {
     const Outcome json =
         Tool({"key", "check", "--json"}, "", {std::string("SKARNEL_KEY=") + c.key});
     EXPECT_THAT(json.out, HasSubstr(std::string("\"verdict\":\"") + c.verdict + "\"")) << c.key;
+    EXPECT_THAT(json.out, StartsWith("{\"name\":\"SKARNEL_KEY\",\"accepted\":true,")) << c.key;
     EXPECT_THAT(json.out + text.out, Not(HasSubstr(c.key)));
   }
 }
