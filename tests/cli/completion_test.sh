@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The bash completion loads without error and completes commands, options and files.
-#   usage: completion_test.sh skarnel.bash
+# The bash completion loads without error and completes commands, options and files, and
+# offers every option that each command's help lists.
+#   usage: completion_test.sh skarnel.bash path/to/skarnel
 set -euo pipefail
 source "$1"
+tool=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -33,3 +35,16 @@ expect "report.zqk " skarnel decrypt rep
 expect "report.txt report.zqk " skarnel encrypt rep
 expect "report.txt report.zqk " skarnel decrypt --key-file rep
 expect "text " skarnel --key-file k te
+
+for command in "" encrypt decrypt check verify "text encrypt" "text decrypt" "text check" \
+  "raw encrypt" "raw decrypt" "key check" "key new"; do
+  # shellcheck disable=SC2086
+  offered=" $(complete_words skarnel $command --)"
+  # shellcheck disable=SC2086
+  for option in $("$tool" $command --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+    if [[ $offered != *" $option "* ]]; then
+      echo "completion of 'skarnel $command' lacks $option" >&2
+      exit 1
+    fi
+  done
+done
