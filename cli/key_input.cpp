@@ -117,6 +117,18 @@ void JudgeCodePage(const String& text, const char* what, KeyUse use, Console& co
                 "; used as the format reads it");
 }
 
+// Once a run, for an accepted key whose guessing takes less than 2^60 key schedules.
+void WarnIfWeak(const Keys& keys, Console& console) {
+  clsDecryption judge;
+  std::string refused;
+  if (!KeyAccepted(judge, keys.key.text(), refused)) return;  // the refusal says enough
+  const GuessCost cost = EstimateGuessCost(keys.key.text(), keys.pcc.text());
+  if (cost.log2_guesses >= kSafeLog2Guesses) return;
+  console.Error("skarnel: warning: this key can be guessed in " + DescribeDuration(cost.seconds) +
+                " on one processor; make a strong one with `skarnel key new` "
+                "(--weak-key-ok silences this)");
+}
+
 }  // namespace
 
 const char kOutsideCodePage[] =
@@ -140,17 +152,6 @@ Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console) {
   JudgeCodePage(keys.pcc.text(), "second key (PCC)", use, console);
   if (use == KeyUse::kEncrypt && !sources.weak_key_ok) WarnIfWeak(keys, console);
   return keys;
-}
-
-void WarnIfWeak(const Keys& keys, Console& console) {
-  clsDecryption judge;
-  std::string refused;
-  if (!KeyAccepted(judge, keys.key.text(), refused)) return;  // the refusal says enough
-  const GuessCost cost = EstimateGuessCost(keys.key.text(), keys.pcc.text());
-  if (cost.log2_guesses >= kSafeLog2Guesses) return;
-  console.Error("skarnel: warning: this key can be guessed in " + DescribeDuration(cost.seconds) +
-                " on one processor; make a strong one with `skarnel key new` "
-                "(--weak-key-ok silences this)");
 }
 
 }  // namespace skarnel::cli

@@ -36,7 +36,5 @@ extern const char kOutsideCodePage[];
 Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console);
 // The key alone, for commands without a PCC; no judgement.
 Secret ReadKey(const KeySources& sources, KeyUse use);
-// The warning, once, for an accepted key whose guessing takes less than 2^60 key schedules.
-void WarnIfWeak(const Keys& keys, Console& console);
 
 }  // namespace skarnel::cli

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ int Dispatch(const Options& o, Console& console) {
   return exit_status::kUsage;
 }
 
-int Parse(CLI::App& app, int argc, char** argv) {
+// The exit status when the run ends with the parsing: help, version, or a usage error.
+std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
   std::vector<std::string> args;
   try {
     args = GuardArguments(std::vector<std::string>(argv, argv + argc));
@@ -66,7 +68,7 @@ int Parse(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? exit_status::kOk : exit_status::kUsage;
   }
-  return -1;
+  return std::nullopt;
 }
 
 int Main(int argc, char** argv) {
@@ -76,7 +78,7 @@ int Main(int argc, char** argv) {
   app.formatter(WrappingFormatter(HelpWidth()));
   Options options;
   DefineCommands(app, options);
-  if (const int status = Parse(app, argc, argv); status >= 0) return status;
+  if (const auto status = Parse(app, argc, argv)) return *status;
   const bool terminal = isatty(STDERR_FILENO) == 1;
   ProgressBar bar(!options.quiet && (options.progress || terminal), terminal);
   Console console(options.quiet, bar);
