@@ -74,6 +74,7 @@ int KeyCheck(const Options& o, Console& console) {
   const KeyJudgement j = Judge(key.text());
   const bool accepted = j.status == exit_status::kOk;
   const bool scored = j.status != exit_status::kKeyRefused;
+  if (o.quiet) return j.status;
   if (o.json) {
     JsonLine line;
     line.Add("name", KeySourceName(o.keys))

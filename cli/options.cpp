@@ -41,7 +41,8 @@ void AddJsonOption(CLI::App& cmd, Options& o) {
 
 void AddKeyOptions(CLI::App& cmd, Options& o, Pcc pcc) {
   cmd.add_option("--key-file", o.keys.key_file,
-                 "Read the key from this UTF-8 file; one final LF or CR LF is dropped "
+                 "Read the key from this UTF-8 file; a byte order mark and one final LF or CR LF "
+                 "are dropped "
                  "(e.g. --key-file ~/.skarnel-key)")
       ->type_name("PATH");
   if (pcc == Pcc::kWithout) return;

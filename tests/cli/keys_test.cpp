@@ -157,6 +157,7 @@ TEST_F(Keys, KeyCheckEstimatesTheGuessingTime) {
     EXPECT_THAT(json.out, HasSubstr(std::string("\"verdict\":\"") + c.verdict + "\"")) << c.key;
     EXPECT_THAT(json.out, StartsWith("{\"name\":\"SKARNEL_KEY\",\"accepted\":true,")) << c.key;
     EXPECT_THAT(json.out + text.out, Not(HasSubstr(c.key)));
+    EXPECT_EQ(Tool({"key", "check", "-q"}, "", {std::string("SKARNEL_KEY=") + c.key}).out, "");
   }
 }
 
