@@ -1,8 +1,6 @@
-#include "commands.hpp"
-
-#include <algorithm>
-
 #include <unistd.h>
+
+#include "commands.hpp"
 
 #include "component_object.hpp"
 #include "exit_status.hpp"
@@ -53,7 +51,7 @@ void WriteText(const Options& o, const String& text) {
 }
 
 void WarnOutsideCodePage(const String& text, Console& console) {
-  if (!std::all_of(text.begin(), text.end(), InCodePage)) {
+  if (!AllInCodePage(text)) {
     console.Note("note: characters outside Windows-1252 in the text will come back as \"?\"");
   }
 }
