@@ -240,7 +240,7 @@ void DefineCommands(CLI::App& app, Options& o) {
   key_new->footer(
       "Examples:\n"
       "  skarnel key new -o ~/.skarnel-key            a file of mode 0600\n"
-      "  skarnel key new --pcc -o k                   the key in k, a second key in k.pcc\n"
+      "  skarnel key new --pcc -o k                   a second key (PCC) in k.pcc\n"
       "  skarnel key new --show                       on the terminal");
   key_new->add_option("-o,--output", o.output, "Write the key to this file, mode 0600 (e.g. -o k)")
       ->type_name("FILE");
