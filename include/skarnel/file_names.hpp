@@ -24,5 +24,9 @@ bool UsableInName(const String& extension);
 // The base name of `file` without its extension, followed by "." and `extension` when that
 // is not empty and usable.
 std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const String& extension);
+// Whether `file` is named as an output still being written: on a file system without unnamed
+// files, what a run stopped by force leaves behind (readable by its owner only). Never an
+// input.
+bool IsUnfinishedOutputName(const std::filesystem::path& file);
 
 }  // namespace skarnel

@@ -46,6 +46,7 @@ class Background {
   // Reads standard error until it holds `text`; false if the tool ended first.
   bool WaitForError(const std::string& text);
   void Signal(int signal);
+  pid_t pid() const { return pid_; }
   Outcome Wait();
 
  private:
