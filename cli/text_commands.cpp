@@ -30,9 +30,9 @@ String ReadText(const Options& o) {
   return text;
 }
 
-void WriteText(const Options& o, const String& text) {
+void WriteText(const Options& o, const String& text, int failure_status) {
   const std::string utf8 = EncodeUtf8(text);
-  WriteAll(o.output, std::vector<std::uint8_t>(utf8.begin(), utf8.end()), o.force);
+  WriteAll(o.output, std::vector<std::uint8_t>(utf8.begin(), utf8.end()), o.force, failure_status);
 }
 
 void WarnOutsideCodePage(const String& text, Console& console) {
@@ -71,7 +71,7 @@ int TextEncrypt(const Options& o, Console& console) {
   const String body = RunEntry(*obj, console, exit_status::kEncryptFailed, [&] {
     return obj->EncDataSym(text, keys.key.text(), keys.pcc.text());
   });
-  WriteText(o, ArmourMessage(body));
+  WriteText(o, ArmourMessage(body), exit_status::kEncryptFailed);
   return exit_status::kOk;
 }
 
@@ -85,7 +85,7 @@ int TextDecrypt(const Options& o, Console& console) {
   const String text = RunEntry(*obj, console, exit_status::kTextFailed, [&] {
     return obj->DecDataSym(body, keys.key.text(), keys.pcc.text());
   });
-  WriteText(o, text);
+  WriteText(o, text, exit_status::kDecryptFailed);
   return exit_status::kOk;
 }
 

@@ -24,7 +24,8 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunTool(const Invocation& run);
+// With `out_file`, standard output goes to that file instead.
+Outcome RunTool(const Invocation& run, const std::string& out_file = {});
 
 // A run on a pseudo-terminal. Each step waits until the terminal shows `expect`, then types
 // `type`; `transcript` is everything the terminal showed.
