@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "fixture.hpp"
@@ -41,12 +42,23 @@ class DiskSafety : public CliTest {
   }
 };
 
+// Whether `pid` has ended (and waits to be reaped).
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto state = line.rfind(')');
+  return state == std::string::npos || line.compare(state, 3, ") Z") == 0;
+}
+
 // The descriptor through which `pid` writes a new file in `dir`, once it holds some bytes:
 // any open file there other than `known` ones.
 std::optional<fs::path> OutputBeingWritten(pid_t pid, const fs::path& dir,
                                            const std::vector<std::string>& known) {
   std::error_code error;
-  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+  fs::directory_iterator fds("/proc/" + std::to_string(pid) + "/fd", error);
+  EXPECT_FALSE(error) << "the tool's descriptors cannot be listed: " << error.message();
+  for (const auto& fd : fds) {
     const fs::path target = fs::read_symlink(fd.path(), error);
     if (error || target.parent_path() != dir) continue;
     if (std::find(known.begin(), known.end(), target.filename().native()) != known.end()) continue;
@@ -62,7 +74,8 @@ TEST_F(DiskSafety, KilledDecryptionLeavesNoPlaintext) {
   Background run(KeyedRun({"decrypt", "big.zqk"}));
   std::optional<fs::path> output;
   while (!(output = OutputBeingWritten(run.pid(), dir_, {"big.zqk", "key"}))) {
-    ASSERT_EQ(kill(run.pid(), 0), 0) << "the run ended before its output was written";
+    ASSERT_FALSE(Ended(run.pid())) << "the run ended before its output was written";
+    ASSERT_FALSE(HasFailure());
     usleep(1000);
   }
   run.Signal(SIGKILL);
@@ -78,6 +91,19 @@ TEST_F(DiskSafety, KilledDecryptionLeavesNoPlaintext) {
   }
   const Outcome walk = Keyed({"decrypt", "-r", "."});
   EXPECT_THAT(walk.err, HasSubstr("unfinished output"));
+}
+
+TEST_F(DiskSafety, NoCoreDumpOfTheKeys) {
+  Write("big.bin", RandomBytes(kLarge, 8));
+  Background run(KeyedRun({"encrypt", "big.bin"}));
+  ASSERT_TRUE(run.WaitForError("%"));
+  std::ifstream limits("/proc/" + std::to_string(run.pid()) + "/limits");
+  std::string line;
+  while (std::getline(limits, line) && !line.starts_with("Max core file size")) {
+  }
+  EXPECT_THAT(line, ::testing::MatchesRegex("Max core file size +0 +0 .*"));
+  run.Signal(SIGKILL);
+  run.Wait();
 }
 
 TEST_F(DiskSafety, PermissionsAndTimeSurviveARoundTripWithReplace) {
