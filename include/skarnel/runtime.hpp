@@ -9,7 +9,11 @@
 //
 // The server can be unloaded exactly when no object and no class object is alive.
 // Objects are reference counted: a new reference starts at 1, and the last release
-// destroys the object. A call on a released object fails with SKARNEL_E_RELEASED.
+// destroys the object, but never while a call on it is still running (on another thread):
+// the object then goes when that call returns. A call, add_ref or release through the
+// pointer of a released object fails (SKARNEL_E_RELEASED, or 0 references) and touches no
+// other object, as long as fewer than 4096 objects have been released since; after that
+// its memory may serve a new object, and the pointer must not be used.
 #pragma once
 
 #include <cstdint>
