@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, the release build's tests, the installed-package example,
-# the sanitizer build's tests and every fuzz target for a bounded time.
+# the sanitizer build's tests, the run-time's thread tests under ThreadSanitizer and every
+# fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,4 +10,5 @@ bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash examples/run.sh
 bash scripts/sanitize.sh
+bash scripts/tsan.sh
 bash scripts/fuzz.sh "${SKARNEL_FUZZ_SECONDS:-30}"
