@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "skarnel/export.h"
 #include "skarnel/hooks.hpp"
 #include "skarnel/pending_output.hpp"
 #include "skarnel/types.hpp"
@@ -32,7 +33,7 @@ struct ObjectState;
 // What the native-path file operations do when the output name already exists.
 enum class ExistingOutput { kReplace, kRefuse };
 
-class clsDecryption {
+class SKARNEL_CXX_API clsDecryption {
  public:
   clsDecryption();
   ~clsDecryption();  // wipes the cipher state

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "skarnel/export.h"
+
 namespace skarnel {
 
-class PendingOutput {
+class SKARNEL_CXX_API PendingOutput {
  public:
   PendingOutput();
   ~PendingOutput();

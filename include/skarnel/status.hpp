@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "skarnel/export.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
@@ -28,10 +29,11 @@ inline constexpr Integer kTextRefused = 33;
 
 // The message of `code`; codes 12 and 22 embed `error_detail`. Nothing for a code that
 // has no message.
-std::optional<String> StatusMessage(Integer code, const String& error_detail = String());
+SKARNEL_CXX_API std::optional<String> StatusMessage(Integer code,
+                                                    const String& error_detail = String());
 
 // One plain line, in UTF-8, on what most likely happened, for a host to show beside the
 // message; nothing where the message says it all.
-std::optional<std::string> StatusHint(Integer code);
+SKARNEL_CXX_API std::optional<std::string> StatusHint(Integer code);
 
 }  // namespace skarnel
