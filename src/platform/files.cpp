@@ -375,16 +375,19 @@ void SyncDirectory(const fs::path& dir) {
 class StagedFile::Temporary {
  public:
   explicit Temporary(const fs::path& dir) : dir_(dir) {
-    if (int injected = TakeFault(FileOp::kCreate)) Fail(injected, StagingName(dir));
+    const int injected = TakeFault(FileOp::kCreate);
     if (CanNameUnnamedFiles()) {
-      int fd =
-          OpenRetrying([&] { return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+      int fd = injected ? (errno = injected, -1) : OpenRetrying([&] {
+        return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+      });
       if (fd >= 0) {
         fd_ = std::make_unique<Descriptor>(fd);
         return;
       }
       // Without support in the kernel or the file system: a named file instead.
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno, StagingName(dir));
+    } else if (injected) {
+      Fail(injected, StagingName(dir));
     }
     for (;;) {
       path_ = StagingName(dir);

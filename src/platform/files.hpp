@@ -116,7 +116,8 @@ bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);
 
 void DeleteFile(const std::filesystem::path& name);
 
-// Test seam. kRead is a read from an open file, kCreate the creation of the new file, kFlush
+// Test seam. kRead is a read from an open file, kCreate the creation of the new file (where
+// EOPNOTSUPP stands for a file system without unnamed files), kFlush
 // its flush to disk, and kRename the step that gives it the output name.
 enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
 // The operation of kind `op` after the next `skip` ones fails with `error` (an errno value).

@@ -93,6 +93,16 @@ TEST_F(DiskSafety, KilledDecryptionLeavesNoPlaintext) {
   EXPECT_THAT(walk.err, HasSubstr("unfinished output"));
 }
 
+TEST_F(DiskSafety, WalksSkipUnfinishedOutputs) {
+  Write("d/a.txt", "plain");
+  Write("d/.skarnel-4242-00112233aabbccdd.tmp", "left by a killed run");
+  const Outcome run = Keyed({"encrypt", "-r", "d"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(".skarnel-4242-00112233aabbccdd.tmp: skipped"));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"d/.skarnel-4242-00112233aabbccdd.tmp", "d/a.txt",
+                                                 "d/a.zqk", "key"}));
+}
+
 TEST_F(DiskSafety, NoCoreDumpOfTheKeys) {
   Write("big.bin", RandomBytes(kLarge, 8));
   Background run(KeyedRun({"encrypt", "big.bin"}));
