@@ -272,15 +272,6 @@ bool CanNameUnnamedFiles() {
   return can;
 }
 
-}  // namespace
-
-bool IsStagingName(const fs::path& name) {
-  const std::string base = name.filename().native();
-  return base.starts_with(kStagingPrefix) && base.ends_with(kStagingSuffix);
-}
-
-namespace {
-
 // Appends `bytes` at the end of the file. Write-back to disk starts for each whole megabyte
 // behind the end, so that the final flush finds most of a large file on its way already; the
 // rest is left to the flush, so that no write waits for a page that is still being written
@@ -564,6 +555,11 @@ FileIdentity WriteFile(const fs::path& name, std::span<const std::span<const std
   StagedFile file(name, existing);
   for (auto piece : pieces) file.Append(piece);
   return file.Commit();
+}
+
+bool IsStagingName(const fs::path& name) {
+  const std::string base = name.filename().native();
+  return base.starts_with(kStagingPrefix) && base.ends_with(kStagingSuffix);
 }
 
 bool IsFile(const fs::path& name, const FileIdentity& identity) {
