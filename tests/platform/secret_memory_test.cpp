@@ -32,7 +32,15 @@ std::string MappingFlags(const void* address) {
   return "";
 }
 
+// Locking needs the limit to allow it, and AddressSanitizer makes mlock do nothing.
 bool MayLock(std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#endif
+#endif
   rlimit limit{};
   return geteuid() == 0 || (getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && limit.rlim_cur >= bytes);
 }
