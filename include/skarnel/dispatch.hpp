@@ -25,11 +25,13 @@
 #include "skarnel/abi.hpp"
 #include "skarnel/variant.hpp"
 
+// clang-format off: the macro hides the enumeration from the formatter.
 SKARNEL_ENUM(skarnel_invoke_kind, int32_t){
     SKARNEL_INVOKE_METHOD = 1,
     SKARNEL_INVOKE_PROPERTY_GET = 2,
     SKARNEL_INVOKE_PROPERTY_PUT = 4,
 };
+// clang-format on
 
 // One member as find_member and invoke see it. A property has the kinds GET | PUT, no
 // parameters for its get and one value of `result_type` for its put.

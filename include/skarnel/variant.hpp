@@ -10,12 +10,14 @@
 
 #include "skarnel/abi.hpp"
 
+// clang-format off: the macro hides the enumeration from the formatter.
 SKARNEL_ENUM(skarnel_type, uint16_t){
     SKARNEL_TYPE_EMPTY = 0,  // no value (a result of a member without one)
     SKARNEL_TYPE_INTEGER = 1, SKARNEL_TYPE_LONG = 2,       SKARNEL_TYPE_SINGLE = 3,
     SKARNEL_TYPE_BOOLEAN = 4,  // True is -1, False 0
     SKARNEL_TYPE_STRING = 5,  SKARNEL_TYPE_STRING_REF = 6, SKARNEL_TYPE_BYTES_REF = 7,
 };
+// clang-format on
 
 #define SKARNEL_UNDIMENSIONED ((int32_t)-1)
 
