@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "exit_status.hpp"
+#include "skarnel/file_names.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,7 @@ namespace skarnel::cli {
 namespace {
 
 FileIdentity IdentityOfStat(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
 Input Failed(fs::path path, int status, std::string message) {
@@ -97,6 +98,8 @@ class Collector {
       const fs::path below = relative / entry.filename();
       if (S_ISDIR(st.st_mode)) {
         Walk(entry, below);
+      } else if (S_ISREG(st.st_mode) && IsUnfinishedOutputName(entry)) {
+        console_.Note(entry.native() + ": skipped (an unfinished output of a stopped run)");
       } else if (S_ISREG(st.st_mode)) {
         File(entry, below, st);
         inputs_.back().walked = true;
@@ -115,8 +118,11 @@ class Collector {
 }  // namespace
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  auto same = [](const timespec& x, const timespec& y) {
+    return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+  };
   return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+         same(a.modified, b.modified) && same(a.changed, b.changed);
 }
 
 std::optional<FileIdentity> IdentityOf(const fs::path& path) {

@@ -1,7 +1,8 @@
 // The inputs of a file command: the files named, and with -r the regular files found by
-// walking the directories named (symbolic links are not followed; links and special files
-// met on the walk are skipped with a note). An input that cannot be used keeps its place in
-// the list with the status and message it fails with, so that the run reports it in order.
+// walking the directories named (symbolic links are not followed; links, special files and
+// unfinished outputs met on the walk are skipped with a note). An input that cannot be used keeps
+// its place in the list with the status and message it fails with, so that the run reports it in
+// order.
 #pragma once
 
 #include <sys/types.h>
@@ -16,12 +17,15 @@
 
 namespace skarnel::cli {
 
-// What makes a file the one that was read: device, inode, size and modification time.
+// What makes a file the one that was read: device, inode, size, and the modification and
+// change times to the nanosecond. The change time catches a write whose modification time
+// was set back: no user can set it.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   timespec modified{};
+  timespec changed{};
 };
 bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // Follows a symbolic link; nothing when the name cannot be examined.

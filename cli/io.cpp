@@ -32,12 +32,14 @@ bool WriteFd(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-// What open(2) would give a new file: 0666 less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
+// What open(2) would give a new file: 0666 less the umask. Read once at start-up, before
+// any thread runs, since reading the umask means setting it.
+mode_t ReadNewFileMode() {
+  const mode_t mask = umask(022);
   umask(mask);
   return 0666 & ~mask;
 }
+const mode_t kNewFileMode = ReadNewFileMode();
 
 }  // namespace
 
@@ -68,10 +70,11 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   return data;
 }
 
-void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force) {
+void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force,
+              int failure_status) {
   if (IsStream(path)) {
     if (!WriteFd(STDOUT_FILENO, data.data(), data.size())) {
-      throw ExitError(exit_status::kCannotWrite, "standard output: " + Reason());
+      throw ExitError(failure_status, "standard output: " + Reason());
     }
     return;
   }
@@ -81,9 +84,9 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bo
   }
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) throw ExitError(exit_status::kCannotWrite, path + ": " + Reason());
+  if (fd < 0) throw ExitError(failure_status, path + ": " + Reason());
   bool ok =
-      WriteFd(fd, data.data(), data.size()) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
+      WriteFd(fd, data.data(), data.size()) && fchmod(fd, kNewFileMode) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   // Without --force the name is taken with link(), which never replaces what appeared since.
   if (ok)
@@ -94,7 +97,7 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bo
     if (error == EEXIST) {
       throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
     }
-    throw ExitError(exit_status::kCannotWrite, path + ": " + std::strerror(error));
+    throw ExitError(failure_status, path + ": " + std::strerror(error));
   }
 }
 

@@ -11,7 +11,9 @@ namespace skarnel::cli {
 // be opened, 65 for one that is not a regular file or cannot be read.
 std::vector<std::uint8_t> ReadAll(const std::string& path);
 // Standard output when `path` is empty or "-". A file is written beside its name and renamed
-// over it once complete; an existing one is replaced only with `force` (ExitError 73).
-void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force);
+// over it once complete; an existing one is replaced only with `force` (ExitError 73). An
+// output that cannot be written throws ExitError `failure_status` with the system's reason.
+void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force,
+              int failure_status);
 
 }  // namespace skarnel::cli

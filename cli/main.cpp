@@ -1,5 +1,7 @@
 // skarnel: the command-line tool. Parses the command line, runs the command, and turns its
 // outcome into the exit status.
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,7 +73,16 @@ std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
   return std::nullopt;
 }
 
+// The process holds keys: it leaves no core dump, and other processes of the user cannot
+// read its memory.
+void KeepMemoryPrivate() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
 int Main(int argc, char** argv) {
+  KeepMemoryPrivate();
   InstallInterruptHandler();
   CLI::App app;
   app.name("skarnel");

@@ -35,7 +35,8 @@ int RunRaw(const Options& o, Console& console, KeyUse use) {
     const int status = encrypt ? exit_status::kEncodingAborted : exit_status::kDecodingAborted;
     throw ExitError(status, exit_status::ComponentMessage(status));
   }
-  WriteAll(o.output, data, o.force);
+  WriteAll(o.output, data, o.force,
+           encrypt ? exit_status::kEncryptFailed : exit_status::kDecryptFailed);
   return exit_status::kOk;
 }
 

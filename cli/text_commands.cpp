@@ -43,11 +43,11 @@ String ReadText(const Options& o, Console& console) {
 
 // A text shown on a terminal ends with a line end, so that the prompt starts on a line of its
 // own.
-void WriteText(const Options& o, const String& text) {
+void WriteText(const Options& o, const String& text, int failure_status) {
   std::string utf8 = EncodeUtf8(text);
   const bool to_terminal = (o.output.empty() || o.output == "-") && isatty(STDOUT_FILENO) == 1;
   if (to_terminal && !utf8.ends_with('\n')) utf8 += '\n';
-  WriteAll(o.output, std::vector<std::uint8_t>(utf8.begin(), utf8.end()), o.force);
+  WriteAll(o.output, std::vector<std::uint8_t>(utf8.begin(), utf8.end()), o.force, failure_status);
 }
 
 void WarnOutsideCodePage(const String& text, Console& console) {
@@ -88,7 +88,7 @@ int TextEncrypt(const Options& o, Console& console) {
   const String body = RunEntry(*obj, console, exit_status::kEncryptFailed, [&] {
     return obj->EncDataSym(text, keys.key.text(), keys.pcc.text());
   });
-  WriteText(o, ArmourMessage(body));
+  WriteText(o, ArmourMessage(body), exit_status::kEncryptFailed);
   return exit_status::kOk;
 }
 
@@ -105,7 +105,7 @@ int TextDecrypt(const Options& o, Console& console) {
   const String text = RunEntry(*obj, console, exit_status::kTextFailed, [&] {
     return obj->DecDataSym(body, keys.key.text(), keys.pcc.text());
   });
-  WriteText(o, text);
+  WriteText(o, text, exit_status::kDecryptFailed);
   return exit_status::kOk;
 }
 

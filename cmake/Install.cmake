@@ -14,7 +14,7 @@ install(TARGETS skarnel_static skarnel_shared EXPORT skarnelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY include/skarnel DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-  FILES_MATCHING PATTERN "*.hpp")
+  FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h")
 
 install(EXPORT skarnelTargets NAMESPACE skarnel:: DESTINATION ${SKARNEL_CMAKE_DIR})
 configure_package_config_file(cmake/skarnelConfig.cmake.in

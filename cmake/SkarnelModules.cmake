@@ -1,6 +1,9 @@
 # skarnel_module(NAME sources...): an object library of one subsystem.
+# The shared library shows only what the public headers mark for export.
 function(skarnel_module name)
   add_library(skarnel_${name} OBJECT ${ARGN})
+  set_target_properties(skarnel_${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(skarnel_${name} PUBLIC
     ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 endfunction()

@@ -10,62 +10,65 @@
 // empty string. Every skarnel_str passed in must come from the library.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
 
-#define SKARNEL_API extern "C" __attribute__((visibility("default")))
+#include "skarnel/export.h"
 
-using skarnel_result = std::int32_t;
+typedef int32_t skarnel_result;
 // The interface's value types: 16-bit Integer, 16-bit Boolean (True -1), 32-bit Single.
-using skarnel_integer = std::int16_t;
-using skarnel_boolean = std::int16_t;
-using skarnel_single = float;
+typedef int16_t skarnel_integer;
+typedef int16_t skarnel_boolean;
+typedef float skarnel_single;
 
-inline constexpr skarnel_result SKARNEL_OK = 0;
-inline constexpr skarnel_result SKARNEL_FALSE = 1;  // success, answer "no"
+#define SKARNEL_OK ((skarnel_result)0)
+#define SKARNEL_FALSE ((skarnel_result)1)  // success, answer "no"
 // A member raised a run-time error; its number and description are in the error info.
-inline constexpr skarnel_result SKARNEL_E_RUNTIME_ERROR = -1;
-inline constexpr skarnel_result SKARNEL_E_UNKNOWN_NAME = -2;    // no member of that name
-inline constexpr skarnel_result SKARNEL_E_UNKNOWN_MEMBER = -3;  // no member of that id
-inline constexpr skarnel_result SKARNEL_E_WRONG_KIND = -4;      // e.g. a put on a method
-inline constexpr skarnel_result SKARNEL_E_ARGUMENT_COUNT = -5;
-inline constexpr skarnel_result SKARNEL_E_TYPE_MISMATCH = -6;
-inline constexpr skarnel_result SKARNEL_E_ARGUMENT_OVERFLOW = -7;  // value out of the range
-inline constexpr skarnel_result SKARNEL_E_INVALID_POINTER = -8;    // a required pointer is null
-inline constexpr skarnel_result SKARNEL_E_INVALID_ARGUMENT = -9;   // e.g. a bad array descriptor
-inline constexpr skarnel_result SKARNEL_E_RELEASED = -10;          // call on a released object
-inline constexpr skarnel_result SKARNEL_E_NO_INTERFACE = -11;
-inline constexpr skarnel_result SKARNEL_E_CLASS_NOT_AVAILABLE = -12;   // not this server's class
-inline constexpr skarnel_result SKARNEL_E_CLASS_NOT_REGISTERED = -13;  // unknown identifier
-inline constexpr skarnel_result SKARNEL_E_OUT_OF_MEMORY = -14;
+#define SKARNEL_E_RUNTIME_ERROR ((skarnel_result)-1)
+#define SKARNEL_E_UNKNOWN_NAME ((skarnel_result)-2)    // no member of that name
+#define SKARNEL_E_UNKNOWN_MEMBER ((skarnel_result)-3)  // no member of that id
+#define SKARNEL_E_WRONG_KIND ((skarnel_result)-4)      // e.g. a put on a method
+#define SKARNEL_E_ARGUMENT_COUNT ((skarnel_result)-5)
+#define SKARNEL_E_TYPE_MISMATCH ((skarnel_result)-6)
+#define SKARNEL_E_ARGUMENT_OVERFLOW ((skarnel_result)-7)  // value out of the range
+#define SKARNEL_E_INVALID_POINTER ((skarnel_result)-8)    // a required pointer is null
+#define SKARNEL_E_INVALID_ARGUMENT ((skarnel_result)-9)   // e.g. a bad array descriptor
+#define SKARNEL_E_RELEASED ((skarnel_result)-10)          // call on a released object
+#define SKARNEL_E_NO_INTERFACE ((skarnel_result)-11)
+#define SKARNEL_E_CLASS_NOT_AVAILABLE ((skarnel_result)-12)   // not this server's class
+#define SKARNEL_E_CLASS_NOT_REGISTERED ((skarnel_result)-13)  // unknown identifier
+#define SKARNEL_E_OUT_OF_MEMORY ((skarnel_result)-14)
 
 // A 128-bit identity of a class or an interface.
-struct skarnel_guid {
-  std::uint32_t data1;
-  std::uint16_t data2;
-  std::uint16_t data3;
-  std::uint8_t data4[8];
-};
+typedef struct skarnel_guid {
+  uint32_t data1;
+  uint16_t data2;
+  uint16_t data3;
+  uint8_t data4[8];
+} skarnel_guid;
 
-using skarnel_str = const char16_t*;
+typedef const char16_t* skarnel_str;
 
 // A copy of `length` UTF-16 units at `text` (which may be null when length is 0).
-SKARNEL_API skarnel_str skarnel_str_new(const char16_t* text, std::int32_t length);
+SKARNEL_API skarnel_str skarnel_str_new(const char16_t* text, int32_t length);
 // A copy of a NUL-terminated UTF-8 text; null when it is not valid UTF-8.
 SKARNEL_API skarnel_str skarnel_str_from_utf8(const char* text);
-SKARNEL_API std::int32_t skarnel_str_length(skarnel_str s);
+SKARNEL_API int32_t skarnel_str_length(skarnel_str s);
 // Writes the UTF-8 form with a terminating NUL into `buffer` when it fits in `size` bytes;
 // returns the size it needs, terminator included.
-SKARNEL_API std::int32_t skarnel_str_to_utf8(skarnel_str s, char* buffer, std::int32_t size);
+SKARNEL_API int32_t skarnel_str_to_utf8(skarnel_str s, char* buffer, int32_t size);
 SKARNEL_API void skarnel_str_free(skarnel_str s);
 
 // The error of a failed call. `number`, `source` and `description` are those of the run-time
 // error; the strings belong to the holder (skarnel_error_info_clear releases them).
-struct skarnel_error_info {
+typedef struct skarnel_error_info {
   skarnel_result result;
-  std::int32_t number;
+  int32_t number;
   skarnel_str source;
   skarnel_str description;
-};
+} skarnel_error_info;
 
 // Moves the error of the calling thread's last failed call into `info`; SKARNEL_FALSE (and
 // an all-zero `info`) when the last call did not fail. Every other call that returns a
@@ -74,10 +77,10 @@ SKARNEL_API skarnel_result skarnel_take_error_info(skarnel_error_info* info);
 SKARNEL_API void skarnel_error_info_clear(skarnel_error_info* info);
 
 // Types of these functions, for a host that looks them up in the loaded library.
-using skarnel_str_new_fn = decltype(&skarnel_str_new);
-using skarnel_str_from_utf8_fn = decltype(&skarnel_str_from_utf8);
-using skarnel_str_length_fn = decltype(&skarnel_str_length);
-using skarnel_str_to_utf8_fn = decltype(&skarnel_str_to_utf8);
-using skarnel_str_free_fn = decltype(&skarnel_str_free);
-using skarnel_take_error_info_fn = decltype(&skarnel_take_error_info);
-using skarnel_error_info_clear_fn = decltype(&skarnel_error_info_clear);
+typedef SKARNEL_FUNCTION_TYPE(skarnel_str_new) skarnel_str_new_fn;
+typedef SKARNEL_FUNCTION_TYPE(skarnel_str_from_utf8) skarnel_str_from_utf8_fn;
+typedef SKARNEL_FUNCTION_TYPE(skarnel_str_length) skarnel_str_length_fn;
+typedef SKARNEL_FUNCTION_TYPE(skarnel_str_to_utf8) skarnel_str_to_utf8_fn;
+typedef SKARNEL_FUNCTION_TYPE(skarnel_str_free) skarnel_str_free_fn;
+typedef SKARNEL_FUNCTION_TYPE(skarnel_take_error_info) skarnel_take_error_info_fn;
+typedef SKARNEL_FUNCTION_TYPE(skarnel_error_info_clear) skarnel_error_info_clear_fn;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "skarnel/export.h"
 #include "skarnel/hooks.hpp"
 #include "skarnel/pending_output.hpp"
 #include "skarnel/types.hpp"
@@ -32,7 +33,7 @@ struct ObjectState;
 // What the native-path file operations do when the output name already exists.
 enum class ExistingOutput { kReplace, kRefuse };
 
-class clsDecryption {
+class SKARNEL_CXX_API clsDecryption {
  public:
   clsDecryption();
   ~clsDecryption();  // wipes the cipher state
@@ -100,9 +101,12 @@ class clsDecryption {
   // `data` is changed only on status 0. Statuses 0, 5, 21, 22, 23.
   Integer DecryptContent(std::vector<std::uint8_t>& data, String& extension, const String& Key,
                          const String& PCC);
-  // The same over native paths. The output is written to a temporary file beside it, flushed
-  // and renamed over `output`, so a reader never sees a partial file and a failure leaves
-  // every existing file as it was. The source is never deleted here. With `pending` the
+  // The same over native paths. The output is written to a new file in its directory that
+  // has no name (on file systems without unnamed files: a name only its owner can read) until
+  // it is complete and flushed, so a reader never sees a partial file, a failure leaves every
+  // existing file as it was, and a killed process leaves nothing behind. It takes the
+  // permission bits and modification time of `source` (and, when running as root, its owner
+  // and group) before it shows under its name. The source is never deleted here. With `pending` the
   // call stops short of the flush and rename and hands the finished output over in it:
   // status 0 then means the output is complete, and it is in place once committed. What
   // `pending` held before is dropped.

@@ -8,17 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "skarnel/export.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
 
-std::vector<std::uint8_t> KeyBytes(std::u16string_view text);
-String TextOfBytes(std::span<const std::uint8_t> bytes);
+SKARNEL_CXX_API std::vector<std::uint8_t> KeyBytes(std::u16string_view text);
+SKARNEL_CXX_API String TextOfBytes(std::span<const std::uint8_t> bytes);
 // Whether `c` survives the trip through one byte unchanged.
-bool InCodePage(char16_t c);
+SKARNEL_CXX_API bool InCodePage(char16_t c);
 // Whether every character of `text` does: keys and names that hold others lose them.
-bool AllInCodePage(std::u16string_view text);
+SKARNEL_CXX_API bool AllInCodePage(std::u16string_view text);
 // Case conversion as the component does it (GetFileExt, CheckKesmoFile).
-String ToLowerText(std::u16string_view text);
+SKARNEL_CXX_API String ToLowerText(std::u16string_view text);
 
 }  // namespace skarnel

@@ -20,46 +20,47 @@
 // An object is called by one thread at a time.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "skarnel/abi.hpp"
 #include "skarnel/variant.hpp"
 
-enum skarnel_invoke_kind : std::int32_t {
-  SKARNEL_INVOKE_METHOD = 1,
-  SKARNEL_INVOKE_PROPERTY_GET = 2,
-  SKARNEL_INVOKE_PROPERTY_PUT = 4,
+// clang-format off: the macro hides the enumeration from the formatter.
+SKARNEL_ENUM(skarnel_invoke_kind, int32_t){
+    SKARNEL_INVOKE_METHOD = 1,
+    SKARNEL_INVOKE_PROPERTY_GET = 2,
+    SKARNEL_INVOKE_PROPERTY_PUT = 4,
 };
+// clang-format on
 
 // One member as find_member and invoke see it. A property has the kinds GET | PUT, no
 // parameters for its get and one value of `result_type` for its put.
-struct skarnel_member_info {
+typedef struct skarnel_member_info {
   const char* name;
-  std::int32_t member_id;
-  std::int32_t kinds;
+  int32_t member_id;
+  int32_t kinds;
   skarnel_type result_type;  // SKARNEL_TYPE_EMPTY when there is no result
-  std::int32_t param_count;
+  int32_t param_count;
   const skarnel_type* param_types;  // SKARNEL_TYPE_STRING_REF for a string by reference
-};
+} skarnel_member_info;
 
-struct skarnel_clsDecryption;
-using skarnel_self = skarnel_clsDecryption*;
+typedef struct skarnel_clsDecryption skarnel_clsDecryption;
+typedef skarnel_clsDecryption* skarnel_self;
 
-struct skarnel_clsDecryption_table {
+typedef struct skarnel_clsDecryption_table {
   // Base operations.
   skarnel_result (*query_interface)(skarnel_self self, const skarnel_guid* iid, void** out);
-  std::uint32_t (*add_ref)(skarnel_self self);
-  std::uint32_t (*release)(skarnel_self self);  // returns the references left
+  uint32_t (*add_ref)(skarnel_self self);
+  uint32_t (*release)(skarnel_self self);  // returns the references left
 
   // Dispatch operations. member_info describes the member at `index`, 0 to count - 1.
-  skarnel_result (*member_count)(skarnel_self self, std::int32_t* count);
-  skarnel_result (*member_info)(skarnel_self self, std::int32_t index,
-                                const skarnel_member_info** info);
-  skarnel_result (*find_member)(skarnel_self self, const char* name, std::int32_t* member_id);
+  skarnel_result (*member_count)(skarnel_self self, int32_t* count);
+  skarnel_result (*member_info)(skarnel_self self, int32_t index, const skarnel_member_info** info);
+  skarnel_result (*find_member)(skarnel_self self, const char* name, int32_t* member_id);
   // `args` holds `arg_count` arguments, first argument first; `result` (may be null) receives
   // the result, SKARNEL_TYPE_EMPTY for none; `error` (may be null) receives the error.
-  skarnel_result (*invoke)(skarnel_self self, std::int32_t member_id, std::int32_t kind,
-                           skarnel_variant* args, std::int32_t arg_count, skarnel_variant* result,
+  skarnel_result (*invoke)(skarnel_self self, int32_t member_id, int32_t kind,
+                           skarnel_variant* args, int32_t arg_count, skarnel_variant* result,
                            skarnel_error_info* error);
 
   // 1-8: the properties.
@@ -97,7 +98,7 @@ struct skarnel_clsDecryption_table {
   skarnel_result (*CutFilePath)(skarnel_self self, skarnel_str* strFile, skarnel_str* result);
   skarnel_result (*IsValidKey)(skarnel_self self, skarnel_str aKey, skarnel_boolean* result);
   skarnel_result (*TrimText)(skarnel_self self, skarnel_str aText, skarnel_str* result);
-};
+} skarnel_clsDecryption_table;
 
 struct skarnel_clsDecryption {
   const skarnel_clsDecryption_table* table;

@@ -6,11 +6,12 @@
 #include <exception>
 #include <string>
 
+#include "skarnel/export.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
 
-class RuntimeError : public std::exception {
+class SKARNEL_CXX_API RuntimeError : public std::exception {
  public:
   RuntimeError(std::int32_t number, String source, String description);
 

@@ -9,20 +9,26 @@
 
 #include <filesystem>
 
+#include "skarnel/export.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
 
 // The extension to store for `file`: its base name after the last ".", lower-cased; empty
 // when there is none or it is not UTF-8.
-String StoredExtensionOf(const std::filesystem::path& file);
+SKARNEL_CXX_API String StoredExtensionOf(const std::filesystem::path& file);
 // The base name of `file` without its extension, followed by ".zqk".
-std::filesystem::path EncryptedNameOf(const std::filesystem::path& file);
+SKARNEL_CXX_API std::filesystem::path EncryptedNameOf(const std::filesystem::path& file);
 // Whether a stored extension may become part of a name: no "/" and no control character
 // (C0, DEL or C1). An empty extension is usable.
-bool UsableInName(const String& extension);
+SKARNEL_CXX_API bool UsableInName(const String& extension);
 // The base name of `file` without its extension, followed by "." and `extension` when that
 // is not empty and usable.
-std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const String& extension);
+SKARNEL_CXX_API std::filesystem::path DecryptedNameOf(const std::filesystem::path& file,
+                                                      const String& extension);
+// Whether `file` is named as an output still being written: on a file system without unnamed
+// files, what a run stopped by force leaves behind (readable by its owner only). Never an
+// input.
+SKARNEL_CXX_API bool IsUnfinishedOutputName(const std::filesystem::path& file);
 
 }  // namespace skarnel

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "skarnel/export.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
@@ -33,11 +34,11 @@ struct GuessCost {
 // The classes are those of the code page's bytes: lower-case letters (26), upper-case
 // letters (26), digits (10), ASCII punctuation and space (33), and every other byte (161).
 // A second key string, when given, is a second secret and adds its own guesses.
-GuessCost EstimateGuessCost(std::u16string_view key, std::u16string_view pcc = {});
+SKARNEL_CXX_API GuessCost EstimateGuessCost(std::u16string_view key, std::u16string_view pcc = {});
 
 // "about 3 hours", "less than a second", "about 40 million years".
-std::string DescribeDuration(double seconds);
+SKARNEL_CXX_API std::string DescribeDuration(double seconds);
 // One line for a person: "weak: ...", "fair: ...", "strong: ...".
-std::string_view DescribeVerdict(KeyVerdict verdict);
+SKARNEL_CXX_API std::string_view DescribeVerdict(KeyVerdict verdict);
 
 }  // namespace skarnel

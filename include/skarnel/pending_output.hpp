@@ -1,19 +1,21 @@
-// An output file finished in its temporary file and waiting to be put in place.
+// An output file finished, not yet under its name, and waiting to be put in place.
 //
 // EncryptFileTo and DecryptFileTo hand their output over in one of these when the caller
 // asks to take the last step itself: a host with many files then goes on with the next one
-// while the disk catches up. Commit flushes the file to disk, renames it over the output
-// name and makes the rename durable, as the calls do when they commit themselves; until
-// then no reader sees the output. Destroying an uncommitted output removes its temporary
+// while the disk catches up. Commit flushes the file to disk, gives it the output name
+// and makes that durable, as the calls do when they commit themselves; until
+// then no reader sees the output. Destroying an uncommitted output removes its unfinished
 // file. Any thread may commit an output, once.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 
+#include "skarnel/export.h"
+
 namespace skarnel {
 
-class PendingOutput {
+class SKARNEL_CXX_API PendingOutput {
  public:
   PendingOutput();
   ~PendingOutput();
@@ -27,7 +29,7 @@ class PendingOutput {
 
   // Puts the output in place. A failure (a full disk, with ExistingOutput::kRefuse an output
   // that appeared meanwhile: 58 "File already exists") raises RuntimeError and removes the
-  // temporary file. The output is spent either way; committing an empty one throws
+  // unfinished file. The output is spent either way; committing an empty one throws
   // std::logic_error.
   void Commit();
 

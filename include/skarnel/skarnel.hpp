@@ -17,3 +17,4 @@
 #include "skarnel/types.hpp"
 #include "skarnel/utf8.hpp"
 #include "skarnel/variant.hpp"
+#include "skarnel/wipe.hpp"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "skarnel/export.h"
 #include "skarnel/formats.hpp"
 #include "skarnel/types.hpp"
 
@@ -30,16 +31,18 @@ inline constexpr Integer kTextRefused = 33;
 
 // The message of `code`; codes 12 and 22 embed `error_detail`. Nothing for a code that
 // has no message.
-std::optional<String> StatusMessage(Integer code, const String& error_detail = String());
+SKARNEL_CXX_API std::optional<String> StatusMessage(Integer code,
+                                                    const String& error_detail = String());
 
 // One plain line, in UTF-8, on what most likely happened, for a host to show beside the
 // message; nothing where the message says it all. `message` is KesmoReturnString: a file
 // error (22) is a wrong key or a damaged file only when the component's own decoding
 // failed, not when the system refused a read or a write.
-std::optional<std::string> StatusHint(Integer code, const String& message = String());
+SKARNEL_CXX_API std::optional<std::string> StatusHint(Integer code,
+                                                      const String& message = String());
 // The same for a file of `file_size` bytes: one too short to be an encrypted file ended
 // early.
-std::optional<std::string> FileStatusHint(Integer code, const String& message,
-                                          std::uintmax_t file_size);
+SKARNEL_CXX_API std::optional<std::string> FileStatusHint(Integer code, const String& message,
+                                                          std::uintmax_t file_size);
 
 }  // namespace skarnel

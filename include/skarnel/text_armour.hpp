@@ -15,15 +15,16 @@
 
 #include <string_view>
 
+#include "skarnel/export.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
 
-String ArmourMessage(std::u16string_view body);
+SKARNEL_CXX_API String ArmourMessage(std::u16string_view body);
 // The armoured message in `pasted`, unquoted; `pasted` itself when it holds neither a
 // header line nor an end line.
-String FindArmouredMessage(std::u16string_view pasted);
+SKARNEL_CXX_API String FindArmouredMessage(std::u16string_view pasted);
 // The body of a message that CheckKesmoText finds valid, ready for DecDataSym.
-String ArmouredBody(std::u16string_view armoured);
+SKARNEL_CXX_API String ArmouredBody(std::u16string_view armoured);
 
 }  // namespace skarnel

@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "skarnel/export.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
 
 // False when `utf8` is not well-formed UTF-8 (bad or overlong sequences, surrogates, code
 // points above U+10FFFF); `out` is then unspecified.
-bool TextFromUtf8(std::string_view utf8, String& out);
+SKARNEL_CXX_API bool TextFromUtf8(std::string_view utf8, String& out);
 // An unpaired surrogate becomes U+FFFD.
-std::string Utf8FromText(std::u16string_view text);
+SKARNEL_CXX_API std::string Utf8FromText(std::u16string_view text);
 
 }  // namespace skarnel

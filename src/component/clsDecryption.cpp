@@ -7,7 +7,6 @@
 #include "file/names.hpp"
 #include "keys/entropy.hpp"
 #include "keys/key_check.hpp"
-#include "platform/wipe.hpp"
 #include "text/armour.hpp"
 #include "text/message.hpp"
 
@@ -15,10 +14,8 @@ namespace skarnel {
 
 clsDecryption::clsDecryption() : state_(std::make_unique<detail::ObjectState>()) {}
 
-clsDecryption::~clsDecryption() {
-  state_->cipher.Wipe();
-  platform::SecureWipe(state_->RandomPool);
-}
+// The state's memory is wiped as it is released.
+clsDecryption::~clsDecryption() = default;
 
 Integer clsDecryption::KesmoReturnValue() const {
   return state_->KesmoReturnValue;

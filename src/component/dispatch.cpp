@@ -314,7 +314,7 @@ bool IsKind(std::int32_t kind) {
 
 skarnel_result Invoke(skarnel_self self, std::int32_t member_id, std::int32_t kind,
                       skarnel_variant* args, std::int32_t arg_count, skarnel_variant* result) {
-  LiveObject(self);
+  HeldObject held(self);
   const Member& m = MemberById(member_id);
   if (!IsKind(kind) || (m.info.kinds & kind) == 0) {
     Refuse(SKARNEL_E_WRONG_KIND,
@@ -343,7 +343,7 @@ skarnel_result Invoke(skarnel_self self, std::int32_t member_id, std::int32_t ki
 skarnel_result DispatchMemberCount(skarnel_self self, std::int32_t* count) {
   return Guarded([&] {
     Required(count) = 0;
-    LiveObject(self);
+    HeldObject held(self);
     *count = kMemberCount;
     return SKARNEL_OK;
   });
@@ -353,7 +353,7 @@ skarnel_result DispatchMemberInfo(skarnel_self self, std::int32_t index,
                                   const skarnel_member_info** info) {
   return Guarded([&] {
     Required(info) = nullptr;
-    LiveObject(self);
+    HeldObject held(self);
     if (index < 0 || index >= kMemberCount) {
       Refuse(SKARNEL_E_INVALID_ARGUMENT, u"The member index is out of range");
     }
@@ -365,7 +365,7 @@ skarnel_result DispatchMemberInfo(skarnel_self self, std::int32_t index,
 skarnel_result DispatchFindMember(skarnel_self self, const char* name, std::int32_t* member_id) {
   return Guarded([&] {
     Required(member_id) = 0;
-    LiveObject(self);
+    HeldObject held(self);
     Required(name);
     std::string_view wanted = name;
     for (const Member& m : kMembers) {

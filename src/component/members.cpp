@@ -12,11 +12,12 @@
 namespace skarnel::abi {
 namespace {
 
-// Runs `call` on the live object behind `self`.
+// Runs `call` on the live object behind `self`, held until it returns.
 template <class Call>
 skarnel_result OnObject(skarnel_self self, Call&& call) {
   return Guarded([&] {
-    call(LiveObject(self));
+    HeldObject held(self);
+    call(*held);
     return SKARNEL_OK;
   });
 }

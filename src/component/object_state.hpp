@@ -1,8 +1,10 @@
 // The state of one clsDecryption object. A new object holds zero or empty in every member.
+// It holds the key schedule and the entropy pool, so it lives in secret memory.
 #pragma once
 
 #include "cipher/cipher_state.hpp"
 #include "component/poll.hpp"
+#include "platform/secret_memory.hpp"
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"
 
@@ -22,10 +24,15 @@ struct ObjectState {
   // Private state.
   Integer LastProgress = 0;
   cipher::CipherState cipher;
-  String RandomPool;
+  platform::SecretString RandomPool;
   String ErrorDetail;
   FeedPoint LastFeedPoint;
   HostHooks hooks;
+
+  static void* operator new(std::size_t size) { return platform::AllocateSecret(size); }
+  static void operator delete(void* state, std::size_t size) noexcept {
+    platform::ReleaseSecret(state, size);
+  }
 
   component::Poll poll() { return component::Poll(LastProgress, AbortKesmoRun, hooks); }
 

@@ -1,7 +1,9 @@
 // Objects of clsDecryption behind the binary interface. The host holds a shell: the table
-// pointer first, then the reference count and the object it wraps. Shells are kept for
-// reuse rather than freed, so a call through a released one finds a count of 0 and is
-// refused instead of reading freed memory.
+// pointer first, then the reference counts and the object it wraps. Every call holds a
+// reference of its own while it runs, so no release destroys an object a call is using.
+// Shells are never freed: a released one waits in a quarantine of some thousand others
+// before a new object takes it, so a call through a stale pointer meanwhile finds no
+// references and is refused instead of reaching freed memory or another object.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +19,19 @@ bool IsObjectInterface(const skarnel_guid& iid);
 
 // A new object in its state at creation, holding one reference; throws bad_alloc.
 skarnel_clsDecryption* NewObject();
-// The object behind `self`; refuses a null pointer, a foreign one or a released object.
-clsDecryption& LiveObject(skarnel_self self);
+// The object behind `self`, held for one call: it lives at least as long as this. Refuses
+// a null pointer, a foreign one or a released object.
+class HeldObject {
+ public:
+  explicit HeldObject(skarnel_self self);
+  ~HeldObject();
+  HeldObject(const HeldObject&) = delete;
+  HeldObject& operator=(const HeldObject&) = delete;
+  clsDecryption& operator*() const;
+
+ private:
+  skarnel_self shell_;
+};
 std::int32_t LiveObjectCount();
 
 // The base operations of the object's table.

@@ -1,11 +1,17 @@
 #include "component/status.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
+#include "platform/wipe.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/utf8.hpp"
+#include "skarnel/wipe.hpp"
 
 namespace skarnel {
+
+void SecureWipe(void* data, std::size_t size) {
+  platform::SecureWipe(data, size);
+}
 
 std::vector<std::uint8_t> KeyBytes(std::u16string_view text) {
   return platform::KeyBytes(text);

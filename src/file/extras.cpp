@@ -1,6 +1,6 @@
 // The file format engine for hosts with names of their own: over buffers and native paths,
-// each call an entry operation of its own. Outputs are written whole or not at all, and no
-// source is ever deleted.
+// each call an entry operation of its own. Outputs are written whole or not at all, take the
+// permissions and modification time of their source, and no source is ever deleted.
 #include "file/file_ops.hpp"
 #include "file/jobs.hpp"
 #include "file/staged_output.hpp"
@@ -79,6 +79,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& sou
       .load =
           [&](std::vector<std::uint8_t>& content) {
             ReadWithCursor(obj, source, content);
+            staged.KeepAttributes(platform::AttributesOf(source));
             return extension;
           },
       .stream =
@@ -110,7 +111,11 @@ Integer DecryptFileTo(
                           return output;
                         });
   DecryptionJob job{
-      .load = [&](std::vector<std::uint8_t>& data) { ReadWithCursor(obj, source, data); },
+      .load =
+          [&](std::vector<std::uint8_t>& data) {
+            ReadWithCursor(obj, source, data);
+            staged.KeepAttributes(platform::AttributesOf(source));
+          },
       .sink = &content,
       .store =
           [&](std::vector<std::uint8_t>&, const String&) {

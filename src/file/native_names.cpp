@@ -2,6 +2,7 @@
 
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
+#include "platform/files.hpp"
 #include "skarnel/file_names.hpp"
 
 namespace skarnel {
@@ -30,6 +31,10 @@ std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const S
     name.append(platform::ToUtf8(extension));
   }
   return name;
+}
+
+bool IsUnfinishedOutputName(const std::filesystem::path& file) {
+  return platform::IsStagingName(file);
 }
 
 }  // namespace skarnel

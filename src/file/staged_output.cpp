@@ -39,6 +39,7 @@ platform::StagedFile StagedOutput::TakeFinished(const component::Poll& poll) {
   if (file_error_) std::rethrow_exception(file_error_);
   platform::StagedFile file = std::move(*file_);
   file_.reset();
+  if (source_) file.KeepAttributes(*source_);
   return file;
 }
 

@@ -29,6 +29,8 @@ class StagedOutput {
   // The first call names the output and creates its temporary file; no name means no
   // output. Later calls do nothing.
   void Open(const std::function<std::optional<std::filesystem::path>()>& name);
+  // The output takes the permissions and times of the file it is made from.
+  void KeepAttributes(const platform::FileAttributes& source) { source_ = source; }
   // Appends the next bytes; nothing once a failure is held.
   void Append(std::span<const std::uint8_t> bytes);
 
@@ -51,6 +53,7 @@ class StagedOutput {
   platform::Flush flush_;
   std::optional<std::filesystem::path> name_;
   std::optional<platform::StagedFile> file_;
+  std::optional<platform::FileAttributes> source_;
   std::exception_ptr name_error_;
   std::exception_ptr file_error_;
   bool opened_ = false;

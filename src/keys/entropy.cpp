@@ -6,7 +6,6 @@
 #include "platform/checked.hpp"
 #include "platform/codepage.hpp"
 #include "platform/random.hpp"
-#include "platform/wipe.hpp"
 
 namespace skarnel::keys {
 namespace {
@@ -22,7 +21,7 @@ int Draw(int range) {
 
 }  // namespace
 
-void RandomFeed(String& pool, Single& last_x, Single& last_y, Single x, Single y) {
+void RandomFeed(platform::SecretString& pool, Single& last_x, Single& last_y, Single x, Single y) {
   if (x == last_x && y == last_y) return;
   last_x = x;
   last_y = y;
@@ -32,9 +31,10 @@ void RandomFeed(String& pool, Single& last_x, Single& last_y, Single x, Single y
   if (pool.size() > kPoolCapacity) pool.erase(0, 1);
 }
 
-std::vector<std::uint8_t> MakeSalt(const String& pool, cipher::CipherState& cipher) {
+std::vector<std::uint8_t> MakeSalt(std::u16string_view pool, cipher::CipherState& cipher) {
   platform::ReseedRandom();
-  const std::vector<std::uint8_t> pool_bytes = platform::KeyBytes(pool);
+  platform::SecretBytes pool_bytes(pool.size());
+  platform::KeyBytesInto(pool, pool_bytes.data());
 
   int length = Draw(224) + 32;
   for (std::uint8_t b : pool_bytes) length ^= b;
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> MakeSalt(const String& pool, cipher::CipherState& ciph
   std::uint8_t* body = salt.data() + 1;
   const std::size_t body_len = salt.size() - 1;
   std::size_t q = 0;  // pool position, kept across passes
-  String pass_key(kPassKeyLength, u'\0');
+  platform::SecretString pass_key(kPassKeyLength, u'\0');
   for (int pass = 1; pass <= kScramblePasses; ++pass) {
     for (char16_t& c : pass_key) {
       int v = Draw(256);
@@ -65,7 +65,6 @@ std::vector<std::uint8_t> MakeSalt(const String& pool, cipher::CipherState& ciph
       cipher::DecryptRun(cipher, body, body, body_len);
     }
   }
-  platform::SecureWipe(pass_key);
   return salt;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/codepage.hpp"
-#include "platform/wipe.hpp"
+#include "platform/secret_memory.hpp"
 #include "skarnel/key_strength.hpp"
 
 namespace skarnel {
@@ -24,7 +24,9 @@ struct Form {
 };
 
 Form FormOf(std::u16string_view text, std::size_t reach) {
-  std::vector<std::uint8_t> bytes = platform::KeyBytes(text.substr(0, reach));
+  const std::u16string_view reached = text.substr(0, reach);
+  platform::SecretBytes bytes(reached.size());
+  platform::KeyBytesInto(reached, bytes.data());
   bool lower = false, upper = false, digit = false, punct = false, other = false;
   for (std::uint8_t b : bytes) {
     if (b >= 'a' && b <= 'z') {
@@ -39,7 +41,6 @@ Form FormOf(std::u16string_view text, std::size_t reach) {
       other = true;
     }
   }
-  platform::SecureWipe(bytes);  // the key's bytes
   Form form;
   form.alphabet = 26 * lower + 26 * upper + 10 * digit + 33 * punct + 161 * other;
   form.length = static_cast<int>(bytes.size());

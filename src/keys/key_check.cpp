@@ -6,6 +6,7 @@
 
 #include "platform/checked.hpp"
 #include "platform/codepage.hpp"
+#include "platform/secret_memory.hpp"
 
 namespace skarnel::keys {
 namespace {
@@ -14,9 +15,9 @@ constexpr Integer kMinKeyLength = 5;
 constexpr Integer kQualityCap = 100;
 
 // The shortest p such that key[i] == key[i + p] for every i (the key's period), from the
-// prefix function.
+// prefix function, whose table tells the key's structure and so is a secret.
 std::size_t ShortestPeriod(std::u16string_view key) {
-  std::vector<std::size_t> border(key.size(), 0);
+  std::vector<std::size_t, platform::SecretAllocator<std::size_t>> border(key.size(), 0);
   for (std::size_t i = 1; i < key.size(); ++i) {
     std::size_t b = border[i - 1];
     while (b > 0 && key[i] != key[b]) b = border[b - 1];

@@ -234,45 +234,43 @@ fs::path DirectoryOf(const fs::path& name) {
   return dir.empty() ? fs::path(".") : dir;
 }
 
-}  // namespace
+constexpr char kStagingPrefix[] = ".skarnel-";
+constexpr char kStagingSuffix[] = ".tmp";
 
-// A new file beside the output, removed again unless it was committed.
-class StagedFile::Temporary {
- public:
-  explicit Temporary(const fs::path& dir) {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    for (;;) {
-      char unique[64];
-      std::snprintf(unique, sizeof unique, ".skarnel-%ld-%016llx.tmp",
-                    static_cast<long>(::getpid()), static_cast<unsigned long long>(random()));
-      path_ = dir / unique;
-      if (int injected = TakeFault(FileOp::kCreate)) Fail(injected, path_);
-      int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        fd_ = std::make_unique<Descriptor>(fd);
-        return;
-      }
-      if (errno != EEXIST && errno != EINTR) Fail(errno, path_);
+// A fresh name in `dir` for a staged file: ".skarnel-PID-RANDOM.tmp".
+fs::path StagingName(const fs::path& dir) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char unique[64];
+  std::snprintf(unique, sizeof unique, "%s%ld-%016llx%s", kStagingPrefix,
+                static_cast<long>(::getpid()), static_cast<unsigned long long>(random()),
+                kStagingSuffix);
+  return dir / unique;
+}
+
+// The mask of new files' permissions, read once when the library loads, before a host can
+// start threads. Where /proc/self/status does not tell it, the umask is set and restored.
+mode_t ReadUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
     }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
   }
-  ~Temporary() {
-    fd_.reset();
-    if (!committed_) ::unlink(path_.c_str());
-  }
-  Temporary(const Temporary&) = delete;
-  Temporary& operator=(const Temporary&) = delete;
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+const mode_t kUmask = ReadUmask();
 
-  const fs::path& path() const { return path_; }
-  Descriptor& fd() { return *fd_; }
-  void Commit() { committed_ = true; }
-
- private:
-  fs::path path_;
-  std::unique_ptr<Descriptor> fd_;
-  bool committed_ = false;
-};
-
-namespace {
+// An unnamed file is given its name through /proc/self/fd, which works without privileges.
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
 
 // Appends `bytes` at the end of the file. Write-back to disk starts for each whole megabyte
 // behind the end, so that the final flush finds most of a large file on its way already; the
@@ -362,6 +360,103 @@ void SyncDirectory(const fs::path& dir) {
 
 }  // namespace
 
+// The file being written. Where the file system allows it, it has no name until Commit gives
+// it one, so that nothing is left behind when the process dies; elsewhere it is a named file
+// only its owner can read, removed again unless it was committed.
+class StagedFile::Temporary {
+ public:
+  explicit Temporary(const fs::path& dir) : dir_(dir) {
+    const int injected = TakeFault(FileOp::kCreate);
+    if (CanNameUnnamedFiles()) {
+      int fd = injected ? (errno = injected, -1) : OpenRetrying([&] {
+        return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+      });
+      if (fd >= 0) {
+        fd_ = std::make_unique<Descriptor>(fd);
+        return;
+      }
+      // Without support in the kernel or the file system: a named file instead.
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno, StagingName(dir));
+    } else if (injected) {
+      Fail(injected, StagingName(dir));
+    }
+    for (;;) {
+      path_ = StagingName(dir);
+      int fd = OpenRetrying(
+          [&] { return ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+      if (fd >= 0) {
+        fd_ = std::make_unique<Descriptor>(fd);
+        return;
+      }
+      if (errno != EEXIST) Fail(errno, path_);
+    }
+  }
+  ~Temporary() {
+    fd_.reset();
+    if (!path_.empty() && !committed_) ::unlink(path_.c_str());
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  Descriptor& fd() { return *fd_; }
+
+  // Closes the file and puts it in place under `name`.
+  void Place(const fs::path& name, OnExisting existing) {
+    if (path_.empty()) {
+      PlaceUnnamed(name, existing);
+    } else {
+      if (fd_->Close() != 0) Fail(errno, name);
+      RenameOver(path_, name, existing);
+    }
+    committed_ = true;
+  }
+
+ private:
+  template <class Open>
+  static int OpenRetrying(Open&& open) {
+    for (;;) {
+      int fd = open();
+      if (fd >= 0 || errno != EINTR) return fd;
+    }
+  }
+
+  // Gives the unnamed file the name `to`; fails with EEXIST when `to` exists.
+  int LinkAs(const fs::path& to) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_->get());
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+  }
+
+  // kFail links the file to its name, which never replaces; kReplace links it to a fresh
+  // name beside it and renames that over the output.
+  void PlaceUnnamed(const fs::path& name, OnExisting existing) {
+    if (int injected = TakeFault(FileOp::kRename)) Fail(injected, name);
+    fs::path linked = name;
+    if (existing == OnExisting::kReplace) {
+      linked = LinkFresh();
+    } else if (LinkAs(name) != 0) {
+      Fail(errno, name);
+    }
+    if (fd_->Close() != 0 || (linked != name && ::rename(linked.c_str(), name.c_str()) != 0)) {
+      const int error = errno;
+      ::unlink(linked.c_str());
+      Fail(error, name);
+    }
+  }
+
+  fs::path LinkFresh() {
+    for (;;) {
+      fs::path fresh = StagingName(dir_);
+      if (LinkAs(fresh) == 0) return fresh;
+      if (errno != EEXIST) Fail(errno, fresh);
+    }
+  }
+
+  fs::path dir_;
+  fs::path path_;  // empty while the file has no name
+  std::unique_ptr<Descriptor> fd_;
+  bool committed_ = false;
+};
+
 fs::path NativeName(std::u16string_view name) {
   std::string utf8 = ToUtf8(name);
   if (utf8.find('\0') != std::string::npos) {
@@ -395,6 +490,33 @@ std::vector<std::uint8_t> ReadFirstBytes(const fs::path& name, std::size_t count
   return bytes;
 }
 
+namespace {
+
+// Gives the open file `fd` the permissions, times and (for root) owner of `from`. The set-id
+// bits are kept only where the owner and group are the source's.
+void ApplyAttributes(int fd, const fs::path& name, const FileAttributes& from) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) Fail(errno, name);
+  if (::geteuid() == 0 && (st.st_uid != from.owner || st.st_gid != from.group) &&
+      ::fchown(fd, from.owner, from.group) == 0) {
+    st.st_uid = from.owner;
+    st.st_gid = from.group;
+  }
+  mode_t mode = from.mode & 07777;
+  if (st.st_uid != from.owner) mode &= ~S_ISUID;
+  if (st.st_gid != from.group) mode &= ~S_ISGID;
+  const timespec times[2] = {{0, UTIME_OMIT}, from.modified};
+  if (::fchmod(fd, mode) != 0 || ::futimens(fd, times) != 0) Fail(errno, name);
+}
+
+}  // namespace
+
+FileAttributes AttributesOf(const fs::path& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) Fail(errno, name);
+  return {st.st_mode, st.st_mtim, st.st_uid, st.st_gid};
+}
+
 StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)
     : name_(name), existing_(existing), flush_(flush) {
   if (name.empty()) Raise(error_number::kBadFileName, u"Bad file name or number");
@@ -409,13 +531,21 @@ void StagedFile::Append(std::span<const std::uint8_t> bytes) {
   WriteAll(temp_->fd(), name_, bytes, flush_, offset_, written_back_);
 }
 
+void StagedFile::KeepAttributes(const FileAttributes& source) {
+  source_ = source;
+}
+
 FileIdentity StagedFile::Commit() {
-  Checked(FileOp::kFlush, name_, [&] { return ::fsync(temp_->fd().get()); });
+  const int fd = temp_->fd().get();
+  if (source_) {
+    ApplyAttributes(fd, name_, *source_);
+  } else {
+    if (::fchmod(fd, 0666 & ~kUmask) != 0) Fail(errno, name_);
+  }
+  Checked(FileOp::kFlush, name_, [&] { return ::fsync(fd); });
   struct stat st;
-  if (::fstat(temp_->fd().get(), &st) != 0) Fail(errno, name_);
-  if (temp_->fd().Close() != 0) Fail(errno, name_);
-  RenameOver(temp_->path(), name_, existing_);
-  temp_->Commit();
+  if (::fstat(fd, &st) != 0) Fail(errno, name_);
+  temp_->Place(name_, existing_);
   SyncDirectory(DirectoryOf(name_));
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -425,6 +555,11 @@ FileIdentity WriteFile(const fs::path& name, std::span<const std::span<const std
   StagedFile file(name, existing);
   for (auto piece : pieces) file.Append(piece);
   return file.Commit();
+}
+
+bool IsStagingName(const fs::path& name) {
+  const std::string base = name.filename().native();
+  return base.starts_with(kStagingPrefix) && base.ends_with(kStagingSuffix);
 }
 
 bool IsFile(const fs::path& name, const FileIdentity& identity) {

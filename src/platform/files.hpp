@@ -7,10 +7,13 @@
 // name or number" and 75 "Path/File access error" for the rest. Descriptions never hold a
 // name or any other caller data.
 //
-// WriteFile and StagedFile never show a partial file: they write a new temporary file beside
-// the output, start its write-back as each piece arrives, flush it to disk and rename it over
-// the output name. A failure at any point removes the temporary file and leaves every
-// existing file as it was.
+// WriteFile and StagedFile never show a partial file: they write a new file in the output's
+// directory, start its write-back as each piece arrives, flush it to disk and only then give
+// it the output name. Where the file system allows it the new file has no name until then,
+// so a process that dies leaves nothing behind; elsewhere it is a file named by
+// IsStagingName that only its owner can read. A failure at any point removes the new file
+// and leaves every existing file as it was. An output has the permissions of a new file
+// (0666 less the umask), or those of the file it was made from (KeepAttributes).
 //
 // Tests can make any operation fail through InjectFileFault, as if the system had reported
 // the given errno value.
@@ -18,9 +21,12 @@
 
 #include <sys/types.h>
 
+#include <ctime>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -51,6 +57,19 @@ struct FileIdentity {
 
 enum class OnExisting { kReplace, kFail };
 
+// What an output takes over from the file it was made from.
+struct FileAttributes {
+  mode_t mode = 0;  // permission bits, as st_mode holds them
+  timespec modified{};
+  uid_t owner = 0;  // kept only when running as root
+  gid_t group = 0;
+};
+FileAttributes AttributesOf(const std::filesystem::path& name);
+
+// Whether `name` is that of a staged file not yet in place: one a run left behind when it was
+// stopped, on a file system without unnamed files. A walk over directories skips these.
+bool IsStagingName(const std::filesystem::path& name);
+
 // When a staged file goes to disk: all at its commit, or also in stretches while it is
 // written, for a writer whose waits nobody else waits for.
 enum class Flush { kAtCommit, kAsWritten };
@@ -62,8 +81,8 @@ FileIdentity WriteFile(const std::filesystem::path& name,
                        std::span<const std::span<const std::uint8_t>> pieces, OnExisting existing);
 
 // An output written piece by piece while its content is still being made: WriteFile spread
-// over time. The temporary file is created by the constructor, and removed again by the
-// destructor unless Commit renamed it over the output name.
+// over time. The new file is created by the constructor, and removed again by the destructor
+// unless Commit put it in place.
 class StagedFile {
  public:
   StagedFile(const std::filesystem::path& name, OnExisting existing,
@@ -74,8 +93,11 @@ class StagedFile {
 
   // Appends `bytes`; their write-back to disk starts as whole stretches fill.
   void Append(std::span<const std::uint8_t> bytes);
-  // Flushes, closes and renames over the output name, then makes the rename durable;
-  // returns the written file's identity. Any thread may commit.
+  // The output takes the permissions and modification time of `source` (and, when running
+  // as root, its owner and group) at Commit, before it shows under its name.
+  void KeepAttributes(const FileAttributes& source);
+  // Flushes, closes and puts the file in place under the output name, then makes that
+  // durable; returns the written file's identity. Any thread may commit.
   FileIdentity Commit();
 
  private:
@@ -84,6 +106,7 @@ class StagedFile {
   OnExisting existing_;
   Flush flush_;
   std::unique_ptr<Temporary> temp_;
+  std::optional<FileAttributes> source_;
   off_t offset_ = 0;
   off_t written_back_ = 0;
 };
@@ -93,8 +116,9 @@ bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);
 
 void DeleteFile(const std::filesystem::path& name);
 
-// Test seam. kRead is a read from an open file, kCreate the creation of the temporary file,
-// kFlush its flush to disk and kRename the final rename.
+// Test seam. kRead is a read from an open file, kCreate the creation of the new file (where
+// EOPNOTSUPP stands for a file system without unnamed files), kFlush
+// its flush to disk, and kRename the step that gives it the output name.
 enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
 // The operation of kind `op` after the next `skip` ones fails with `error` (an errno value).
 void InjectFileFault(FileOp op, int error, int skip = 0);

@@ -54,7 +54,7 @@ bool Drain(int fd, std::string& to) {
 
 }  // namespace
 
-Outcome RunTool(const Invocation& run) {
+Outcome RunTool(const Invocation& run, const std::string& out_file) {
   signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
@@ -62,7 +62,7 @@ Outcome RunTool(const Invocation& run) {
   if (pid == 0) {
     setsid();
     dup2(in[0], 0);
-    dup2(out[1], 1);
+    dup2(out_file.empty() ? out[1] : open(out_file.c_str(), O_WRONLY), 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     Exec(run);

@@ -24,7 +24,8 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunTool(const Invocation& run);
+// With `out_file`, standard output goes to that file instead.
+Outcome RunTool(const Invocation& run, const std::string& out_file = {});
 
 // A run on a pseudo-terminal. Each step waits until the terminal shows `expect`, then types
 // `type`; `transcript` is everything the terminal showed.
@@ -46,6 +47,7 @@ class Background {
   // Reads standard error until it holds `text`; false if the tool ended first.
   bool WaitForError(const std::string& text);
   void Signal(int signal);
+  pid_t pid() const { return pid_; }
   Outcome Wait();
 
  private:

@@ -191,6 +191,34 @@ TEST_F(TextCommands, InputThatIsNotUtf8Exits65) {
   }
 }
 
+// An output that cannot be written fails the operation, with the system's reason: a full
+// disk on standard output, a missing directory for a file.
+TEST_F(TextCommands, OutputThatCannotBeWrittenFailsTheOperation) {
+  const Outcome message = Keyed({"text", "encrypt"}, "a note");
+  ASSERT_EQ(message.status, 0);
+  struct Case {
+    std::vector<std::string> command;
+    std::string input;
+    int status;
+  };
+  const Case cases[] = {{{"text", "encrypt"}, "a note", 12},
+                        {{"text", "decrypt"}, message.out, 22},
+                        {{"raw", "encrypt"}, "some bytes", 12},
+                        {{"raw", "decrypt"}, "some bytes", 22}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.command;
+    args.insert(args.end(), {"--key-file", Path("key").native()});
+    const Outcome full = RunTool({args, c.input, {}, dir_.native()}, "/dev/full");
+    EXPECT_EQ(full.status, c.status) << c.command[0] << " " << c.command[1];
+    EXPECT_THAT(full.err, HasSubstr("standard output: No space left on device"));
+    args.insert(args.end(), {"-o", "missing/out"});
+    const Outcome missing = Tool(args, c.input);
+    EXPECT_EQ(missing.status, c.status) << c.command[0] << " " << c.command[1];
+    EXPECT_THAT(missing.err, HasSubstr("missing/out: No such file or directory"));
+  }
+  EXPECT_EQ(Listing(), std::vector<std::string>{"key"});
+}
+
 TEST_F(TextCommands, ReadsAndWritesFilesRefusingToReplaceOne) {
   Write("note.txt", "a note");
   ASSERT_EQ(Keyed({"text", "encrypt", "-i", "note.txt", "-o", "note.asc"}).status, 0);

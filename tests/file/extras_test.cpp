@@ -1,5 +1,7 @@
 // The engine over native paths: EncryptFileTo and DecryptFileTo.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 #include <thread>
@@ -91,15 +93,6 @@ TEST_F(NativePaths, MissingSourceIsAFileError) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
-// The temporary files in the directory.
-std::set<std::string> Temporaries(const ScratchDir& dir) {
-  std::set<std::string> names;
-  for (const auto& name : dir.Entries()) {
-    if (name.starts_with(".skarnel-")) names.insert(name);
-  }
-  return names;
-}
-
 TEST_F(NativePaths, PendingOutputIsInPlaceOnlyOnceCommitted) {
   Bytes content = LetterText(3 << 20);
   WriteBytes(dir / "src", content);
@@ -109,11 +102,10 @@ TEST_F(NativePaths, PendingOutputIsInPlaceOnlyOnceCommitted) {
             0);
   ASSERT_TRUE(encrypted);
   EXPECT_EQ(encrypted.name(), dir / "enc");
-  EXPECT_FALSE(fs::exists(dir / "enc"));
-  EXPECT_EQ(Temporaries(dir).size(), 1u);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"src"});
   std::thread([&] { encrypted.Commit(); }).join();
   EXPECT_FALSE(encrypted);
-  EXPECT_TRUE(Temporaries(dir).empty());
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
 
   PendingOutput decrypted;
   fs::path written;
@@ -161,6 +153,34 @@ TEST_F(NativePaths, PendingOutputDroppedOrRefusedLeavesNoTrace) {
             12);
   EXPECT_FALSE(none);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
+}
+
+// Outputs take the permission bits and modification time of their source, encrypting and
+// decrypting alike, and replacing an output or not.
+TEST_F(NativePaths, OutputsKeepTheirSourcesPermissionsAndTime) {
+  WriteBytes(dir / "src", LetterText(70000));
+  const timespec when{1'234'567'890, 123'456'789};
+  for (const fs::perms perms : {fs::perms(0600), fs::perms(0640), fs::perms(0751)}) {
+    for (const auto existing : {ExistingOutput::kRefuse, ExistingOutput::kReplace}) {
+      fs::permissions(dir / "src", perms);
+      const timespec times[2] = {when, when};
+      ASSERT_EQ(utimensat(AT_FDCWD, (dir / "src").c_str(), times, 0), 0);
+      if (existing == ExistingOutput::kRefuse) {
+        fs::remove(dir / "enc");
+        fs::remove(dir / "dec");
+      }
+      ASSERT_EQ(Encrypt(dir / "src", dir / "enc", existing), 0);
+      fs::permissions(dir / "src", fs::perms::owner_all);
+      ASSERT_EQ(Decrypt(dir / "enc", dir / "dec", existing), 0);
+      for (const char* name : {"enc", "dec"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(perms)) << name;
+        EXPECT_EQ(st.st_mtim.tv_sec, when.tv_sec) << name;
+        EXPECT_EQ(st.st_mtim.tv_nsec, when.tv_nsec) << name;
+      }
+    }
+  }
 }
 
 }  // namespace

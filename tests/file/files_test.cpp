@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 #include <thread>
@@ -40,6 +43,70 @@ class FileLayer : public ::testing::Test {
 
   ScratchDir dir;
 };
+
+// A staged file shows under no name until its commit; without unnamed files it is a named
+// file for its owner only, recognised as such, and gone once committed or dropped.
+TEST_F(FileLayer, StagedFilesShowNoneOrAPrivateNameUntilCommitted) {
+  for (const bool unnamed : {true, false}) {
+    for (const auto existing : {OnExisting::kFail, OnExisting::kReplace}) {
+      if (!unnamed) InjectFileFault(FileOp::kCreate, EOPNOTSUPP);
+      std::filesystem::remove(dir / "out");
+      StagedFile file(dir / "out", existing);
+      file.Append(Bytes{1, 2, 3});
+      const std::set<std::string> staged = dir.Entries();
+      if (unnamed) {
+        EXPECT_TRUE(staged.empty());
+      } else {
+        ASSERT_EQ(staged.size(), 1u);
+        const auto name = dir / *staged.begin();
+        EXPECT_TRUE(IsStagingName(name));
+        EXPECT_EQ(std::filesystem::status(name).permissions(), std::filesystem::perms(0600));
+      }
+      file.Commit();
+      EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+      EXPECT_EQ(ReadBytes(dir / "out"), (Bytes{1, 2, 3}));
+    }
+    InjectFileFault(FileOp::kCreate, EOPNOTSUPP);
+    { StagedFile dropped(dir / "dropped", OnExisting::kFail); }
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+  }
+  EXPECT_FALSE(IsStagingName("report.tmp"));
+  EXPECT_FALSE(IsStagingName(".skarnel-key"));
+}
+
+// Outputs get the permissions of a new file, or those of their source with its time and,
+// for root, its owner; set-id bits only where the owner is the source's.
+TEST_F(FileLayer, OutputsTakeTheirModeAndTheirSourcesAttributes) {
+  const mode_t mask = umask(027);
+  umask(mask);
+  Write(dir / "plain", {1}, {}, OnExisting::kFail);
+  EXPECT_EQ(std::filesystem::status(dir / "plain").permissions(),
+            std::filesystem::perms(0666 & ~mask));
+
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    mode_t expected;
+  };
+  const uid_t me = geteuid();
+  const uid_t other = me == 0 ? 4321 : me + 1;
+  const std::vector<Case> cases = {
+      {0600, me, 0600}, {04755, me, 04755}, {04755, other, me == 0 ? 04755u : 0755u}};
+  for (const Case& c : cases) {
+    FileAttributes source{S_IFREG | c.mode, {1'000'000'000, 42}, c.owner, getegid()};
+    std::filesystem::remove(dir / "out");
+    StagedFile file(dir / "out", OnExisting::kFail);
+    file.Append(Bytes{7});
+    file.KeepAttributes(source);
+    file.Commit();
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << c.mode;
+    EXPECT_EQ(st.st_mtim.tv_sec, 1'000'000'000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 42);
+    EXPECT_EQ(st.st_uid, me == 0 ? c.owner : me);
+  }
+}
 
 TEST_F(FileLayer, WritesPiecesInOrderAndReplacesOrRefuses) {
   auto out = dir / "out";

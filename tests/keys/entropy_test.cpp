@@ -16,7 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Feeder {
-  String pool;
+  platform::SecretString pool;
   Single x = 0, y = 0;
   void Feed(Single fx, Single fy) { RandomFeed(pool, x, y, fx, fy); }
   Bytes PoolBytes() const { return platform::KeyBytes(pool); }

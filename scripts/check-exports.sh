@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Fails when the shared library exports more than its interface: the C entry points
+# (skarnel_*) and the public C++ names (skarnel:: outside the internal modules), besides
+# the standard library's own template instances.
+set -euo pipefail
+library=${1:?usage: check-exports.sh libskarnel.so}
+internal='skarnel::(platform|cipher|keys|compress|text|file|component|abi|detail)::'
+foreign=$(nm -D --defined-only -C "$library" | cut -d' ' -f3- |
+  grep -Ev '^(skarnel_[a-z0-9_]+$|(typeinfo( name)? for |vtable for )?skarnel::|std::)' || true)
+leaked=$(nm -D --defined-only -C "$library" | cut -d' ' -f3- | grep -E "$internal" || true)
+if [[ -n "$foreign$leaked" ]]; then
+  printf 'exported beyond the interface:\n%s\n%s\n' "$foreign" "$leaked" >&2
+  exit 1
+fi
+echo "exports: $(nm -D --defined-only "$library" | wc -l) symbols, the interface only"

@@ -1,0 +1,80 @@
+#include "platform/secret_memory.hpp"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "platform/wipe.hpp"
+
+namespace skarnel::platform {
+namespace {
+
+std::size_t PageSize() {
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+std::size_t WholePages(std::size_t size) {
+  const std::size_t page = PageSize();
+  if (size == 0) return page;
+  if (size > std::numeric_limits<std::size_t>::max() - page) throw std::bad_alloc();
+  return (size + page - 1) / page * page;
+}
+
+void* MapSecret(std::size_t length) {
+  void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  ::madvise(block, length, MADV_DONTDUMP);
+  ::mlock(block, length);  // beyond the lock limit the block is only kept out of dumps
+  return block;
+}
+
+// Released single pages, wiped, kept for the next block: most secrets fit one page, and an
+// object's state comes and goes with every file of a run.
+class PageCache {
+ public:
+  static constexpr std::size_t kMostKept = 256;
+
+  void* Take() {
+    std::lock_guard lock(mutex_);
+    return kept_ == 0 ? nullptr : pages_[--kept_];
+  }
+  bool Keep(void* page) {
+    std::lock_guard lock(mutex_);
+    if (kept_ == kMostKept) return false;
+    pages_[kept_++] = page;
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  void* pages_[kMostKept];
+  std::size_t kept_ = 0;
+};
+
+PageCache& Cache() {
+  static PageCache* cache = new PageCache;  // kept to the end: blocks may outlive statics
+  return *cache;
+}
+
+}  // namespace
+
+void* AllocateSecret(std::size_t size) {
+  const std::size_t length = WholePages(size);
+  if (length == PageSize()) {
+    if (void* page = Cache().Take()) return page;
+  }
+  return MapSecret(length);
+}
+
+void ReleaseSecret(void* block, std::size_t size) noexcept {
+  if (block == nullptr) return;
+  const std::size_t length = WholePages(size);
+  SecureWipe(block, length);
+  if (length == PageSize() && Cache().Keep(block)) return;
+  ::munlock(block, length);
+  ::munmap(block, length);
+}
+
+}  // namespace skarnel::platform

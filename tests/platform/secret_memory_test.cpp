@@ -1,0 +1,80 @@
+// Secret memory: out of core dumps, locked where the limit allows, zero when handed out.
+#include "platform/secret_memory.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "component/object_state.hpp"
+
+namespace skarnel::platform {
+namespace {
+
+// The VmFlags of the mapping that holds `address`, from /proc/self/smaps.
+std::string MappingFlags(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long begin = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {
+      inside = begin <= at && at < end;
+    } else if (inside && line.starts_with("VmFlags:")) {
+      return line;
+    }
+  }
+  return "";
+}
+
+// Locking needs the limit to allow it, and AddressSanitizer makes mlock do nothing.
+bool MayLock(std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#endif
+#endif
+  rlimit limit{};
+  return geteuid() == 0 || (getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && limit.rlim_cur >= bytes);
+}
+
+void ExpectSecret(const void* address) {
+  const std::string flags = MappingFlags(address);
+  EXPECT_NE(flags.find(" dd"), std::string::npos) << "dumped: " << flags;
+  if (MayLock(1 << 16)) {
+    EXPECT_NE(flags.find(" lo"), std::string::npos) << "unlocked: " << flags;
+  }
+}
+
+TEST(SecretMemory, BlocksAreZeroKeptOutOfDumpsAndLocked) {
+  for (std::size_t size : {std::size_t{1}, std::size_t{4096}, std::size_t{100000}}) {
+    auto* block = static_cast<unsigned char*>(AllocateSecret(size));
+    for (std::size_t k = 0; k < size; ++k) ASSERT_EQ(block[k], 0) << size;
+    block[size - 1] = 0xA5;
+    ExpectSecret(block);
+    ExpectSecret(block + size - 1);
+    ReleaseSecret(block, size);
+  }
+}
+
+TEST(SecretMemory, HoldersOfSecretsUseIt) {
+  SecretString key(300, u'k');
+  ExpectSecret(key.data());
+  SecretBytes bytes(64, 1);
+  ExpectSecret(bytes.data());
+  // The object state holds the key schedule and the entropy pool.
+  auto state = std::make_unique<detail::ObjectState>();
+  ExpectSecret(&state->cipher);
+  state->RandomPool.assign(251, u'p');
+  ExpectSecret(state->RandomPool.data());
+}
+
+}  // namespace
+}  // namespace skarnel::platform
