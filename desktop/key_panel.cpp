@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "key_rules.hpp"
 
@@ -16,8 +17,11 @@ KeyPanel::KeyPanel(clsDecryption& judge, QWidget* parent)
       meter_(new KeyMeter(judge, this)) {
   repeat_->edit()->setPlaceholderText(tr("needed to encrypt"));
   pcc_->edit()->setPlaceholderText(tr("optional"));
-  auto* form = new QFormLayout(this);
-  form->setContentsMargins(0, 0, 0, 0);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* form = new QFormLayout;
+  layout->addLayout(form);
+  layout->addWidget(meter_);
   const auto row = [&](const QString& label, QWidget* field) {
     auto* text = new QLabel(label, this);
     text->setBuddy(field);
@@ -26,7 +30,6 @@ KeyPanel::KeyPanel(clsDecryption& judge, QWidget* parent)
   row(tr("&Key:"), key_);
   row(tr("Key &again:"), repeat_);
   row(tr("Second key (P&CC):"), pcc_);
-  form->addRow(QString(), meter_);
 
   for (KeyField* field : {key_, repeat_, pcc_}) {
     connect(field, &KeyField::changed, this, &KeyPanel::judge);
