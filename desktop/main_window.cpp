@@ -251,33 +251,36 @@ void MainWindow::processFiles() {
 
 void MainWindow::reportFiles(const QList<QTreeWidgetItem*>& rows,
                              const std::vector<FileOutcome>& outcomes) {
-  const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const FileOutcome& o) {
+  const auto is_failed = [](const FileOutcome& o) {
     return o.result == FileOutcome::Result::kFailed;
-  });
-  if (outcomes.size() == 1 || failed == outcomes.end()) {
-    const FileOutcome& shown = outcomes.size() == 1 ? outcomes.front() : outcomes.back();
-    if (outcomes.size() == 1) {
-      const QString name = rows.front()->text(FileList::kName);
-      const auto kind = shown.result == FileOutcome::Result::kFailed ? MessageBar::Kind::kError
-                                                                     : MessageBar::Kind::kSuccess;
-      if (shown.status == status::kEncodeAborted || shown.status == status::kDecodeAborted) {
-        return message_->showMessage(MessageBar::Kind::kWarning, shown.text, shown.hint);
-      }
-      return message_->showMessage(kind, name + ": " + shown.text, shown.hint);
+  };
+  if (outcomes.size() == 1) {
+    const FileOutcome& outcome = outcomes.front();
+    if (hooks_->cancelled()) {
+      return message_->showMessage(MessageBar::Kind::kWarning, outcome.text, outcome.hint);
     }
-    return message_->showMessage(MessageBar::Kind::kSuccess,
-                                 tr("All %1 files done.").arg(outcomes.size()));
+    return message_->showMessage(
+        is_failed(outcome) ? MessageBar::Kind::kError : MessageBar::Kind::kSuccess,
+        rows.front()->text(FileList::kName) + ": " + outcome.text, outcome.hint);
   }
-  const auto count = std::count_if(outcomes.begin(), outcomes.end(), [](const FileOutcome& o) {
-    return o.result == FileOutcome::Result::kFailed;
-  });
-  const QString name = rows[static_cast<int>(failed - outcomes.begin())]->text(FileList::kName);
-  message_->showMessage(MessageBar::Kind::kError,
-                        tr("%1 of %2 files failed; first %3: %4")
-                            .arg(count)
-                            .arg(outcomes.size())
-                            .arg(name, failed->text),
-                        failed->hint);
+  const auto failed = std::count_if(outcomes.begin(), outcomes.end(), is_failed);
+  const auto total = static_cast<qsizetype>(outcomes.size());
+  if (hooks_->cancelled()) {
+    return message_->showMessage(MessageBar::Kind::kWarning,
+                                 tr("Cancelled: %1 of %2 files done; the others stay on the list.")
+                                     .arg(total - failed)
+                                     .arg(total));
+  }
+  if (failed == 0) {
+    return message_->showMessage(MessageBar::Kind::kSuccess, tr("All %1 files done.").arg(total));
+  }
+  const auto first = std::find_if(outcomes.begin(), outcomes.end(), is_failed);
+  const QString name =
+      rows[static_cast<qsizetype>(first - outcomes.begin())]->text(FileList::kName);
+  message_->showMessage(
+      MessageBar::Kind::kError,
+      tr("%1 of %2 files failed; the first, %3: %4").arg(failed).arg(total).arg(name, first->text),
+      first->hint);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
