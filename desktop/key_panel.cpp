@@ -58,7 +58,9 @@ std::optional<Keys> KeyPanel::keysFor(KeyUse use, QString& why) const {
     why = tr("The key cannot be used: %1.").arg(*refusal);
     return std::nullopt;
   }
-  if (use == KeyUse::kEncrypt && repeat_->secret().text() != keys.key.text()) {
+  // A key the component refuses is not asked for again: the run says why it is refused.
+  const bool acceptable = !KeyRefusal(judge_, keys.key.text(), keys.pcc.text());
+  if (use == KeyUse::kEncrypt && acceptable && repeat_->secret().text() != keys.key.text()) {
     why = repeat_->isEmpty() ? tr("Encrypting needs the key twice: type it again below it.")
                              : tr("The two keys differ: type the key again.");
     return std::nullopt;

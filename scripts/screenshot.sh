@@ -33,6 +33,7 @@ XDG_RUNTIME_DIR=$scratch build/desktop/skarnel-desktop "$scratch/report.txt" \
 app=$!
 window=$(xdotool search --sync --onlyvisible --name '^Skarnel' | head -n 1)
 xdotool windowmove "$window" 0 0
+xdotool windowfocus --sync "$window"
 sleep 0.5
 # The key field has the focus; the sample key is a demonstration key, not a secret.
 xdotool type --delay 5 "$(cat samples/sample.key)"

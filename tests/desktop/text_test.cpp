@@ -83,8 +83,13 @@ class TextTest : public QObject {
   // Encrypting asks for the key twice; nothing is encrypted until both agree.
   void encryptingNeedsTheKeyTwice() {
     WindowFixture f;
-    f.typeKeys(kKey, QString(kKey) + "x");
+    // A key the component refuses is refused first, without asking for it again.
+    f.typeKeys("abcd");
     f.window().textPane()->inputEdit()->setPlainText("text");
+    QTest::keyClick(&f.window(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(f.window().messageBar()->text(), "Key too small/is repeating (Error 3)");
+
+    f.typeKeys(kKey, QString(kKey) + "x");
     QTest::keyClick(&f.window(), Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
     QVERIFY(f.window().messageBar()->text().contains("differ"));
