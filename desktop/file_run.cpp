@@ -127,8 +127,8 @@ FileOutcome FileRun::encrypt(const fs::path& source) {
 
 // The output's name is known only once the stored extension is read, inside the call, and
 // the call fixes whether it may replace an existing file before that. So when the user
-// chooses to replace, the first call stops at its first poll step, having written nothing,
-// and a second one replaces.
+// skips the file or chooses to replace, the call is stopped at its first poll step, having
+// written nothing; a second one then replaces.
 FileOutcome FileRun::decrypt(const fs::path& source) {
   const SourceStamp before = StampOf(source);
   std::optional<fs::path> skipped;
@@ -140,19 +140,18 @@ FileOutcome FileRun::decrypt(const fs::path& source) {
       [&](const String& extension) -> fs::path {
         const fs::path wanted = source.parent_path() / DecryptedNameOf(source, extension);
         const auto output = resolve(source, wanted);
-        if (!output) {
-          skipped = wanted;
-          return {};
-        }
-        if (output->existing == ExistingOutput::kReplace) {
+        if (output && output->existing == ExistingOutput::kRefuse) return output->name;
+        if (output) {
           replace = output->name;
           first_extension = extension;
-          obj_.AbortKesmoRun(kTrue);
-          return {};
+        } else {
+          skipped = wanted;
         }
-        return output->name;
+        obj_.AbortKesmoRun(kTrue);
+        return {};
       },
       keys_.key.text(), keys_.pcc.text(), ExistingOutput::kRefuse, &written);
+  if (skipped) return Skipped(*skipped);
   if (replace && !cancelled_()) {
     status = obj_.DecryptFileTo(
         source,
@@ -161,7 +160,6 @@ FileOutcome FileRun::decrypt(const fs::path& source) {
         },
         keys_.key.text(), keys_.pcc.text(), ExistingOutput::kReplace, &written);
   }
-  if (skipped && status == status::kOk) return Skipped(*skipped);
   if (status == status::kOk && written.empty()) {
     return {FileOutcome::Result::kFailed, status::kOk,
             tr("The stored extension changed between two readings; nothing written"), QString()};

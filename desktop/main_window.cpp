@@ -80,8 +80,12 @@ MainWindow::MainWindow(QWidget* parent)
   feed_ = new EntropyFeed(*obj_, *this, [this] { return !hooks_->running(); });
 }
 
+// Whatever calls the object goes before it does: the widgets would otherwise outlive it
+// until the base class deletes them.
 MainWindow::~MainWindow() {
   keys_->wipe();
+  delete feed_;
+  delete takeCentralWidget();
 }
 
 QWidget* MainWindow::makeFilesPage() {
