@@ -36,6 +36,7 @@ MainWindow::MainWindow(QWidget* parent)
       progress_(new RunProgress(this)),
       cancel_(new QPushButton(tr("Cancel"), this)) {
   setWindowTitle(tr("Skarnel"));
+  tabs_->setAccessibleName(tr("Texts and files"));
   setAcceptDrops(true);
   ask_ = [this](const QString& output, bool can_replace) {
     return AskWithDialog(this, output, can_replace);
