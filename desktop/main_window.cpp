@@ -111,6 +111,11 @@ QWidget* MainWindow::makeFilesPage() {
     addFiles(QFileDialog::getOpenFileNames(this, tr("Files to encrypt or decrypt")));
   });
   connect(remove_, &QPushButton::clicked, files_, &FileList::removeSelected);
+  auto* remove_key = new QAction(tr("Remove from list"), files_);
+  remove_key->setShortcut(QKeySequence::Delete);
+  remove_key->setShortcutContext(Qt::WidgetShortcut);
+  files_->addAction(remove_key);
+  connect(remove_key, &QAction::triggered, files_, &FileList::removeSelected);
   connect(process_, &QPushButton::clicked, this, &MainWindow::processFiles);
   setTabOrder(files_, add_);
   setTabOrder(add_, remove_);
@@ -131,9 +136,6 @@ void MainWindow::makeActions() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   action(file, tr("&Add files..."), QKeySequence::Open, [this] { add_->click(); });
   action(file, tr("&Process files"), QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::processFiles);
-  action(file, tr("Remove from &list"), QKeySequence::Delete, [this] {
-    if (files_->hasFocus()) files_->removeSelected();
-  });
   file->addSeparator();
   action(file, tr("&Quit"), QKeySequence::Quit, &MainWindow::close);
   QMenu* text = menuBar()->addMenu(tr("&Text"));
