@@ -1,0 +1,51 @@
+#include "key_meter.hpp"
+
+#include <QVBoxLayout>
+
+#include "key_rules.hpp"
+#include "skarnel/error.hpp"
+#include "skarnel/key_strength.hpp"
+#include "wording.hpp"
+
+namespace skarnel::desktop {
+
+KeyMeter::KeyMeter(clsDecryption& component, QWidget* parent)
+    : QWidget(parent), judge_(component), bar_(new QProgressBar(this)), verdict_(new QLabel(this)) {
+  bar_->setRange(0, 100);
+  bar_->setFormat(tr("Quality %v of 100"));
+  bar_->setAccessibleName(tr("Key quality"));
+  verdict_->setWordWrap(true);
+  verdict_->setAccessibleName(tr("Key verdict"));
+  verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(bar_);
+  layout->addWidget(verdict_);
+  layout->addStretch(1);
+  judge(String(), String());
+}
+
+void KeyMeter::judge(const String& key, const String& pcc) {
+  int quality = 0;
+  QString verdict;
+  if (key.empty()) {
+    verdict = tr("No key yet.");
+  } else if (const auto refusal = KeyRefusal(judge_, key, pcc)) {
+    verdict = tr("Not accepted: %1.").arg(*refusal);
+  } else {
+    try {
+      quality = judge_.KeyQuality(key);
+    } catch (const RuntimeError&) {
+      quality = 100;  // too long to score: every key this long scores the most
+    }
+    const GuessCost cost = EstimateGuessCost(key, pcc);
+    verdict = tr("%1 Guessing every key of this form: %2.")
+                  .arg(Sentence(DescribeVerdict(cost.verdict)),
+                       QString::fromStdString(DescribeDuration(cost.seconds)));
+  }
+  bar_->setValue(quality);
+  verdict_->setText(verdict);
+}
+
+}  // namespace skarnel::desktop

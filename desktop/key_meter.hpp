@@ -1,0 +1,32 @@
+// The judgement of a key as it is typed: whether the component accepts it (IsValidKey and
+// the code-page rule), its quality score (KeyQuality) and how long guessing every key of
+// its form would take.
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QWidget>
+
+#include "skarnel/clsDecryption.hpp"
+
+namespace skarnel::desktop {
+
+class KeyMeter : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit KeyMeter(clsDecryption& component, QWidget* parent = nullptr);
+
+  // Judges `key` with `pcc`, the second key string, which adds its own guesses.
+  void judge(const String& key, const String& pcc);
+
+  int quality() const { return bar_->value(); }
+  QString verdict() const { return verdict_->text(); }
+
+ private:
+  clsDecryption& judge_;
+  QProgressBar* bar_;
+  QLabel* verdict_;
+};
+
+}  // namespace skarnel::desktop

@@ -1,0 +1,175 @@
+// Files through the window: dropped or opened, each encrypted or decrypted by its kind,
+// named as the tool names them, never replacing a file unasked, and the MIME type that
+// brings encrypted files to the program.
+#include <QMimeDatabase>
+#include <QTest>
+
+#include "window_fixture.hpp"
+
+using namespace skarnel::desktop;
+using namespace skarnel::desktop::testing;
+
+class FileTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static QString ResultOf(WindowFixture& f, int row) {
+    return f.window().fileList()->topLevelItem(row)->text(FileList::kResult);
+  }
+
+  static void Process(WindowFixture& f) {
+    QTest::mouseClick(f.window().processButton(), Qt::LeftButton);
+  }
+
+ private Q_SLOTS:
+  void roundTrip() {
+    WindowFixture f;
+    const QByteArray content = SampleBytes(300000);
+    f.write("Report.TXT", content);
+    f.window().openFiles({f.path("Report.TXT")});
+    f.typeKeys(kKey, kKey);
+    Process(f);
+    QCOMPARE(ResultOf(f, 0), "Encrypted to Report.zqk");
+    QCOMPARE(f.names(), QStringList({"Report.TXT", "Report.zqk"}));
+    QVERIFY(f.read("Report.zqk").startsWith("= ZQK KESMO v1.0.3 \xA9 VORSAN ="));
+
+    // Opened as a file manager opens it, the file is ready to decrypt with the key and Enter.
+    MainWindow& window = f.window();
+    window.fileList()->clear();
+    QVERIFY(QFile::remove(f.path("Report.TXT")));
+    window.openFiles({f.path("Report.zqk")});
+    QCOMPARE(window.fileList()->topLevelItem(0)->text(FileList::kAction), "decrypt");
+    QVERIFY(window.keyPanel()->keyField()->edit()->hasFocus());
+    f.typeKeys(kKey);
+    QTest::keyClick(window.keyPanel()->keyField()->edit(), Qt::Key_Return);
+    QCOMPARE(ResultOf(f, 0), "Decrypted to Report.txt");
+    QCOMPARE(f.read("Report.txt"), content);
+    QCOMPARE(f.conflictsAsked(), 0);
+  }
+
+  void dropOfSeveralFiles() {
+    WindowFixture f;
+    f.write("a.txt", "first file");
+    f.write("b.md", SampleBytes(70000));
+    f.write("empty.txt", "");
+    f.write("fake.zqk", "not encrypted at all, only named so");
+    f.drop({"a.txt", "b.md", "empty.txt", "fake.zqk"});
+    QCOMPARE(f.window().fileList()->topLevelItemCount(), 4);
+    QCOMPARE(f.window().tabs()->currentWidget(), f.window().fileList()->parentWidget());
+    f.typeKeys(kKey, kKey);
+    Process(f);
+    QCOMPARE(ResultOf(f, 0), "Encrypted to a.zqk");
+    QCOMPARE(ResultOf(f, 1), "Encrypted to b.zqk");
+    QCOMPARE(ResultOf(f, 2), "Cannot process empty file (Error 6)");
+    QCOMPARE(ResultOf(f, 3), "Crypto file version unknown/contains errors (Error 20)");
+    QCOMPARE(f.names(), QStringList({"a.txt", "a.zqk", "b.md", "b.zqk", "empty.txt", "fake.zqk"}));
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
+    QVERIFY(f.window().messageBar()->text().startsWith("2 of 4 files failed"));
+  }
+
+  void wrongKeyShowsTheStatus() {
+    WindowFixture f;
+    f.write("a.txt", SampleBytes(20000));
+    f.window().openFiles({f.path("a.txt")});
+    f.typeKeys(kKey, kKey);
+    Process(f);
+    QVERIFY(QFile::remove(f.path("a.txt")));
+    f.window().openFiles({f.path("a.zqk")});
+    f.typeKeys(kOtherKey);
+    Process(f);
+    QCOMPARE(ResultOf(f, 1), "Failed decoding the file (Error 23)");
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
+    QCOMPARE(f.window().messageBar()->text(), "a.zqk: Failed decoding the file (Error 23)");
+    QCOMPARE(f.window().messageBar()->hint(), "Wrong key or damaged file.");
+    QCOMPARE(f.names(), QStringList({"a.zqk"}));
+  }
+
+  // An output name that is taken: the user's answer decides, in both directions.
+  void takenName_data() {
+    QTest::addColumn<bool>("encrypting");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("taken_after");
+    const QByteArray old("the file that was there");
+    for (const bool encrypting : {true, false}) {
+      const char* direction = encrypting ? "encrypting, " : "decrypting, ";
+      const QString verb = encrypting ? "Encrypted" : "Decrypted";
+      const QString taken = encrypting ? "a.zqk" : "a.txt";
+      const QString kept = encrypting ? "a (2).zqk" : "a (2).txt";
+      const QString source = encrypting ? "a.txt" : "a.zqk";
+      QStringList both = {source, taken, kept};
+      both.sort();
+      QStringList one = {source, taken};
+      one.sort();
+      QTest::newRow(QByteArray(direction) + "skip")
+          << encrypting << int(Conflict::kSkip) << "Skipped: " + taken + " exists" << one << old;
+      QTest::newRow(QByteArray(direction) + "keep both")
+          << encrypting << int(Conflict::kKeepBoth) << verb + " to " + kept << both << old;
+      QTest::newRow(QByteArray(direction) + "replace")
+          << encrypting << int(Conflict::kReplace) << verb + " to " + taken << one << QByteArray();
+    }
+  }
+
+  void takenName() {
+    QFETCH(bool, encrypting);
+    QFETCH(int, answer);
+    QFETCH(QString, result);
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, taken_after);
+    WindowFixture f;
+    const QByteArray content = SampleBytes(40000);
+    f.write("a.txt", content);
+    f.typeKeys(kKey, kKey);
+    if (!encrypting) {
+      f.window().openFiles({f.path("a.txt")});
+      Process(f);
+      f.window().fileList()->clear();
+    }
+    const QByteArray old("the file that was there");
+    f.write(encrypting ? "a.zqk" : "a.txt", old);
+    f.answerConflicts(Conflict(answer));
+    f.window().openFiles({f.path(encrypting ? "a.txt" : "a.zqk")});
+    Process(f);
+    QCOMPARE(f.conflictsAsked(), 1);
+    QCOMPARE(ResultOf(f, 0), result);
+    QCOMPARE(f.names(), names);
+    const QByteArray taken = f.read(encrypting ? "a.zqk" : "a.txt");
+    if (taken_after.isEmpty()) {
+      QVERIFY(taken != old);
+      if (!encrypting) QCOMPARE(taken, content);
+    } else {
+      QCOMPARE(taken, taken_after);
+    }
+  }
+
+  void originalRemovedOnlyWhenAsked() {
+    WindowFixture f;
+    f.write("a.txt", "some text to keep safe");
+    f.window().removeOriginalBox()->setChecked(true);
+    f.window().openFiles({f.path("a.txt")});
+    f.typeKeys(kKey, kKey);
+    Process(f);
+    QCOMPARE(ResultOf(f, 0), "Encrypted to a.zqk; the original removed");
+    QCOMPARE(f.names(), QStringList({"a.zqk"}));
+  }
+
+  // The MIME type a file manager reads: encrypted files by their banner whatever their
+  // name, and by the name.
+  void mimeType() {
+    WindowFixture f;
+    f.write("plain.txt", "hello");
+    f.window().openFiles({f.path("plain.txt")});
+    f.typeKeys(kKey, kKey);
+    Process(f);
+    QVERIFY(QFile::rename(f.path("plain.zqk"), f.path("renamed.dat")));
+    f.write("named.zqk", "no banner");
+    const QMimeDatabase mime;
+    QCOMPARE(mime.mimeTypeForFile(f.path("renamed.dat")).name(), "application/x-zqk");
+    QCOMPARE(mime.mimeTypeForFile(f.path("named.zqk")).name(), "application/x-zqk");
+    QVERIFY(mime.mimeTypeForFile(f.path("plain.txt")).name() != "application/x-zqk");
+  }
+};
+
+QTEST_MAIN(FileTest)
+#include "file_test.moc"

@@ -1,0 +1,164 @@
+// Texts through the window: encrypted and decrypted by clicking its buttons, the statuses
+// shown in the component's words, and the armour state shown as a text is typed.
+#include <QTest>
+
+#include "skarnel/formats.hpp"
+#include "window_fixture.hpp"
+
+using namespace skarnel;
+using namespace skarnel::desktop;
+using namespace skarnel::desktop::testing;
+
+class TextTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // Encrypts `text` under kKey through the widgets and returns the message shown.
+  static QString Encrypt(WindowFixture& f, const QString& text) {
+    f.typeKeys(kKey, kKey);
+    f.window().textPane()->inputEdit()->setPlainText(text);
+    QTest::mouseClick(f.window().textPane()->encryptButton(), Qt::LeftButton);
+    return f.window().textPane()->resultEdit()->toPlainText();
+  }
+
+ private Q_SLOTS:
+  void roundTrip_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("lines") << "Meet at the north gate.\nBring the folder."
+                           << "";
+    QTest::newRow("Windows-1252 letters") << u8"Café, façade, 5 €" << "";
+    QTest::newRow("blanks around are not kept") << "  \tthe text\r\n\n"
+                                                << "the text";
+  }
+
+  void roundTrip() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    WindowFixture f;
+    const QString message = Encrypt(f, text);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kSuccess);
+    QVERIFY(!message.isEmpty());
+    QVERIFY(!message.contains(text.trimmed()));
+
+    // A user copies the message, pastes it and decrypts it with the key typed once.
+    QTest::mouseClick(f.window().textPane()->copyButton(), Qt::LeftButton);
+    f.window().textPane()->inputEdit()->clear();
+    QTest::mouseClick(f.window().textPane()->pasteButton(), Qt::LeftButton);
+    f.typeKeys(kKey);
+    QTest::mouseClick(f.window().textPane()->decryptButton(), Qt::LeftButton);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kSuccess);
+    QCOMPARE(f.window().textPane()->resultEdit()->toPlainText(),
+             expected.isEmpty() ? text : expected);
+  }
+
+  // What a user who gets the key wrong, or types a poor one, is told.
+  void statusShown_data() {
+    QTest::addColumn<QString>("decrypt_key");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("wrong key") << kOtherKey << "Failed decoding the text (Error 33)"
+                               << "Wrong key or damaged message.";
+    QTest::newRow("refused key") << "abab"
+                                 << "Key too small/is repeating (Error 3)"
+                                 << "A key needs at least 5 characters and must not be one "
+                                    "block repeated.";
+  }
+
+  void statusShown() {
+    QFETCH(QString, decrypt_key);
+    QFETCH(QString, message);
+    QFETCH(QString, hint);
+    WindowFixture f;
+    const QString encrypted = Encrypt(f, "a secret");
+    f.window().textPane()->inputEdit()->setPlainText(encrypted);
+    f.typeKeys(decrypt_key);
+    QTest::mouseClick(f.window().textPane()->decryptButton(), Qt::LeftButton);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
+    QCOMPARE(f.window().messageBar()->text(), message);
+    QCOMPARE(f.window().messageBar()->hint(), hint);
+    QVERIFY(f.window().textPane()->resultEdit()->toPlainText().isEmpty());
+  }
+
+  // Encrypting asks for the key twice; nothing is encrypted until both agree.
+  void encryptingNeedsTheKeyTwice() {
+    WindowFixture f;
+    // A key the component refuses is refused first, without asking for it again.
+    f.typeKeys("abcd");
+    f.window().textPane()->inputEdit()->setPlainText("text");
+    QTest::keyClick(&f.window(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(f.window().messageBar()->text(), "Key too small/is repeating (Error 3)");
+
+    f.typeKeys(kKey, QString(kKey) + "x");
+    QTest::keyClick(&f.window(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
+    QVERIFY(f.window().messageBar()->text().contains("differ"));
+    QVERIFY(f.window().textPane()->result().empty());
+
+    // Enter in the key field runs the encryption once the keys agree.
+    f.typeKeys(kKey, kKey);
+    QTest::keyClick(f.window().keyPanel()->repeatField()->edit(), Qt::Key_Return);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kSuccess);
+    QVERIFY(!f.window().textPane()->result().empty());
+  }
+
+  void keyOutsideTheCodePageIsRefused() {
+    WindowFixture f;
+    f.typeKeys(u8"Schlüssel ☃ 2024", u8"Schlüssel ☃ 2024");
+    QVERIFY(f.window().keyPanel()->meter()->verdict().contains("Windows-1252"));
+    QCOMPARE(f.window().keyPanel()->meter()->quality(), 0);
+    f.window().textPane()->inputEdit()->setPlainText("text");
+    QTest::mouseClick(f.window().textPane()->encryptButton(), Qt::LeftButton);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
+    QVERIFY(f.window().messageBar()->text().contains("Windows-1252"));
+    QVERIFY(f.window().textPane()->result().empty());
+  }
+
+  // The meter shows KeyQuality's score as the key is typed.
+  void meterFollowsTheKey_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("quality");
+    QTest::newRow("too short") << "abcd" << 0;
+    QTest::newRow("repeated block") << "abcabc" << 0;
+    QTest::newRow("lower case") << "abcde" << 15;
+    QTest::newRow("every class") << "aB3$x" << 38;
+    QTest::newRow("long") << "correct horse battery staple, again" << 100;
+  }
+
+  void meterFollowsTheKey() {
+    QFETCH(QString, key);
+    QFETCH(int, quality);
+    WindowFixture f;
+    f.typeKeys(key);
+    QCOMPARE(f.window().keyPanel()->meter()->quality(), quality);
+    QCOMPARE(f.window().keyPanel()->meter()->verdict().startsWith("Not accepted"), quality == 0);
+  }
+
+  void armourStateAsTyped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("armour");
+    const QString header = "--- BEGIN KESMO MESSAGE ---\r\n";
+    const QString version = "Version: KESMO v1.0.3\r\n";
+    const QString footer = "\r\n--- END OF MESSAGE ---";
+    QTest::newRow("plain text") << "hello" << int(text_armour::kNone);
+    QTest::newRow("valid") << header + version + "QUJD" + footer << int(text_armour::kValid);
+    QTest::newRow("other version")
+        << header + "Version: KESMO v9.9.9\r\n" + "QUJD" + footer << int(text_armour::kBadVersion);
+    QTest::newRow("no end line") << header + version + "QUJD" << int(text_armour::kIncomplete);
+  }
+
+  void armourStateAsTyped() {
+    QFETCH(QString, text);
+    QFETCH(int, armour);
+    WindowFixture f;
+    f.window().textPane()->inputEdit()->setFocus();
+    QTest::keyClicks(f.window().textPane()->inputEdit(), text.left(3));
+    f.window().textPane()->inputEdit()->insertPlainText(text.mid(3));
+    QCOMPARE(int(f.window().textPane()->armour()), armour);
+    const QStringList names = {"none", "valid", "another version", "incomplete"};
+    QVERIFY(f.window().textPane()->armourLabel()->text().contains(names[armour]));
+  }
+};
+
+QTEST_MAIN(TextTest)
+#include "text_test.moc"
