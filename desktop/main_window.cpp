@@ -16,7 +16,7 @@
 #include "skarnel/error.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/status.hpp"
-#include "text_message.hpp"
+#include "skarnel/text_armour.hpp"
 
 namespace skarnel::desktop {
 
@@ -26,7 +26,9 @@ MainWindow::MainWindow(QWidget* parent)
       content_(new QWidget(this)),
       keys_(new KeyPanel(*obj_, content_)),
       tabs_(new QTabWidget(content_)),
-      text_(new TextPane([this](const String& text) { return obj_->CheckKesmoText(text); }, tabs_)),
+      text_(new TextPane(
+          [this](const String& text) { return obj_->CheckKesmoText(FindArmouredMessage(text)); },
+          tabs_)),
       files_(new FileList),
       add_(new QPushButton(tr("&Add files..."))),
       remove_(new QPushButton(tr("Re&move from list"))),
@@ -189,7 +191,7 @@ void MainWindow::encryptText() {
                                  tr("The text could not be encrypted: %1").arg(error.what()));
   }
   const Integer status = obj_->KesmoReturnValue();
-  text_->setResult(status == status::kOk ? MessageToShow(message) : String());
+  text_->setResult(status == status::kOk ? ArmourMessage(message) : String());
   message_->showStatus(status, obj_->KesmoReturnString(),
                        tr("The text is encrypted: copy the message with Copy result."));
 }
@@ -199,12 +201,14 @@ void MainWindow::decryptText() {
   QString why;
   const auto keys = keys_->keysFor(KeyUse::kDecrypt, why);
   if (!keys) return message_->showMessage(MessageBar::Kind::kError, why);
-  const String message = MessageToDecrypt(text_->message());
+  const String message = FindArmouredMessage(text_->message());
   String text;
   try {
     hooks_->run(1, [&] {
-      obj_->cse(obj_->CheckKesmoText(message));
-      text = obj_->DecDataSym(message, keys->key.text(), keys->pcc.text());
+      const Integer armour = obj_->CheckKesmoText(message);
+      obj_->cse(armour);
+      const String body = armour == text_armour::kValid ? ArmouredBody(message) : message;
+      text = obj_->DecDataSym(body, keys->key.text(), keys->pcc.text());
     });
   } catch (const RuntimeError& error) {
     text_->setResult(String());

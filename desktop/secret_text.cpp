@@ -1,6 +1,6 @@
 #include "secret_text.hpp"
 
-#include <cstring>
+#include "skarnel/wipe.hpp"
 
 namespace skarnel::desktop {
 
@@ -9,7 +9,7 @@ void WipeQString(QString& text) {
     text.clear();
     return;
   }
-  explicit_bzero(text.data(), static_cast<std::size_t>(text.capacity()) * sizeof(QChar));
+  SecureWipe(text.data(), static_cast<std::size_t>(text.capacity()) * sizeof(QChar));
   text.clear();
 }
 
@@ -28,9 +28,7 @@ SecretText& SecretText::operator=(SecretText&& other) noexcept {
 }
 
 void SecretText::Wipe() {
-  text_.resize(text_.capacity());
-  explicit_bzero(text_.data(), text_.size() * sizeof(char16_t));
-  text_.clear();
+  SecureWipe(text_);
 }
 
 }  // namespace skarnel::desktop

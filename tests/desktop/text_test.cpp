@@ -52,6 +52,23 @@ class TextTest : public QObject {
              expected.isEmpty() ? text : expected);
   }
 
+  // The message is armoured, and found again when a mail reply quotes it.
+  void quotedInAReply() {
+    WindowFixture f;
+    const QString message = Encrypt(f, "Meet at the north gate.");
+    QVERIFY(message.startsWith("--- BEGIN KESMO MESSAGE ---"));
+    QString reply = "On Monday you wrote:\n";
+    for (const QString& line : message.split('\n')) reply += "> " + line + "\n";
+    reply += "\nThanks!\n";
+    f.window().textPane()->inputEdit()->setPlainText(reply);
+    QCOMPARE(int(f.window().textPane()->armour()), int(text_armour::kValid));
+    f.typeKeys(kKey);
+    QTest::mouseClick(f.window().textPane()->decryptButton(), Qt::LeftButton);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kSuccess);
+    QCOMPARE(f.window().textPane()->resultEdit()->toPlainText(),
+             QString("Meet at the north gate."));
+  }
+
   // What a user who gets the key wrong, or types a poor one, is told.
   void statusShown_data() {
     QTest::addColumn<QString>("decrypt_key");
