@@ -1,8 +1,14 @@
-// Throughput of the byte-array transforms over 64 MiB, polls included (bytes_per_second,
-// in units of 2^20 bytes).
+// The cipher's speeds: the byte-array transforms over 64 MiB, polls included (bytes_per_second
+// in units of 2^20 bytes, and cycles/B from the core clock measured beside each run), the key
+// schedule (key schedules a second on one core, us a schedule), and the cipher's share of a
+// salt: 16 schedules with a pass over the body each, then the caller's key.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +19,37 @@ namespace skarnel::cipher {
 namespace {
 
 constexpr std::size_t kBytes = std::size_t{64} << 20;
+
+// The core clock in Hz: the time of a chain of dependent additions, one cycle each. The
+// empty statement after each addition keeps the compiler from merging them. The best of a
+// few tries, so that a preemption does not lower it.
+double MeasuredClockHz() {
+  constexpr std::uint64_t kAdds = 200'000'000;
+  double best = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::uint64_t x = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::uint64_t k = 0; k < kAdds / 8; ++k) {
+      for (int r = 0; r < 8; ++r) {
+        x += 1;
+        asm volatile("" : "+r"(x));
+      }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(x);
+    best = std::max(best, static_cast<double>(kAdds) / took.count());
+  }
+  return best;
+}
+
+// Reports bytes a second and, from the clock measured before the run, cycles a byte.
+void ReportSpeed(benchmark::State& st, std::size_t bytes_per_iteration, double clock_hz) {
+  const double bytes = static_cast<double>(st.iterations()) * bytes_per_iteration;
+  st.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  st.counters["cycles/B"] = benchmark::Counter(
+      bytes / clock_hz, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["GHz"] = clock_hz / 1e9;
+}
 
 struct Fixture {
   Integer last_progress = 0;
@@ -31,25 +68,67 @@ struct Fixture {
   }
 };
 
-void BM_EncodeByteArray(benchmark::State& st) {
+template <void (*kTransform)(CipherState&, ByteArray&, component::Poll&)>
+void BM_Transform(benchmark::State& st) {
   Fixture f;
+  const double clock_hz = MeasuredClockHz();
   for (auto _ : st) {
-    EncodeByteArray(f.state, f.array, f.poll);
+    kTransform(f.state, f.array, f.poll);
     benchmark::DoNotOptimize(f.array.bytes().data());
   }
-  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * kBytes));
+  ReportSpeed(st, kBytes, clock_hz);
 }
-BENCHMARK(BM_EncodeByteArray)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Transform<EncodeByteArray>)
+    ->Name("BM_EncodeByteArray")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_Transform<DecodeByteArray>)
+    ->Name("BM_DecodeByteArray")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
-void BM_DecodeByteArray(benchmark::State& st) {
-  Fixture f;
-  for (auto _ : st) {
-    DecodeByteArray(f.state, f.array, f.poll);
-    benchmark::DoNotOptimize(f.array.bytes().data());
+// Keys of 16 characters, as the salt passes use: a fresh one each schedule.
+std::vector<String> PassKeys(std::size_t count) {
+  std::mt19937 rng(5);
+  std::vector<String> keys(count, String(16, u'\0'));
+  for (auto& key : keys) {
+    for (auto& c : key) c = static_cast<char16_t>(rng() % 256);
   }
-  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * kBytes));
+  return keys;
 }
-BENCHMARK(BM_DecodeByteArray)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_SetKey(benchmark::State& st) {
+  const std::vector<String> keys = PassKeys(64);
+  CipherState s;
+  std::size_t k = 0;
+  for (auto _ : st) {
+    SetKey(s, keys[k++ % keys.size()], u"");
+    benchmark::DoNotOptimize(s);
+  }
+  st.counters["schedules/s"] =
+      benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SetKey)->Unit(benchmark::kMicrosecond);
+
+// The cipher's work for one salt of a body of range(0) bytes and the key that follows it.
+void BM_SaltPasses(benchmark::State& st) {
+  const std::vector<String> keys = PassKeys(16);
+  std::vector<std::uint8_t> body(static_cast<std::size_t>(st.range(0)), 0x5A);
+  CipherState s;
+  for (auto _ : st) {
+    for (int pass = 1; pass <= 16; ++pass) {
+      SetKey(s, keys[pass - 1], u"");
+      if (pass % 3 != 0) {
+        EncryptRun(s, body.data(), body.size());
+      } else {
+        DecryptRun(s, body.data(), body.data(), body.size());
+      }
+    }
+    SetKey(s, u"a bench key of some length", u"bench pcc");
+    benchmark::DoNotOptimize(body.data());
+  }
+}
+BENCHMARK(BM_SaltPasses)->Arg(31)->Arg(143)->Arg(254)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace skarnel::cipher

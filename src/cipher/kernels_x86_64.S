@@ -1,0 +1,187 @@
+// The long runs of both directions on x86-64 (System V), on the mirrored tables of
+// mirrored.hpp: 2N slots of 4 bytes a stage (the entry, then the next stage's input for
+// it), the second N repeating the first, the stages at byte offsets 0, 3704 and 5712.
+//
+//   void skarnel_encrypt_mirrored(uint16_t* tables, uint32_t counters[7], uint8_t* data,
+//                                 size_t n);
+//   void skarnel_decrypt_mirrored(uint16_t* tables, uint32_t counters[7],
+//                                 const uint8_t* src, uint8_t* dst, size_t n);
+//
+// counters: i1, j1, i2, j2, i3, j3, feedback, read at the start and written at the end.
+// REQUIRES: n >= 1; entries and counters below their stage's size; for decrypting, dst
+// equal to src, before it in one buffer, or apart (src[k] is read before dst[k] is written).
+//
+// The whole state stays in registers; each j is kept as the address of its slot. A stage
+// step, its counter already advanced, with a = slot i and input x:
+//   c = (a + j) mod N   from a and j, known early: off the chain
+//   t = slot c + x      first load on the chain (c + x < 2N: no reduction)
+//   j = (c + x) mod N   beside the chain, for the exchange and the next step
+//   exchange slots i and j in both halves
+//   e = slot a + t      second load on the chain, after the stores that may alias it
+// Reductions are conditional moves, never branches. The sum of the three entries mod 256
+// is formed in %al with byte additions; encrypting, the ciphertext byte in %al (upper bits
+// zero) is the next input of the first stage, so the chain is six loads and two additions a
+// byte. Decrypting feeds back the input, so bytes depend on each other only through the
+// j counters and the tables, and the core runs several bytes at once.
+
+        .set    N1, 463
+        .set    N2, 251
+        .set    N3, 181
+        .set    OFF1, 0
+        .set    OFF2, 8 * N1
+        .set    OFF3, OFF2 + 8 * N2
+
+// Frame, above the six saved registers.
+        .set    F_COUNTERS, 0
+        .set    F_END, 8
+        .set    F_LIMIT1, 16
+        .set    F_LIMIT2, 24
+        .set    F_LIMIT3, 32
+        .set    F_DELTA, 40
+        .set    F_SIZE, 48
+
+// Registers across the loop:
+//   %rdi tables, %rdx data (or src), %r8d/%r9d/%r10d i1/i2/i3, %r11/%r12/%r13 the slot
+//   addresses of j1/j2/j3, %al the feedback then the key sum, %rcx the next stage's input.
+// Scratch within a step: %esi slot a, %rbx slot c address, %rbp slot a address, %r14d slot t,
+// %r15d t.
+
+// One stage step. off/n: the stage; i, iq: its counter (32- and 64-bit names); j: its j
+// slot address; x: the register holding its input; limit: the frame slot of the address
+// one past its first half.
+.macro STEP off, n, i, iq, j, x, limit
+        incl    \i
+        cmpl    $\n, \i
+        sbbl    %esi, %esi
+        andl    %esi, \i                        // i = (i + 1) mod n
+        movl    \off(%rdi,\iq,4), %esi          // slot a
+        movzwl  %si, %ebx
+        leaq    \off(%rdi,%rbx,4), %rbp         // &slot a
+        leaq    (\j,%rbx,4), %rbx               // &slot a + j
+        leaq    -4*\n(%rbx), %r15
+        cmpq    \limit(%rsp), %rbx
+        cmovaeq %r15, %rbx                      // &slot c
+        movl    (%rbx,\x,4), %r14d              // slot t
+        movzwl  (%rbx,\x,4), %r15d              // t
+        leaq    (%rbx,\x,4), \j
+        leaq    -4*\n(\j), %rbx
+        cmpq    \limit(%rsp), \j
+        cmovaeq %rbx, \j                        // &slot j
+        movl    %r14d, \off(%rdi,\iq,4)
+        movl    %r14d, \off+4*\n(%rdi,\iq,4)
+        movl    %esi, (\j)
+        movl    %esi, 4*\n(\j)
+.endm
+
+// The key byte of a step: %al = e1 + e2 + e3 mod 256, %rcx = the input of the next stage.
+.macro KEY_BYTE
+        STEP    OFF1, N1, %r8d, %r8, %r11, %rax, F_LIMIT1
+        movzwl  2(%rbp,%r15,4), %ecx
+        movzbl  (%rbp,%r15,4), %eax
+        STEP    OFF2, N2, %r9d, %r9, %r12, %rcx, F_LIMIT2
+        movzwl  2(%rbp,%r15,4), %ecx
+        addb    (%rbp,%r15,4), %al
+        STEP    OFF3, N3, %r10d, %r10, %r13, %rcx, F_LIMIT3
+        addb    (%rbp,%r15,4), %al
+.endm
+
+// Saves the registers, builds the frame and loads the counters from %rsi; the end of the
+// data from %rdx + the count in \count.
+.macro ENTER count
+        pushq   %rbx
+        pushq   %rbp
+        pushq   %r12
+        pushq   %r13
+        pushq   %r14
+        pushq   %r15
+        subq    $F_SIZE, %rsp
+        movq    %rsi, F_COUNTERS(%rsp)
+        leaq    (%rdx,\count), %rax
+        movq    %rax, F_END(%rsp)
+        leaq    OFF1+4*N1(%rdi), %rax
+        movq    %rax, F_LIMIT1(%rsp)
+        leaq    OFF2+4*N2(%rdi), %rax
+        movq    %rax, F_LIMIT2(%rsp)
+        leaq    OFF3+4*N3(%rdi), %rax
+        movq    %rax, F_LIMIT3(%rsp)
+        movl    0(%rsi), %r8d
+        movl    4(%rsi), %r11d
+        leaq    OFF1(%rdi,%r11,4), %r11
+        movl    8(%rsi), %r9d
+        movl    12(%rsi), %r12d
+        leaq    OFF2(%rdi,%r12,4), %r12
+        movl    16(%rsi), %r10d
+        movl    20(%rsi), %r13d
+        leaq    OFF3(%rdi,%r13,4), %r13
+        movl    24(%rsi), %eax
+.endm
+
+// Writes the counters and the feedback (%al) back, restores the registers and returns.
+.macro LEAVE
+        movq    F_COUNTERS(%rsp), %rsi
+        movl    %r8d, 0(%rsi)
+        subq    %rdi, %r11
+        shrq    $2, %r11
+        movl    %r11d, 4(%rsi)
+        movl    %r9d, 8(%rsi)
+        leaq    -OFF2(%r12), %r12
+        subq    %rdi, %r12
+        shrq    $2, %r12
+        movl    %r12d, 12(%rsi)
+        movl    %r10d, 16(%rsi)
+        leaq    -OFF3(%r13), %r13
+        subq    %rdi, %r13
+        shrq    $2, %r13
+        movl    %r13d, 20(%rsi)
+        movzbl  %al, %eax
+        movl    %eax, 24(%rsi)
+        addq    $F_SIZE, %rsp
+        popq    %r15
+        popq    %r14
+        popq    %r13
+        popq    %r12
+        popq    %rbp
+        popq    %rbx
+        ret
+.endm
+
+        .text
+
+        .globl  skarnel_encrypt_mirrored
+        .type   skarnel_encrypt_mirrored, @function
+        .p2align 5
+skarnel_encrypt_mirrored:
+        ENTER   %rcx
+        .p2align 5
+1:
+        KEY_BYTE
+        xorb    (%rdx), %al                     // the ciphertext byte, the next feedback
+        movb    %al, (%rdx)
+        incq    %rdx
+        cmpq    F_END(%rsp), %rdx
+        jne     1b
+        LEAVE
+        .size   skarnel_encrypt_mirrored, .-skarnel_encrypt_mirrored
+
+        .globl  skarnel_decrypt_mirrored
+        .type   skarnel_decrypt_mirrored, @function
+        .p2align 5
+skarnel_decrypt_mirrored:
+        subq    %rdx, %rcx                      // dst - src
+        ENTER   %r8
+        movq    %rcx, F_DELTA(%rsp)
+        .p2align 5
+1:
+        KEY_BYTE
+        movzbl  (%rdx), %ebx                    // the ciphertext byte, the next feedback
+        movq    F_DELTA(%rsp), %rcx
+        xorb    %bl, %al
+        movb    %al, (%rdx,%rcx)
+        movl    %ebx, %eax
+        incq    %rdx
+        cmpq    F_END(%rsp), %rdx
+        jne     1b
+        LEAVE
+        .size   skarnel_decrypt_mirrored, .-skarnel_decrypt_mirrored
+
+        .section .note.GNU-stack,"",@progbits
