@@ -1,4 +1,4 @@
-// The cipher's speeds: the byte-array transforms over 64 MiB, polls included (bytes_per_second
+// The cipher's speeds: the byte-array transforms over 1 MiB, polls included (bytes_per_second
 // in units of 2^20 bytes, and cycles/B from the core clock measured beside each run), the key
 // schedule (key schedules a second on one core, us a schedule), and the cipher's share of a
 // salt: 16 schedules with a pass over the body each, then the caller's key.
@@ -18,37 +18,47 @@
 namespace skarnel::cipher {
 namespace {
 
-constexpr std::size_t kBytes = std::size_t{64} << 20;
+constexpr std::size_t kBytes = std::size_t{1} << 20;
 
-// The core clock in Hz: the time of a chain of dependent additions, one cycle each. The
-// empty statement after each addition keeps the compiler from merging them. The best of a
-// few tries, so that a preemption does not lower it.
+// The core clock in Hz: the time of a chain of dependent additions, one cycle each (the
+// empty statement after each keeps the compiler from merging them), about 2 ms.
 double MeasuredClockHz() {
-  constexpr std::uint64_t kAdds = 200'000'000;
-  double best = 0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::uint64_t x = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (std::uint64_t k = 0; k < kAdds / 8; ++k) {
-      for (int r = 0; r < 8; ++r) {
-        x += 1;
-        asm volatile("" : "+r"(x));
-      }
+  constexpr std::uint64_t kAdds = 5'000'000;
+  std::uint64_t x = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::uint64_t k = 0; k < kAdds / 8; ++k) {
+    for (int r = 0; r < 8; ++r) {
+      x += 1;
+      asm volatile("" : "+r"(x));
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    benchmark::DoNotOptimize(x);
-    best = std::max(best, static_cast<double>(kAdds) / took.count());
   }
-  return best;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  benchmark::DoNotOptimize(x);
+  return static_cast<double>(kAdds) / took.count();
 }
 
-// Reports bytes a second and, from the clock measured before the run, cycles a byte.
-void ReportSpeed(benchmark::State& st, std::size_t bytes_per_iteration, double clock_hz) {
+// Runs `work` once an iteration and reports bytes a second and cycles a byte. On a shared
+// machine the clock drifts, so it is measured between the iterations, outside the timing,
+// and each iteration counted at the mean of the clocks before and after it.
+template <class Work>
+void RunTimed(benchmark::State& st, std::size_t bytes_per_iteration, Work&& work) {
+  double cycles = 0, seconds = 0;
+  double before = MeasuredClockHz();
+  for (auto _ : st) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    st.PauseTiming();
+    const double after = MeasuredClockHz();
+    cycles += took.count() * (before + after) / 2;
+    seconds += took.count();
+    before = after;
+    st.ResumeTiming();
+  }
   const double bytes = static_cast<double>(st.iterations()) * bytes_per_iteration;
   st.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  st.counters["cycles/B"] = benchmark::Counter(
-      bytes / clock_hz, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  st.counters["GHz"] = clock_hz / 1e9;
+  st.counters["cycles/B"] = cycles / bytes;
+  st.counters["GHz"] = cycles / seconds / 1e9;
 }
 
 struct Fixture {
@@ -71,21 +81,19 @@ struct Fixture {
 template <void (*kTransform)(CipherState&, ByteArray&, component::Poll&)>
 void BM_Transform(benchmark::State& st) {
   Fixture f;
-  const double clock_hz = MeasuredClockHz();
-  for (auto _ : st) {
+  RunTimed(st, kBytes, [&] {
     kTransform(f.state, f.array, f.poll);
     benchmark::DoNotOptimize(f.array.bytes().data());
-  }
-  ReportSpeed(st, kBytes, clock_hz);
+  });
 }
 BENCHMARK(BM_Transform<EncodeByteArray>)
     ->Name("BM_EncodeByteArray")
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(2.0);
 BENCHMARK(BM_Transform<DecodeByteArray>)
     ->Name("BM_DecodeByteArray")
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(2.0);
 
 // Keys of 16 characters, as the salt passes use: a fresh one each schedule.
 std::vector<String> PassKeys(std::size_t count) {
