@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cipher/cipher.hpp"
+#include "cipher/kernels.hpp"
 #include "component/poll.hpp"
 
 namespace skarnel::cipher {
@@ -78,20 +79,27 @@ struct Fixture {
   }
 };
 
+// range(0): 0 for the loops as built (the kernels on x86-64), 1 for the portable loops.
 template <void (*kTransform)(CipherState&, ByteArray&, component::Poll&)>
 void BM_Transform(benchmark::State& st) {
   Fixture f;
+  UsePortableLoops(st.range(0) == 1);
   RunTimed(st, kBytes, [&] {
     kTransform(f.state, f.array, f.poll);
     benchmark::DoNotOptimize(f.array.bytes().data());
   });
+  UsePortableLoops(false);
 }
 BENCHMARK(BM_Transform<EncodeByteArray>)
     ->Name("BM_EncodeByteArray")
+    ->ArgName("portable")
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_Transform<DecodeByteArray>)
     ->Name("BM_DecodeByteArray")
+    ->ArgName("portable")
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -31,32 +31,34 @@
         .set    OFF2, 8 * N1
         .set    OFF3, OFF2 + 8 * N2
 
-// Frame, above the six saved registers.
+// Frame, above the six saved registers. Within a stretch the i counters wait in the frame,
+// already set to their values at its end.
         .set    F_COUNTERS, 0
         .set    F_END, 8
         .set    F_LIMIT1, 16
         .set    F_LIMIT2, 24
         .set    F_LIMIT3, 32
         .set    F_DELTA, 40
-        .set    F_SIZE, 48
+        .set    F_I1, 48
+        .set    F_I2, 56
+        .set    F_I3, 64
+        .set    F_STRETCH_END, 72
+        .set    F_SIZE, 80
 
 // Registers across the loop:
-//   %rdi tables, %rdx data (or src), %r8d/%r9d/%r10d i1/i2/i3, %r11/%r12/%r13 the slot
-//   addresses of j1/j2/j3, %al the feedback then the key sum, %rcx the next stage's input.
+//   %rdi tables, %rdx data (or src), %r8/%r9/%r10 the slot i addresses of the three stages
+//   less four times %rdx (slot i is at (%r8,%rdx,4)), %r11/%r12/%r13 the slot addresses of
+//   j1/j2/j3, %al the feedback then the key sum, %rcx the next stage's input.
 // Scratch within a step: %esi slot a, %rbx slot c address, %rbp slot a address, %r14d slot t,
 // %r15d t.
 
-// One stage step. off/n: the stage; i, iq: its counter (32- and 64-bit names); j: its j
-// slot address; x: the register holding its input; limit: the frame slot of the address
-// one past its first half.
-.macro STEP off, n, i, iq, j, x, limit
-        incl    \i
-        cmpl    $\n, \i
-        sbbl    %esi, %esi
-        andl    %esi, \i                        // i = (i + 1) mod n
-        movl    \off(%rdi,\iq,4), %esi          // slot a
+// One stage step. n: the stage's size; q: its slot i address less 4 %rdx; j: its j slot
+// address; x: the register holding its input; limit: the frame slot of the address one past
+// its first half.
+.macro STEP n, q, j, x, limit
+        movl    (\q,%rdx,4), %esi               // slot a
         movzwl  %si, %ebx
-        leaq    \off(%rdi,%rbx,4), %rbp         // &slot a
+        leaq    (%rdi,%rbx,4), %rbp
         leaq    (\j,%rbx,4), %rbx               // &slot a + j
         leaq    -4*\n(%rbx), %r15
         cmpq    \limit(%rsp), %rbx
@@ -67,22 +69,57 @@
         leaq    -4*\n(\j), %rbx
         cmpq    \limit(%rsp), \j
         cmovaeq %rbx, \j                        // &slot j
-        movl    %r14d, \off(%rdi,\iq,4)
-        movl    %r14d, \off+4*\n(%rdi,\iq,4)
+        movl    %r14d, (\q,%rdx,4)
+        movl    %r14d, 4*\n(\q,%rdx,4)
         movl    %esi, (\j)
         movl    %esi, 4*\n(\j)
 .endm
 
 // The key byte of a step: %al = e1 + e2 + e3 mod 256, %rcx = the input of the next stage.
+// %rbp is the table of the stage plus 4a: each stage's offset goes into the displacement.
 .macro KEY_BYTE
-        STEP    OFF1, N1, %r8d, %r8, %r11, %rax, F_LIMIT1
-        movzwl  2(%rbp,%r15,4), %ecx
-        movzbl  (%rbp,%r15,4), %eax
-        STEP    OFF2, N2, %r9d, %r9, %r12, %rcx, F_LIMIT2
-        movzwl  2(%rbp,%r15,4), %ecx
-        addb    (%rbp,%r15,4), %al
-        STEP    OFF3, N3, %r10d, %r10, %r13, %rcx, F_LIMIT3
-        addb    (%rbp,%r15,4), %al
+        STEP    N1, %r8, %r11, %rax, F_LIMIT1
+        movzwl  OFF1+2(%rbp,%r15,4), %ecx
+        movzbl  OFF1(%rbp,%r15,4), %eax
+        STEP    N2, %r9, %r12, %rcx, F_LIMIT2
+        movzwl  OFF2+2(%rbp,%r15,4), %ecx
+        addb    OFF2(%rbp,%r15,4), %al
+        STEP    N3, %r10, %r13, %rcx, F_LIMIT3
+        addb    OFF3(%rbp,%r15,4), %al
+.endm
+
+// Starts a stretch for one stage: its next slot i (0 after N - 1), the stretch length in
+// %r14 lowered to the slots left before the wrap, q for the stretch, and the counter at the
+// stretch's end less the length (the length is added once known).
+.macro STRETCH off, n, islot, q
+        movl    \islot(%rsp), %esi
+        incl    %esi
+        cmpl    $\n, %esi
+        sbbl    %ebx, %ebx
+        andl    %ebx, %esi                      // next i
+        movl    $\n, %ebx
+        subl    %esi, %ebx
+        cmpq    %rbx, %r14
+        cmovaq  %rbx, %r14
+        leaq    \off(%rdi,%rsi,4), \q
+        subq    %r15, \q
+        decl    %esi
+        movl    %esi, \islot(%rsp)
+.endm
+
+// Chooses the next stretch: no i counter wraps within it.
+.macro NEXT_STRETCH
+        movq    F_END(%rsp), %r14
+        subq    %rdx, %r14
+        leaq    (,%rdx,4), %r15
+        STRETCH OFF1, N1, F_I1, %r8
+        STRETCH OFF2, N2, F_I2, %r9
+        STRETCH OFF3, N3, F_I3, %r10
+        addl    %r14d, F_I1(%rsp)
+        addl    %r14d, F_I2(%rsp)
+        addl    %r14d, F_I3(%rsp)
+        addq    %rdx, %r14
+        movq    %r14, F_STRETCH_END(%rsp)
 .endm
 
 // Saves the registers, builds the frame and loads the counters from %rsi; the end of the
@@ -104,13 +141,16 @@
         movq    %rax, F_LIMIT2(%rsp)
         leaq    OFF3+4*N3(%rdi), %rax
         movq    %rax, F_LIMIT3(%rsp)
-        movl    0(%rsi), %r8d
+        movl    0(%rsi), %eax
+        movq    %rax, F_I1(%rsp)
+        movl    8(%rsi), %eax
+        movq    %rax, F_I2(%rsp)
+        movl    16(%rsi), %eax
+        movq    %rax, F_I3(%rsp)
         movl    4(%rsi), %r11d
         leaq    OFF1(%rdi,%r11,4), %r11
-        movl    8(%rsi), %r9d
         movl    12(%rsi), %r12d
         leaq    OFF2(%rdi,%r12,4), %r12
-        movl    16(%rsi), %r10d
         movl    20(%rsi), %r13d
         leaq    OFF3(%rdi,%r13,4), %r13
         movl    24(%rsi), %eax
@@ -119,16 +159,19 @@
 // Writes the counters and the feedback (%al) back, restores the registers and returns.
 .macro LEAVE
         movq    F_COUNTERS(%rsp), %rsi
-        movl    %r8d, 0(%rsi)
+        movl    F_I1(%rsp), %ecx
+        movl    %ecx, 0(%rsi)
         subq    %rdi, %r11
         shrq    $2, %r11
         movl    %r11d, 4(%rsi)
-        movl    %r9d, 8(%rsi)
+        movl    F_I2(%rsp), %ecx
+        movl    %ecx, 8(%rsi)
         leaq    -OFF2(%r12), %r12
         subq    %rdi, %r12
         shrq    $2, %r12
         movl    %r12d, 12(%rsi)
-        movl    %r10d, 16(%rsi)
+        movl    F_I3(%rsp), %ecx
+        movl    %ecx, 16(%rsi)
         leaq    -OFF3(%r13), %r13
         subq    %rdi, %r13
         shrq    $2, %r13
@@ -152,14 +195,18 @@
         .p2align 5
 skarnel_encrypt_mirrored:
         ENTER   %rcx
+2:
+        NEXT_STRETCH
         .p2align 5
 1:
         KEY_BYTE
         xorb    (%rdx), %al                     // the ciphertext byte, the next feedback
         movb    %al, (%rdx)
         incq    %rdx
-        cmpq    F_END(%rsp), %rdx
+        cmpq    F_STRETCH_END(%rsp), %rdx
         jne     1b
+        cmpq    F_END(%rsp), %rdx
+        jne     2b
         LEAVE
         .size   skarnel_encrypt_mirrored, .-skarnel_encrypt_mirrored
 
@@ -170,6 +217,8 @@ skarnel_decrypt_mirrored:
         subq    %rdx, %rcx                      // dst - src
         ENTER   %r8
         movq    %rcx, F_DELTA(%rsp)
+2:
+        NEXT_STRETCH
         .p2align 5
 1:
         KEY_BYTE
@@ -179,8 +228,10 @@ skarnel_decrypt_mirrored:
         movb    %al, (%rdx,%rcx)
         movl    %ebx, %eax
         incq    %rdx
-        cmpq    F_END(%rsp), %rdx
+        cmpq    F_STRETCH_END(%rsp), %rdx
         jne     1b
+        cmpq    F_END(%rsp), %rdx
+        jne     2b
         LEAVE
         .size   skarnel_decrypt_mirrored, .-skarnel_decrypt_mirrored
 
