@@ -8,7 +8,7 @@
 //                                 const uint8_t* src, uint8_t* dst, size_t n);
 //
 // counters: i1, j1, i2, j2, i3, j3, feedback, read at the start and written at the end.
-// REQUIRES: n >= 1; entries and counters below their stage's size; for decrypting, dst
+// REQUIRES: n >= 1 (encrypting), n >= 2 (decrypting); entries and counters below their stage's size; for decrypting, dst
 // equal to src, before it in one buffer, or apart (src[k] is read before dst[k] is written).
 //
 // The whole state stays in registers; each j is kept as the address of its slot. A stage
@@ -43,7 +43,8 @@
         .set    F_I2, 56
         .set    F_I3, 64
         .set    F_STRETCH_END, 72
-        .set    F_SIZE, 80
+        .set    F_SLOT, 80
+        .set    F_SIZE, 88
 
 // Registers across the loop:
 //   %rdi tables, %rdx data (or src), %r8/%r9/%r10 the slot i addresses of the three stages
@@ -210,6 +211,88 @@ skarnel_encrypt_mirrored:
         LEAVE
         .size   skarnel_encrypt_mirrored, .-skarnel_encrypt_mirrored
 
+// ---- Decrypting, three bytes at a time in the stages. ----
+//
+// Iteration v (%rdx = src + v) runs stage 3 of byte v - 2, stage 2 of byte v - 1 and stage
+// 1 of byte v, each with an input made an iteration before, so no step waits on another of
+// its iteration. Carried in registers: %eax the slot stage 1 gave for byte v - 1 (e1, and
+// the next input above bit 16), %ecx the slot stage 2 gave for byte v - 2 with e1 added
+// (e1 + e2 in the low byte, the next input above bit 16). The first two iterations and the
+// last two run the stages that have a byte, with their counters advanced one by one.
+
+// A step up to its exchange of slot i, with slot a in %esi and the input in x: leaves slot t
+// in %r14d, t in %r15d and j advanced and stored; the caller stores slot t into slot i.
+.macro STEP_CORE n, j, x, limit
+        movzwl  %si, %ebx
+        leaq    (\j,%rbx,4), %rbx               // &slot a + j
+        leaq    -4*\n(%rbx), %r15
+        cmpq    \limit(%rsp), %rbx
+        cmovaeq %r15, %rbx                      // &slot c
+        movl    (%rbx,\x,4), %r14d              // slot t
+        movzwl  (%rbx,\x,4), %r15d              // t
+        leaq    (%rbx,\x,4), \j
+        leaq    -4*\n(\j), %rbx
+        cmpq    \limit(%rsp), \j
+        cmovaeq %rbx, \j                        // &slot j
+        movl    %esi, (\j)
+        movl    %esi, 4*\n(\j)
+.endm
+
+// A step within a stretch; leaves a + t in %rbx.
+.macro QSTEP off, n, q, islot, j, x, limit
+        movl    (\q,%rdx,4), %esi               // slot a
+        STEP_CORE \n, \j, \x, \limit
+        movl    %r14d, (\q,%rdx,4)
+        movl    %r14d, 4*\n(\q,%rdx,4)
+        movzwl  %si, %ebx
+        addl    %r15d, %ebx
+.endm
+
+// A step at the pipeline's edges, its counter advanced in the frame; leaves a + t in %rbx.
+.macro ESTEP off, n, q, islot, j, x, limit
+        movl    \islot(%rsp), %r14d
+        incl    %r14d
+        cmpl    $\n, %r14d
+        sbbl    %ebx, %ebx
+        andl    %ebx, %r14d                     // i = (i + 1) mod n
+        movl    %r14d, \islot(%rsp)
+        leaq    \off(%rdi,%r14,4), %r14
+        movq    %r14, F_SLOT(%rsp)
+        movl    (%r14), %esi                    // slot a
+        STEP_CORE \n, \j, \x, \limit
+        movq    F_SLOT(%rsp), %rbx
+        movl    %r14d, (%rbx)
+        movl    %r14d, 4*\n(%rbx)
+        movzwl  %si, %ebx
+        addl    %r15d, %ebx
+.endm
+
+// Stage 3 of byte v - 2: writes its plain byte.
+.macro STAGE3 form
+        movl    %ecx, %ebp
+        shrl    $16, %ebp
+        \form   OFF3, N3, %r10, F_I3, %r13, %rbp, F_LIMIT3
+        addb    OFF3(%rdi,%rbx,4), %cl
+        xorb    -2(%rdx), %cl
+        movq    F_DELTA(%rsp), %rbp
+        movb    %cl, -2(%rdx,%rbp)
+.endm
+
+// Stage 2 of byte v - 1.
+.macro STAGE2 form
+        movl    %eax, %ebp
+        shrl    $16, %ebp
+        \form   OFF2, N2, %r9, F_I2, %r12, %rbp, F_LIMIT2
+        movl    OFF2(%rdi,%rbx,4), %ecx
+        addw    %ax, %cx
+.endm
+
+// Stage 1 of byte v, its input in %ebp.
+.macro STAGE1 form
+        \form   OFF1, N1, %r8, F_I1, %r11, %rbp, F_LIMIT1
+        movl    OFF1(%rdi,%rbx,4), %eax
+.endm
+
         .globl  skarnel_decrypt_mirrored
         .type   skarnel_decrypt_mirrored, @function
         .p2align 5
@@ -217,21 +300,34 @@ skarnel_decrypt_mirrored:
         subq    %rdx, %rcx                      // dst - src
         ENTER   %r8
         movq    %rcx, F_DELTA(%rsp)
+        movl    %eax, %ebp                      // the feedback
+        STAGE1  ESTEP
+        incq    %rdx
+        STAGE2  ESTEP
+        movzbl  -1(%rdx), %ebp
+        STAGE1  ESTEP
+        incq    %rdx
+        cmpq    F_END(%rsp), %rdx
+        je      3f
 2:
         NEXT_STRETCH
         .p2align 5
 1:
-        KEY_BYTE
-        movzbl  (%rdx), %ebx                    // the ciphertext byte, the next feedback
-        movq    F_DELTA(%rsp), %rcx
-        xorb    %bl, %al
-        movb    %al, (%rdx,%rcx)
-        movl    %ebx, %eax
+        STAGE3  QSTEP
+        STAGE2  QSTEP
+        movzbl  -1(%rdx), %ebp
+        STAGE1  QSTEP
         incq    %rdx
         cmpq    F_STRETCH_END(%rsp), %rdx
         jne     1b
         cmpq    F_END(%rsp), %rdx
         jne     2b
+3:
+        STAGE3  ESTEP
+        STAGE2  ESTEP
+        incq    %rdx
+        movzbl  -2(%rdx), %eax                  // the last ciphertext byte, the feedback
+        STAGE3  ESTEP
         LEAVE
         .size   skarnel_decrypt_mirrored, .-skarnel_decrypt_mirrored
 
