@@ -103,6 +103,39 @@ BENCHMARK(BM_Transform<DecodeByteArray>)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// Runs of range(0) bytes without polls, on the loops as built: the cost of the working copy
+// each run makes shows against its length.
+template <bool kEncrypt>
+void BM_Run(benchmark::State& st) {
+  const std::size_t n = static_cast<std::size_t>(st.range(0));
+  Fixture f;
+  std::uint8_t* data = f.array.bytes().data();
+  RunTimed(st, kBytes, [&] {
+    for (std::size_t at = 0; at + n <= kBytes; at += n) {
+      if (kEncrypt) {
+        EncryptRun(f.state, data + at, n);
+      } else {
+        DecryptRun(f.state, data + at, data + at, n);
+      }
+    }
+    benchmark::DoNotOptimize(data);
+  });
+}
+BENCHMARK(BM_Run<true>)
+    ->Name("BM_EncryptRun")
+    ->Arg(128)
+    ->Arg(1000)
+    ->Arg(4999)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run<false>)
+    ->Name("BM_DecryptRun")
+    ->Arg(128)
+    ->Arg(1000)
+    ->Arg(4999)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond);
+
 // Keys of 16 characters, as the salt passes use: a fresh one each schedule.
 std::vector<String> PassKeys(std::size_t count) {
   std::mt19937 rng(5);

@@ -134,14 +134,31 @@ constexpr Index kMirror3 = kMirror2 + 4 * kSize2;
 constexpr Index kMirrorSize = kMirror3 + 4 * kSize3;
 static_assert(kMirror2 * 2 == 3704 && kMirror3 * 2 == 5712, "the kernels' stage offsets");
 
-template <Index N>
-void FillMirror(std::uint16_t* m, const std::uint16_t* perm, const std::uint16_t* next) {
+// x mod N for 0 <= x < 2N in 16 bits, so that the copy loops vectorise.
+template <std::uint16_t N>
+inline std::uint16_t Reduce16(std::uint16_t x) {
+  const std::uint16_t y = static_cast<std::uint16_t>(x - N);
+  return y < x ? y : x;
+}
+
+// The next stage's input of each entry, as kNext holds it, computed.
+struct After1 {
+  std::uint16_t operator()(std::uint16_t e) const { return Reduce16<kSize2>(e & 0xFF); }
+};
+struct After2 {
+  std::uint16_t operator()(std::uint16_t e) const { return Reduce16<kSize3>(e); }
+};
+struct AfterLast {
+  std::uint16_t operator()(std::uint16_t) const { return 0; }
+};
+
+template <Index N, class Next>
+void FillMirror(std::uint16_t* m, const std::uint16_t* perm, Next next) {
   for (Index k = 0; k < N; ++k) {
-    const std::uint16_t e = perm[k];
-    const std::uint16_t x = next ? next[e] : 0;
-    m[2 * k] = m[2 * (k + N)] = e;
-    m[2 * k + 1] = m[2 * (k + N) + 1] = x;
+    m[2 * k] = perm[k];
+    m[2 * k + 1] = next(perm[k]);
   }
+  std::memcpy(m + 2 * N, m, 2 * N * sizeof *m);
 }
 
 template <Index N>
@@ -155,9 +172,9 @@ struct Mirrored {
   std::array<std::uint16_t, kMirrorSize> slots;
 
   explicit Mirrored(const CipherState& s) {
-    FillMirror<kSize1>(slots.data() + kMirror1, s.perm1.data(), kNext.after1.data());
-    FillMirror<kSize2>(slots.data() + kMirror2, s.perm2.data(), kNext.after2.data());
-    FillMirror<kSize3>(slots.data() + kMirror3, s.perm3.data(), nullptr);
+    FillMirror<kSize1>(slots.data() + kMirror1, s.perm1.data(), After1{});
+    FillMirror<kSize2>(slots.data() + kMirror2, s.perm2.data(), After2{});
+    FillMirror<kSize3>(slots.data() + kMirror3, s.perm3.data(), AfterLast{});
   }
   void Return(CipherState& s) {
     ReadMirror<kSize1>(slots.data() + kMirror1, s.perm1.data());

@@ -4,7 +4,7 @@
 // The shuffle's step is a = (a + P[x] + B[x mod L]) mod N with an exchange of P[x] and P[a].
 // It is bound by its chain through a, so the loop keeps that chain short: the bytes are laid
 // out cyclically to N positions beforehand (no remainder by L), P[x] + (B mod N) is reduced
-// beside the chain, and a + that sum, below 2N, is reduced by a conditional move.
+// beside the chain, and a + that sum, below 2N, is reduced by a conditional move (Reduce).
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -43,14 +43,27 @@ void Identity(std::array<std::uint16_t, N>& p) {
 
 // Shuffles p with bytes[x] at position x, the swap index a carried through (any value on
 // entry, below N on return).
+//
+// Entry x + 1 is read before step x stores into p[a], so that the read never waits on the
+// store whose index the chain is computing; step x then takes the entry it swapped in when
+// a = x + 1. The step for either case is formed beside the chain, which is then a compare,
+// a move, an addition and a reduction.
 template <Index N>
 void Shuffle(std::array<std::uint16_t, N>& p, Index& a, const CyclicBytes<N>& bytes) {
   static_assert(256 <= 2 * N, "a byte reduces with one conditional subtraction");
   a %= N;
+  Index px = p[0];
+  Index step = Reduce<N>(px + Reduce<N>(bytes.b[0]));
   for (Index x = 0; x < N; ++x) {
-    const Index step = Reduce<N>(p[x] + Reduce<N>(bytes.b[x]));
+    const Index following = x + 1 < N ? p[x + 1] : 0;
     a = Reduce<N>(a + step);
-    std::swap(p[x], p[a]);
+    const Index pa = p[a];
+    p[x] = static_cast<std::uint16_t>(pa);
+    p[a] = static_cast<std::uint16_t>(px);
+    const Index key = x + 1 < N ? Reduce<N>(bytes.b[x + 1]) : 0;
+    const bool swapped_in = a == x + 1;
+    step = swapped_in ? Reduce<N>(px + key) : Reduce<N>(following + key);
+    px = swapped_in ? px : following;
   }
 }
 
