@@ -32,11 +32,10 @@
 // stretches between two wraps of any i counter that need no counter checks, and is bound
 // by the work a byte takes.
 //
-// On x86-64 the long runs of both directions go to the assembly kernels (kernels.hpp), on the
-// same mirrored copy: the encrypting chain there is the six loads and two additions alone,
-// and decrypting, whose bytes depend on each other only through the counters and tables,
-// overlaps several bytes in the core. The portable loops below serve every other target
-// and check the kernels.
+// On x86-64 the runs of at least kMirrorFrom bytes, both directions, go to the assembly
+// kernels (kernels.hpp) on the same mirrored copy: the encrypting chain there is the six
+// loads and two additions alone, and decrypting runs the stages of three bytes side by
+// side. The portable loops below serve every other target and check the kernels.
 //
 // Reductions x mod N of sums below 2N are minimums (see Reduce), which compile to
 // conditional moves. The copies live in the loop's frame, addressed from the stack pointer,

@@ -21,8 +21,8 @@ bool NativeLoopsInUse();
 using KernelCounters = std::uint32_t[7];
 
 // The kernels, over the mirrored tables (laid out in cipher.cpp). REQUIRES:
-// NativeLoopsInUse(); n >= 1; for decrypting, dst equal to src, before it in one buffer, or
-// the two apart.
+// NativeLoopsInUse(); n >= 1 encrypting, n >= 2 decrypting; for decrypting, dst equal to
+// src, before it in one buffer, or the two apart.
 void NativeEncrypt(std::uint16_t* tables, KernelCounters& counters, std::uint8_t* data,
                    std::size_t n);
 void NativeDecrypt(std::uint16_t* tables, KernelCounters& counters, const std::uint8_t* src,

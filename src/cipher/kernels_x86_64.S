@@ -1,5 +1,5 @@
-// The long runs of both directions on x86-64 (System V), on the mirrored tables of
-// mirrored.hpp: 2N slots of 4 bytes a stage (the entry, then the next stage's input for
+// The long runs of both directions on x86-64 (System V), on the mirrored tables laid out
+// in cipher.cpp: 2N slots of 4 bytes a stage (the entry, then the next stage's input for
 // it), the second N repeating the first, the stages at byte offsets 0, 3704 and 5712.
 //
 //   void skarnel_encrypt_mirrored(uint16_t* tables, uint32_t counters[7], uint8_t* data,
@@ -8,21 +8,23 @@
 //                                 const uint8_t* src, uint8_t* dst, size_t n);
 //
 // counters: i1, j1, i2, j2, i3, j3, feedback, read at the start and written at the end.
-// REQUIRES: n >= 1 (encrypting), n >= 2 (decrypting); entries and counters below their stage's size; for decrypting, dst
-// equal to src, before it in one buffer, or apart (src[k] is read before dst[k] is written).
+// REQUIRES: n >= 1 encrypting, n >= 2 decrypting; entries and counters below their stage's
+// size; for decrypting, dst equal to src, before it in one buffer, or apart (src[k] is read
+// before dst[k] is written).
 //
-// The whole state stays in registers; each j is kept as the address of its slot. A stage
-// step, its counter already advanced, with a = slot i and input x:
+// The state stays in registers; each j is kept as the address of its slot, and the i
+// counters move with the data pointer through stretches in which none of them wraps. A
+// stage step, with a = slot i (i already advanced) and input x:
 //   c = (a + j) mod N   from a and j, known early: off the chain
 //   t = slot c + x      first load on the chain (c + x < 2N: no reduction)
 //   j = (c + x) mod N   beside the chain, for the exchange and the next step
 //   exchange slots i and j in both halves
 //   e = slot a + t      second load on the chain, after the stores that may alias it
-// Reductions are conditional moves, never branches. The sum of the three entries mod 256
-// is formed in %al with byte additions; encrypting, the ciphertext byte in %al (upper bits
-// zero) is the next input of the first stage, so the chain is six loads and two additions a
-// byte. Decrypting feeds back the input, so bytes depend on each other only through the
-// j counters and the tables, and the core runs several bytes at once.
+// Reductions are conditional moves, never branches. Encrypting, the sum of the three
+// entries mod 256 is formed in %al with byte additions, and the ciphertext byte in %al
+// (upper bits zero) is the next input of the first stage: the chain is six loads and two
+// additions a byte. Decrypting feeds back the input, so bytes depend on each other only
+// through the counters and the tables; its loop runs the stages of three bytes side by side.
 
         .set    N1, 463
         .set    N2, 251
