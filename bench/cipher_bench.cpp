@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <string>
 #include <utility>
@@ -21,21 +21,29 @@ namespace {
 
 constexpr std::size_t kBytes = std::size_t{1} << 20;
 
+// The processor time of this thread in seconds: on a shared machine it leaves out the time
+// the thread waits for a processor, which the wall clock counts.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The core clock in Hz: the time of a chain of dependent additions, one cycle each (the
 // empty statement after each keeps the compiler from merging them), about 2 ms.
 double MeasuredClockHz() {
   constexpr std::uint64_t kAdds = 5'000'000;
   std::uint64_t x = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   for (std::uint64_t k = 0; k < kAdds / 8; ++k) {
     for (int r = 0; r < 8; ++r) {
       x += 1;
       asm volatile("" : "+r"(x));
     }
   }
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const double took = ThreadSeconds() - start;
   benchmark::DoNotOptimize(x);
-  return static_cast<double>(kAdds) / took.count();
+  return static_cast<double>(kAdds) / took;
 }
 
 // Runs `work` once an iteration and reports bytes a second and cycles a byte. On a shared
@@ -46,13 +54,13 @@ void RunTimed(benchmark::State& st, std::size_t bytes_per_iteration, Work&& work
   double cycles = 0, seconds = 0;
   double before = MeasuredClockHz();
   for (auto _ : st) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     work();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = ThreadSeconds() - start;
     st.PauseTiming();
     const double after = MeasuredClockHz();
-    cycles += took.count() * (before + after) / 2;
-    seconds += took.count();
+    cycles += took * (before + after) / 2;
+    seconds += took;
     before = after;
     st.ResumeTiming();
   }
@@ -135,6 +143,51 @@ BENCHMARK(BM_Run<false>)
     ->Arg(4999)
     ->Arg(65536)
     ->Unit(benchmark::kMillisecond);
+
+// The kernels and the portable loops in turn, run for run of 4999 bytes (a stretch between
+// two polls), each on a state of its own: on a shared machine the fairest comparison. Reports
+// the cycles a byte of each and the kernels' share of the portable loops' time.
+template <bool kEncrypt>
+void BM_Alternating(benchmark::State& st) {
+  constexpr std::size_t kRun = 4999;
+  Fixture f;
+  CipherState states[2] = {f.state, f.state};
+  std::uint8_t* data = f.array.bytes().data();
+  double seconds[2] = {0, 0}, cycles[2] = {0, 0};
+  for (auto _ : st) {
+    st.PauseTiming();
+    const double clock_hz = MeasuredClockHz();
+    st.ResumeTiming();
+    for (std::size_t at = 0; at + kRun <= kBytes; at += kRun) {
+      for (int portable = 0; portable < 2; ++portable) {
+        UsePortableLoops(portable == 1);
+        const double start = ThreadSeconds();
+        if (kEncrypt) {
+          EncryptRun(states[portable], data + at, kRun);
+        } else {
+          DecryptRun(states[portable], data + at, data + at, kRun);
+        }
+        const double took = ThreadSeconds() - start;
+        seconds[portable] += took;
+        cycles[portable] += took * clock_hz;
+      }
+    }
+    benchmark::DoNotOptimize(data);
+  }
+  UsePortableLoops(false);
+  const double bytes = static_cast<double>(st.iterations()) * (kBytes / kRun * kRun);
+  st.counters["kernel_cycles/B"] = cycles[0] / bytes;
+  st.counters["portable_cycles/B"] = cycles[1] / bytes;
+  st.counters["kernel/portable"] = seconds[0] / seconds[1];
+}
+BENCHMARK(BM_Alternating<true>)
+    ->Name("BM_EncryptAlternating")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Alternating<false>)
+    ->Name("BM_DecryptAlternating")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // Keys of 16 characters, as the salt passes use: a fresh one each schedule.
 std::vector<String> PassKeys(std::size_t count) {
