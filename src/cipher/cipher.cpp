@@ -154,10 +154,9 @@ struct AfterLast {
 template <Index N, class Next>
 void FillMirror(std::uint16_t* m, const std::uint16_t* perm, Next next) {
   for (Index k = 0; k < N; ++k) {
-    m[2 * k] = perm[k];
-    m[2 * k + 1] = next(perm[k]);
+    m[2 * k] = m[2 * (k + N)] = perm[k];
+    m[2 * k + 1] = m[2 * (k + N) + 1] = next(perm[k]);
   }
-  std::memcpy(m + 2 * N, m, 2 * N * sizeof *m);
 }
 
 template <Index N>
