@@ -167,7 +167,7 @@ void ReadMirror(const std::uint16_t* m, std::uint16_t* perm) {
 // The copy of a state's tables, in the loop's frame; Return writes the entries back and
 // wipes the copy.
 struct Mirrored {
-  std::array<std::uint16_t, kMirrorSize> slots;
+  alignas(64) std::array<std::uint16_t, kMirrorSize> slots;  // no slot across two lines
 
   explicit Mirrored(const CipherState& s) {
     FillMirror<kSize1>(slots.data() + kMirror1, s.perm1.data(), After1{});
