@@ -23,6 +23,24 @@ function(skarnel_module_glob name dir)
   skarnel_module(${name} ${sources})
 endfunction()
 
+# skarnel_cipher_kernels(): adds the cipher's x86-64 assembly kernels to its module when the
+# target is x86-64 with the System V calling convention and ELF objects, and
+# SKARNEL_PORTABLE_CIPHER is off; SKARNEL_CIPHER_X86_64 tells the code. A macro, as languages
+# are enabled at file scope; the C++ compiler assembles the .S file.
+macro(skarnel_cipher_kernels)
+  set(SKARNEL_CIPHER_X86_64 0)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND UNIX AND NOT APPLE
+     AND NOT SKARNEL_PORTABLE_CIPHER)
+    set(SKARNEL_CIPHER_X86_64 1)
+    if(NOT CMAKE_ASM_COMPILER)
+      set(CMAKE_ASM_COMPILER ${CMAKE_CXX_COMPILER})
+    endif()
+    enable_language(ASM)
+    target_sources(skarnel_cipher PRIVATE ${PROJECT_SOURCE_DIR}/src/cipher/kernels_x86_64.S)
+  endif()
+  target_compile_definitions(skarnel_cipher PRIVATE SKARNEL_CIPHER_X86_64=${SKARNEL_CIPHER_X86_64})
+endmacro()
+
 # Modules each subsystem's tests and benchmarks link, lowest first.
 set(SKARNEL_DEPS_base base)
 set(SKARNEL_DEPS_platform base)

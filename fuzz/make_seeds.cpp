@@ -126,6 +126,17 @@ int main(int argc, char** argv) {
   base64_roundtrip.Add(Join(LineLength(-1), samples[7]));
   base64_roundtrip.Add(Join(LineLength(32767), Bytes(3 * 8192, 'x')));
 
+  // Runs of the lengths around the cipher's thresholds and counter wraps, each kind.
+  Corpus cipher_loops(root / "cipher_loops");
+  for (unsigned kind = 0; kind < 4; ++kind) {
+    Bytes seed = Ascii("\x0Bseed cipher key");
+    for (unsigned n : {1u, 3u, 4u, 127u, 128u, 181u, 251u, 463u, 1000u, 5000u}) {
+      seed.insert(seed.end(), {static_cast<std::uint8_t>(kind + 4 * n),
+                               static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)});
+    }
+    cipher_loops.Add(seed);
+  }
+
   Corpus armour_check(root / "armour_check");
   for (const std::string& t :
        {kHeader + kVersion + "Q" + kFooter, kHeader + kVersion + kFooter,

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "cipher/kernels.hpp"
+#include "cipher/reduce.hpp"
 #include "platform/checked.hpp"
-#include "platform/codepage.hpp"
 #include "platform/errors.hpp"
 #include "platform/wipe.hpp"
 
@@ -31,22 +32,19 @@
 // stretches between two wraps of any i counter that need no counter checks, and is bound
 // by the work a byte takes.
 //
+// On x86-64 the runs of at least kMirrorFrom bytes, both directions, go to the assembly
+// kernels (kernels.hpp) on the same mirrored copy: the encrypting chain there is the six
+// loads and two additions alone, and decrypting runs the stages of three bytes side by
+// side. The portable loops below serve every other target and check the kernels.
+//
 // Reductions x mod N of sums below 2N are minimums (see Reduce), which compile to
-// conditional moves: a compare-and-subtract there would become a data-dependent branch.
-// The copies live in the loop's frame, addressed from the stack pointer, and are wiped when
-// the loop ends.
+// conditional moves. The copies live in the loop's frame, addressed from the stack pointer,
+// and are wiped when the loop ends.
 
 namespace skarnel::cipher {
 namespace {
 
 using Index = std::size_t;
-
-// x mod N for 0 <= x < 2N: the smaller of x and x - N, as x - N wraps above x when x < N.
-template <Index N>
-inline Index Reduce(Index x) {
-  const Index y = x - N;
-  return y < x ? y : x;
-}
 
 // Keeps p in a register as computed: the compiler then indexes from it instead of folding
 // its base into the newest operand, which would put an extra addition on the encrypting
@@ -125,22 +123,39 @@ inline Index CompactNext(CipherState& s, Counters& c, Index fb) {
   return (m + n + p) & 0xFF;
 }
 
-// ---- Encrypting: the mirrored working copy. ----
+// ---- The mirrored working copy of the long runs. ----
 
 // Slot pairs (entry, next input), 2N slots a stage, the three stages one after the other.
+// The assembly kernels (kernels_x86_64.S) share this layout.
 constexpr Index kMirror1 = 0;
 constexpr Index kMirror2 = kMirror1 + 4 * kSize1;
 constexpr Index kMirror3 = kMirror2 + 4 * kSize2;
 constexpr Index kMirrorSize = kMirror3 + 4 * kSize3;
-using Mirrored = std::array<std::uint16_t, kMirrorSize>;
+static_assert(kMirror2 * 2 == 3704 && kMirror3 * 2 == 5712, "the kernels' stage offsets");
 
-template <Index N>
-void FillMirror(std::uint16_t* m, const std::uint16_t* perm, const std::uint16_t* next) {
+// x mod N for 0 <= x < 2N in 16 bits, so that the copy loops vectorise.
+template <std::uint16_t N>
+inline std::uint16_t Reduce16(std::uint16_t x) {
+  const std::uint16_t y = static_cast<std::uint16_t>(x - N);
+  return y < x ? y : x;
+}
+
+// The next stage's input of each entry, as kNext holds it, computed.
+struct After1 {
+  std::uint16_t operator()(std::uint16_t e) const { return Reduce16<kSize2>(e & 0xFF); }
+};
+struct After2 {
+  std::uint16_t operator()(std::uint16_t e) const { return Reduce16<kSize3>(e); }
+};
+struct AfterLast {
+  std::uint16_t operator()(std::uint16_t) const { return 0; }
+};
+
+template <Index N, class Next>
+void FillMirror(std::uint16_t* m, const std::uint16_t* perm, Next next) {
   for (Index k = 0; k < N; ++k) {
-    const std::uint16_t e = perm[k];
-    const std::uint16_t x = next ? next[e] : 0;
-    m[2 * k] = m[2 * (k + N)] = e;
-    m[2 * k + 1] = m[2 * (k + N) + 1] = x;
+    m[2 * k] = m[2 * (k + N)] = perm[k];
+    m[2 * k + 1] = m[2 * (k + N) + 1] = next(perm[k]);
   }
 }
 
@@ -148,6 +163,41 @@ template <Index N>
 void ReadMirror(const std::uint16_t* m, std::uint16_t* perm) {
   for (Index k = 0; k < N; ++k) perm[k] = m[2 * k];
 }
+
+// The copy of a state's tables, in the loop's frame; Return writes the entries back and
+// wipes the copy.
+struct Mirrored {
+  alignas(64) std::array<std::uint16_t, kMirrorSize> slots;  // no slot across two lines
+
+  explicit Mirrored(const CipherState& s) {
+    FillMirror<kSize1>(slots.data() + kMirror1, s.perm1.data(), After1{});
+    FillMirror<kSize2>(slots.data() + kMirror2, s.perm2.data(), After2{});
+    FillMirror<kSize3>(slots.data() + kMirror3, s.perm3.data(), AfterLast{});
+  }
+  void Return(CipherState& s) {
+    ReadMirror<kSize1>(slots.data() + kMirror1, s.perm1.data());
+    ReadMirror<kSize2>(slots.data() + kMirror2, s.perm2.data());
+    ReadMirror<kSize3>(slots.data() + kMirror3, s.perm3.data());
+    platform::SecureWipe(slots.data(), sizeof slots);
+  }
+};
+
+// The counters of a state in the kernels' form, and back.
+struct Kernel {
+  KernelCounters c;
+  explicit Kernel(const CipherState& s) : c{s.i1, s.j1, s.i2, s.j2, s.i3, s.j3, s.feedback} {}
+  void Save(CipherState& s) const {
+    s.i1 = static_cast<std::uint16_t>(c[0]);
+    s.j1 = static_cast<std::uint16_t>(c[1]);
+    s.i2 = static_cast<std::uint16_t>(c[2]);
+    s.j2 = static_cast<std::uint16_t>(c[3]);
+    s.i3 = static_cast<std::uint16_t>(c[4]);
+    s.j3 = static_cast<std::uint16_t>(c[5]);
+    s.feedback = static_cast<std::uint8_t>(c[6]);
+  }
+};
+
+// ---- Encrypting: the portable loop on the mirrored copy. ----
 
 // One step of a stage of size N on its mirrored slots p; returns the next stage's input and
 // sets `out` to the output entry.
@@ -184,14 +234,8 @@ inline Index MirroredStep(std::uint16_t* p, Index& i, Index& j, Index x, Index& 
   return pa[2 * t + 1];
 }
 
-void EncryptMirrored(CipherState& s, std::uint8_t* data, std::size_t n) {
-  Mirrored m;
-  FillMirror<kSize1>(m.data() + kMirror1, s.perm1.data(), kNext.after1.data());
-  FillMirror<kSize2>(m.data() + kMirror2, s.perm2.data(), kNext.after2.data());
-  FillMirror<kSize3>(m.data() + kMirror3, s.perm3.data(), nullptr);
-  Counters c(s);
+void PortableEncryptMirrored(std::uint16_t* tab, Counters& c, std::uint8_t* data, std::size_t n) {
   Index fb = c.fb;
-  std::uint16_t* tab = m.data();
   for (std::size_t k = 0; k < n; ++k) {
     Index e1, e2, e3;
     const Index x2 = MirroredStep<kSize1>(tab + kMirror1, c.i1, c.j1, fb, e1);
@@ -203,11 +247,29 @@ void EncryptMirrored(CipherState& s, std::uint8_t* data, std::size_t n) {
     data[k] = static_cast<std::uint8_t>(fb);
   }
   c.fb = fb;
-  c.Save(s);
-  ReadMirror<kSize1>(m.data() + kMirror1, s.perm1.data());
-  ReadMirror<kSize2>(m.data() + kMirror2, s.perm2.data());
-  ReadMirror<kSize3>(m.data() + kMirror3, s.perm3.data());
-  platform::SecureWipe(m.data(), sizeof m);
+}
+
+void EncryptMirrored(CipherState& s, std::uint8_t* data, std::size_t n) {
+  Mirrored m(s);
+  if (NativeLoopsInUse()) {
+    Kernel k(s);
+    NativeEncrypt(m.slots.data(), k.c, data, n);
+    k.Save(s);
+  } else {
+    Counters c(s);
+    PortableEncryptMirrored(m.slots.data(), c, data, n);
+    c.Save(s);
+  }
+  m.Return(s);
+}
+
+// Decrypting with the kernel, on the mirrored copy.
+void DecryptNative(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+  Mirrored m(s);
+  Kernel k(s);
+  NativeDecrypt(m.slots.data(), k.c, src, dst, n);
+  k.Save(s);
+  m.Return(s);
 }
 
 // Below this many bytes, building the mirrored copy costs more than it saves.
@@ -316,36 +378,6 @@ void DecryptOverlapped(CipherState& s, const std::uint8_t* src, std::uint8_t* ds
   w.Return(s);
 }
 
-// ---- The key schedule. ----
-
-// Wipes a local buffer of key bytes when the scope ends, also through an error.
-template <std::size_t N>
-struct WipedBytes {
-  std::array<std::uint8_t, N> b{};
-  ~WipedBytes() { platform::SecureWipe(b.data(), b.size()); }
-};
-
-// Shuffles p (n entries) with bytes[x mod len], the swap index a carried through.
-template <std::size_t N>
-void Shuffle(std::array<std::uint16_t, N>& p, Index& a, const std::uint8_t* bytes,
-             std::size_t len) {
-  for (Index x = 0; x < N; ++x) {
-    a = (a + p[x] + bytes[x % len]) % N;
-    std::swap(p[x], p[a]);
-  }
-}
-
-template <std::size_t N>
-void Identity(std::array<std::uint16_t, N>& p) {
-  for (Index x = 0; x < N; ++x) p[x] = static_cast<std::uint16_t>(x);
-}
-
-// XORs the low 8 bits of the entries into fold[x mod L].
-template <std::size_t N, std::size_t L>
-void Fold(const std::array<std::uint16_t, N>& p, std::array<std::uint8_t, L>& fold) {
-  for (Index x = 0; x < N; ++x) fold[x % L] ^= static_cast<std::uint8_t>(p[x]);
-}
-
 // ---- The byte-array transforms. ----
 
 // Element 0 of the array and the count of elements 0 to the upper bound; raises the errors
@@ -379,44 +411,6 @@ void TransformElements(ByteArray& array, component::Poll& poll, Run run, Percent
 
 }  // namespace
 
-void SetKey(CipherState& s, std::u16string_view key, std::u16string_view pcc) {
-  // Only the first 463 key bytes and 23 PCC bytes can take part.
-  const std::size_t lk = key.size();
-  WipedBytes<kSize1> k;
-  platform::KeyBytesInto(key.substr(0, kSize1), k.b.data());
-
-  Identity(s.perm1);
-  s.i1 = 0;
-  s.j1 = 0;
-  if (lk == 0) platform::RaiseDivisionByZero();  // K[x mod 0]
-
-  Index a = 0;
-  Shuffle(s.perm1, a, k.b.data(), std::min<std::size_t>(lk, kSize1));
-  WipedBytes<17> fold17;
-  Fold(s.perm1, fold17.b);
-
-  Identity(s.perm2);
-  s.i2 = 0;
-  s.j2 = 0;
-  Shuffle(s.perm2, a, fold17.b.data(), fold17.b.size());
-  WipedBytes<23> fold23;
-  Fold(s.perm2, fold23.b);
-
-  if (pcc.size() > 32767) platform::RaiseOverflow();  // its length is an Integer
-  const std::size_t lp = pcc.size();
-  if (lp > 0) {
-    WipedBytes<23> p;
-    platform::KeyBytesInto(pcc.substr(0, 23), p.b.data());
-    for (std::size_t x = 0; x < 23; ++x) fold23.b[x] ^= p.b[x % std::min<std::size_t>(lp, 23)];
-  }
-
-  Identity(s.perm3);
-  Shuffle(s.perm3, a, fold23.b.data(), fold23.b.size());
-  s.j3 = 0;
-  s.i3 = 0;
-  s.feedback = 0;
-}
-
 std::uint8_t NextKeyByte(CipherState& state) {
   Counters c(state);
   const Index k = CompactNext(state, c, c.fb);
@@ -448,6 +442,10 @@ void EncryptRun(CipherState& state, std::uint8_t* data, std::size_t n) {
 }
 
 void DecryptRun(CipherState& state, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+  if (n >= kMirrorFrom && NativeLoopsInUse()) {
+    DecryptNative(state, src, dst, n);
+    return;
+  }
   if (n >= 4) {
     DecryptOverlapped(state, src, dst, n);
     return;

@@ -1,0 +1,336 @@
+// The long runs of both directions on x86-64 (System V), on the mirrored tables laid out
+// in cipher.cpp: 2N slots of 4 bytes a stage (the entry, then the next stage's input for
+// it), the second N repeating the first, the stages at byte offsets 0, 3704 and 5712.
+//
+//   void skarnel_encrypt_mirrored(uint16_t* tables, uint32_t counters[7], uint8_t* data,
+//                                 size_t n);
+//   void skarnel_decrypt_mirrored(uint16_t* tables, uint32_t counters[7],
+//                                 const uint8_t* src, uint8_t* dst, size_t n);
+//
+// counters: i1, j1, i2, j2, i3, j3, feedback, read at the start and written at the end.
+// REQUIRES: n >= 1 encrypting, n >= 2 decrypting; entries and counters below their stage's
+// size; for decrypting, dst equal to src, before it in one buffer, or apart (src[k] is read
+// before dst[k] is written).
+//
+// The state stays in registers; each j is kept as the address of its slot, and the i
+// counters move with the data pointer through stretches in which none of them wraps. A
+// stage step, with a = slot i (i already advanced) and input x:
+//   c = (a + j) mod N   from a and j, known early: off the chain
+//   t = slot c + x      first load on the chain (c + x < 2N: no reduction)
+//   j = (c + x) mod N   beside the chain, for the exchange and the next step
+//   exchange slots i and j in both halves
+//   e = slot a + t      second load on the chain, after the stores that may alias it
+// Reductions are conditional moves, never branches. Encrypting, the sum of the three
+// entries mod 256 is formed in %al with byte additions, and the ciphertext byte in %al
+// (upper bits zero) is the next input of the first stage: the chain is six loads and two
+// additions a byte. Decrypting feeds back the input, so bytes depend on each other only
+// through the counters and the tables; its loop runs the stages of three bytes side by side.
+
+        .set    N1, 463
+        .set    N2, 251
+        .set    N3, 181
+        .set    OFF1, 0
+        .set    OFF2, 8 * N1
+        .set    OFF3, OFF2 + 8 * N2
+
+// Frame, above the six saved registers. Within a stretch the i counters wait in the frame,
+// already set to their values at its end.
+        .set    F_COUNTERS, 0
+        .set    F_END, 8
+        .set    F_LIMIT1, 16
+        .set    F_LIMIT2, 24
+        .set    F_LIMIT3, 32
+        .set    F_DELTA, 40
+        .set    F_I1, 48
+        .set    F_I2, 56
+        .set    F_I3, 64
+        .set    F_STRETCH_END, 72
+        .set    F_SLOT, 80
+        .set    F_SIZE, 88
+
+// Registers across the loop:
+//   %rdi tables, %rdx data (or src), %r8/%r9/%r10 the slot i addresses of the three stages
+//   less four times %rdx (slot i is at (%r8,%rdx,4)), %r11/%r12/%r13 the slot addresses of
+//   j1/j2/j3, %al the feedback then the key sum, %rcx the next stage's input.
+// Scratch within a step: %esi slot a, %rbx slot c address, %rbp slot a address, %r14d slot t,
+// %r15d t.
+
+// One stage step. n: the stage's size; q: its slot i address less 4 %rdx; j: its j slot
+// address; x: the register holding its input; limit: the frame slot of the address one past
+// its first half.
+.macro STEP n, q, j, x, limit
+        movl    (\q,%rdx,4), %esi               // slot a
+        movzwl  %si, %ebx
+        leaq    (%rdi,%rbx,4), %rbp
+        leaq    (\j,%rbx,4), %rbx               // &slot a + j
+        leaq    -4*\n(%rbx), %r15
+        cmpq    \limit(%rsp), %rbx
+        cmovaeq %r15, %rbx                      // &slot c
+        movl    (%rbx,\x,4), %r14d              // slot t
+        movzwl  (%rbx,\x,4), %r15d              // t
+        leaq    (%rbx,\x,4), \j
+        leaq    -4*\n(\j), %rbx
+        cmpq    \limit(%rsp), \j
+        cmovaeq %rbx, \j                        // &slot j
+        movl    %r14d, (\q,%rdx,4)
+        movl    %r14d, 4*\n(\q,%rdx,4)
+        movl    %esi, (\j)
+        movl    %esi, 4*\n(\j)
+.endm
+
+// The key byte of a step: %al = e1 + e2 + e3 mod 256, %rcx = the input of the next stage.
+// %rbp is the table of the stage plus 4a: each stage's offset goes into the displacement.
+.macro KEY_BYTE
+        STEP    N1, %r8, %r11, %rax, F_LIMIT1
+        movzwl  OFF1+2(%rbp,%r15,4), %ecx
+        movzbl  OFF1(%rbp,%r15,4), %eax
+        STEP    N2, %r9, %r12, %rcx, F_LIMIT2
+        movzwl  OFF2+2(%rbp,%r15,4), %ecx
+        addb    OFF2(%rbp,%r15,4), %al
+        STEP    N3, %r10, %r13, %rcx, F_LIMIT3
+        addb    OFF3(%rbp,%r15,4), %al
+.endm
+
+// Starts a stretch for one stage: its next slot i (0 after N - 1), the stretch length in
+// %r14 lowered to the slots left before the wrap, q for the stretch, and the counter at the
+// stretch's end less the length (the length is added once known).
+.macro STRETCH off, n, islot, q
+        movl    \islot(%rsp), %esi
+        incl    %esi
+        cmpl    $\n, %esi
+        sbbl    %ebx, %ebx
+        andl    %ebx, %esi                      // next i
+        movl    $\n, %ebx
+        subl    %esi, %ebx
+        cmpq    %rbx, %r14
+        cmovaq  %rbx, %r14
+        leaq    \off(%rdi,%rsi,4), \q
+        subq    %r15, \q
+        decl    %esi
+        movl    %esi, \islot(%rsp)
+.endm
+
+// Chooses the next stretch: no i counter wraps within it.
+.macro NEXT_STRETCH
+        movq    F_END(%rsp), %r14
+        subq    %rdx, %r14
+        leaq    (,%rdx,4), %r15
+        STRETCH OFF1, N1, F_I1, %r8
+        STRETCH OFF2, N2, F_I2, %r9
+        STRETCH OFF3, N3, F_I3, %r10
+        addl    %r14d, F_I1(%rsp)
+        addl    %r14d, F_I2(%rsp)
+        addl    %r14d, F_I3(%rsp)
+        addq    %rdx, %r14
+        movq    %r14, F_STRETCH_END(%rsp)
+.endm
+
+// Saves the registers, builds the frame and loads the counters from %rsi; the end of the
+// data from %rdx + the count in \count.
+.macro ENTER count
+        pushq   %rbx
+        pushq   %rbp
+        pushq   %r12
+        pushq   %r13
+        pushq   %r14
+        pushq   %r15
+        subq    $F_SIZE, %rsp
+        movq    %rsi, F_COUNTERS(%rsp)
+        leaq    (%rdx,\count), %rax
+        movq    %rax, F_END(%rsp)
+        leaq    OFF1+4*N1(%rdi), %rax
+        movq    %rax, F_LIMIT1(%rsp)
+        leaq    OFF2+4*N2(%rdi), %rax
+        movq    %rax, F_LIMIT2(%rsp)
+        leaq    OFF3+4*N3(%rdi), %rax
+        movq    %rax, F_LIMIT3(%rsp)
+        movl    0(%rsi), %eax
+        movq    %rax, F_I1(%rsp)
+        movl    8(%rsi), %eax
+        movq    %rax, F_I2(%rsp)
+        movl    16(%rsi), %eax
+        movq    %rax, F_I3(%rsp)
+        movl    4(%rsi), %r11d
+        leaq    OFF1(%rdi,%r11,4), %r11
+        movl    12(%rsi), %r12d
+        leaq    OFF2(%rdi,%r12,4), %r12
+        movl    20(%rsi), %r13d
+        leaq    OFF3(%rdi,%r13,4), %r13
+        movl    24(%rsi), %eax
+.endm
+
+// Writes the counters and the feedback (%al) back, restores the registers and returns.
+.macro LEAVE
+        movq    F_COUNTERS(%rsp), %rsi
+        movl    F_I1(%rsp), %ecx
+        movl    %ecx, 0(%rsi)
+        subq    %rdi, %r11
+        shrq    $2, %r11
+        movl    %r11d, 4(%rsi)
+        movl    F_I2(%rsp), %ecx
+        movl    %ecx, 8(%rsi)
+        leaq    -OFF2(%r12), %r12
+        subq    %rdi, %r12
+        shrq    $2, %r12
+        movl    %r12d, 12(%rsi)
+        movl    F_I3(%rsp), %ecx
+        movl    %ecx, 16(%rsi)
+        leaq    -OFF3(%r13), %r13
+        subq    %rdi, %r13
+        shrq    $2, %r13
+        movl    %r13d, 20(%rsi)
+        movzbl  %al, %eax
+        movl    %eax, 24(%rsi)
+        addq    $F_SIZE, %rsp
+        popq    %r15
+        popq    %r14
+        popq    %r13
+        popq    %r12
+        popq    %rbp
+        popq    %rbx
+        ret
+.endm
+
+        .text
+
+        .globl  skarnel_encrypt_mirrored
+        .type   skarnel_encrypt_mirrored, @function
+        .p2align 5
+skarnel_encrypt_mirrored:
+        ENTER   %rcx
+2:
+        NEXT_STRETCH
+        .p2align 5
+1:
+        KEY_BYTE
+        xorb    (%rdx), %al                     // the ciphertext byte, the next feedback
+        movb    %al, (%rdx)
+        incq    %rdx
+        cmpq    F_STRETCH_END(%rsp), %rdx
+        jne     1b
+        cmpq    F_END(%rsp), %rdx
+        jne     2b
+        LEAVE
+        .size   skarnel_encrypt_mirrored, .-skarnel_encrypt_mirrored
+
+// ---- Decrypting, three bytes at a time in the stages. ----
+//
+// Iteration v (%rdx = src + v) runs stage 3 of byte v - 2, stage 2 of byte v - 1 and stage
+// 1 of byte v, each with an input made an iteration before, so no step waits on another of
+// its iteration. Carried in registers: %eax the slot stage 1 gave for byte v - 1 (e1, and
+// the next input above bit 16), %ecx the slot stage 2 gave for byte v - 2 with e1 added
+// (e1 + e2 in the low byte, the next input above bit 16). The first two iterations and the
+// last two run the stages that have a byte, with their counters advanced one by one.
+
+// A step up to its exchange of slot i, with slot a in %esi and the input in x: leaves slot t
+// in %r14d, t in %r15d and j advanced and stored; the caller stores slot t into slot i.
+.macro STEP_CORE n, j, x, limit
+        movzwl  %si, %ebx
+        leaq    (\j,%rbx,4), %rbx               // &slot a + j
+        leaq    -4*\n(%rbx), %r15
+        cmpq    \limit(%rsp), %rbx
+        cmovaeq %r15, %rbx                      // &slot c
+        movl    (%rbx,\x,4), %r14d              // slot t
+        movzwl  (%rbx,\x,4), %r15d              // t
+        leaq    (%rbx,\x,4), \j
+        leaq    -4*\n(\j), %rbx
+        cmpq    \limit(%rsp), \j
+        cmovaeq %rbx, \j                        // &slot j
+        movl    %esi, (\j)
+        movl    %esi, 4*\n(\j)
+.endm
+
+// A step within a stretch; leaves a + t in %rbx.
+.macro QSTEP off, n, q, islot, j, x, limit
+        movl    (\q,%rdx,4), %esi               // slot a
+        STEP_CORE \n, \j, \x, \limit
+        movl    %r14d, (\q,%rdx,4)
+        movl    %r14d, 4*\n(\q,%rdx,4)
+        movzwl  %si, %ebx
+        addl    %r15d, %ebx
+.endm
+
+// A step at the pipeline's edges, its counter advanced in the frame; leaves a + t in %rbx.
+.macro ESTEP off, n, q, islot, j, x, limit
+        movl    \islot(%rsp), %r14d
+        incl    %r14d
+        cmpl    $\n, %r14d
+        sbbl    %ebx, %ebx
+        andl    %ebx, %r14d                     // i = (i + 1) mod n
+        movl    %r14d, \islot(%rsp)
+        leaq    \off(%rdi,%r14,4), %r14
+        movq    %r14, F_SLOT(%rsp)
+        movl    (%r14), %esi                    // slot a
+        STEP_CORE \n, \j, \x, \limit
+        movq    F_SLOT(%rsp), %rbx
+        movl    %r14d, (%rbx)
+        movl    %r14d, 4*\n(%rbx)
+        movzwl  %si, %ebx
+        addl    %r15d, %ebx
+.endm
+
+// Stage 3 of byte v - 2: writes its plain byte.
+.macro STAGE3 form
+        movl    %ecx, %ebp
+        shrl    $16, %ebp
+        \form   OFF3, N3, %r10, F_I3, %r13, %rbp, F_LIMIT3
+        addb    OFF3(%rdi,%rbx,4), %cl
+        xorb    -2(%rdx), %cl
+        movq    F_DELTA(%rsp), %rbp
+        movb    %cl, -2(%rdx,%rbp)
+.endm
+
+// Stage 2 of byte v - 1.
+.macro STAGE2 form
+        movl    %eax, %ebp
+        shrl    $16, %ebp
+        \form   OFF2, N2, %r9, F_I2, %r12, %rbp, F_LIMIT2
+        movl    OFF2(%rdi,%rbx,4), %ecx
+        addw    %ax, %cx
+.endm
+
+// Stage 1 of byte v, its input in %ebp.
+.macro STAGE1 form
+        \form   OFF1, N1, %r8, F_I1, %r11, %rbp, F_LIMIT1
+        movl    OFF1(%rdi,%rbx,4), %eax
+.endm
+
+        .globl  skarnel_decrypt_mirrored
+        .type   skarnel_decrypt_mirrored, @function
+        .p2align 5
+skarnel_decrypt_mirrored:
+        subq    %rdx, %rcx                      // dst - src
+        ENTER   %r8
+        movq    %rcx, F_DELTA(%rsp)
+        movl    %eax, %ebp                      // the feedback
+        STAGE1  ESTEP
+        incq    %rdx
+        STAGE2  ESTEP
+        movzbl  -1(%rdx), %ebp
+        STAGE1  ESTEP
+        incq    %rdx
+        cmpq    F_END(%rsp), %rdx
+        je      3f
+2:
+        NEXT_STRETCH
+        .p2align 5
+1:
+        STAGE3  QSTEP
+        STAGE2  QSTEP
+        movzbl  -1(%rdx), %ebp
+        STAGE1  QSTEP
+        incq    %rdx
+        cmpq    F_STRETCH_END(%rsp), %rdx
+        jne     1b
+        cmpq    F_END(%rsp), %rdx
+        jne     2b
+3:
+        STAGE3  ESTEP
+        STAGE2  ESTEP
+        incq    %rdx
+        movzbl  -2(%rdx), %eax                  // the last ciphertext byte, the feedback
+        STAGE3  ESTEP
+        LEAVE
+        .size   skarnel_decrypt_mirrored, .-skarnel_decrypt_mirrored
+
+        .section .note.GNU-stack,"",@progbits

@@ -1,0 +1,192 @@
+// The assembly kernels and the portable loops against the plain transcription, run for run,
+// and the choice between them. SKARNEL_CIPHER=portable makes the whole test program use
+// the portable loops (CTest runs it once each way); the tests here run both regardless.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "cipher/cipher.hpp"
+#include "cipher/kernels.hpp"
+#include "cipher/reference.hpp"
+#include "component/poll.hpp"
+
+namespace skarnel::cipher {
+namespace {
+
+bool PortableAsked() {
+  const char* value = std::getenv("SKARNEL_CIPHER");
+  return value != nullptr && std::string_view(value) == "portable";
+}
+
+// Applies SKARNEL_CIPHER before any test runs.
+const bool kChosen = [] {
+  UsePortableLoops(PortableAsked());
+  return true;
+}();
+
+// Uses one kind of loop for its scope, then the choice made for the program again.
+class LoopsFor {
+ public:
+  explicit LoopsFor(bool portable) { UsePortableLoops(portable); }
+  ~LoopsFor() { UsePortableLoops(PortableAsked()); }
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes RandomBytes(std::mt19937& rng, std::size_t n) {
+  Bytes b(n);
+  for (auto& x : b) x = static_cast<std::uint8_t>(rng());
+  return b;
+}
+
+String RandomKey(std::mt19937& rng) {
+  String key(1 + rng() % 40, u'\0');
+  for (auto& c : key) c = static_cast<char16_t>(rng() % 256);
+  return key;
+}
+
+bool Same(const CipherState& s, const reference::State& r) {
+  for (unsigned k = 0; k < kSize1; ++k) {
+    if (s.perm1[k] != r.perm1[k]) return false;
+  }
+  for (unsigned k = 0; k < kSize2; ++k) {
+    if (s.perm2[k] != r.perm2[k]) return false;
+  }
+  for (unsigned k = 0; k < kSize3; ++k) {
+    if (s.perm3[k] != r.perm3[k]) return false;
+  }
+  return s.i1 == r.i1 && s.j1 == r.j1 && s.i2 == r.i2 && s.j2 == r.j2 && s.i3 == r.i3 &&
+         s.j3 == r.j3 && s.feedback == r.feedback;
+}
+
+TEST(Loops, TheChoiceTakesEffect) {
+  EXPECT_EQ(NativeLoopsInUse(), NativeLoopsBuilt() && !PortableAsked());
+  {
+    LoopsFor portable(true);
+    EXPECT_FALSE(NativeLoopsInUse());
+  }
+  {
+    LoopsFor native(false);
+    EXPECT_EQ(NativeLoopsInUse(), NativeLoopsBuilt());
+  }
+  EXPECT_EQ(NativeLoopsInUse(), NativeLoopsBuilt() && !PortableAsked());
+}
+
+// Every run length from 0 to 600 (the short paths, the copy's threshold, wraps of all three
+// i counters at every offset) and some long ones, each direction, from states advanced by a
+// random amount, on both kinds of loop: bytes and state equal the transcription's.
+TEST(Loops, EveryLengthBothWaysBothLoops) {
+  for (bool portable : {false, true}) {
+    LoopsFor loops(portable);
+    std::mt19937 rng(portable ? 31 : 37);
+    const String key = RandomKey(rng);
+    CipherState fast;
+    SetKey(fast, key, u"loops");
+    reference::State ref;
+    reference::SetKey(ref, key, u"loops");
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 600; ++n) lengths.push_back(n);
+    for (std::size_t n : {4999u, 5000u, 5001u, 20011u}) lengths.push_back(n);
+    for (std::size_t n : lengths) {
+      SCOPED_TRACE(testing::Message() << (portable ? "portable" : "as built") << " length " << n);
+      const bool decrypt = rng() % 2 == 1;
+      const Bytes input = RandomBytes(rng, n);
+      Bytes expected = input;
+      for (auto& b : expected) {
+        b = decrypt ? reference::DecryptByte(ref, b) : reference::EncryptByte(ref, b);
+      }
+      Bytes got = input;
+      if (decrypt) {
+        DecryptRun(fast, got.data(), got.data(), n);
+      } else {
+        EncryptRun(fast, got.data(), n);
+      }
+      ASSERT_EQ(got, expected);
+      ASSERT_TRUE(Same(fast, ref));
+    }
+  }
+}
+
+// Decrypting from one buffer into another and into the front of its own buffer.
+TEST(Loops, DecryptApartAndShifted) {
+  for (bool portable : {false, true}) {
+    LoopsFor loops(portable);
+    std::mt19937 rng(41);
+    const String key = RandomKey(rng);
+    for (std::size_t shift : {0u, 1u, 7u, 300u}) {
+      SCOPED_TRACE(testing::Message()
+                   << (portable ? "portable" : "as built") << " shift " << shift);
+      const Bytes cipher = RandomBytes(rng, 3000);
+      reference::State ref;
+      reference::SetKey(ref, key, u"");
+      Bytes expected = cipher;
+      for (auto& b : expected) b = reference::DecryptByte(ref, b);
+
+      CipherState apart;
+      SetKey(apart, key, u"");
+      Bytes out(cipher.size());
+      DecryptRun(apart, cipher.data(), out.data(), cipher.size());
+      EXPECT_EQ(out, expected);
+      EXPECT_TRUE(Same(apart, ref));
+
+      CipherState shifted;
+      SetKey(shifted, key, u"");
+      Bytes buffer(shift, 0xEE);
+      buffer.insert(buffer.end(), cipher.begin(), cipher.end());
+      DecryptRun(shifted, buffer.data() + shift, buffer.data(), cipher.size());
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()));
+      EXPECT_TRUE(Same(shifted, ref));
+    }
+  }
+}
+
+// The byte-array transforms stopped at each poll: the bytes up to that index transformed as
+// the transcription does, the rest untouched, the state advanced by exactly those bytes.
+TEST(Loops, AbortAtEachPollBothWaysBothLoops) {
+  for (bool portable : {false, true}) {
+    LoopsFor loops(portable);
+    std::mt19937 rng(43);
+    const String key = RandomKey(rng);
+    const Bytes input = RandomBytes(rng, 17000);
+    for (bool encode : {true, false}) {
+      for (int stop_at = 1; stop_at <= 5; ++stop_at) {  // the 5th poll never comes: no abort
+        SCOPED_TRACE(testing::Message() << (portable ? "portable" : "as built")
+                                        << (encode ? " encode" : " decode") << " poll " << stop_at);
+        Integer last_progress = 0;
+        Boolean abort = kFalse;
+        int yields = 0;
+        HostHooks hooks{nullptr, nullptr,
+                        [&] {
+                          if (++yields == stop_at) abort = kTrue;
+                        },
+                        nullptr};
+        component::Poll poll(last_progress, abort, hooks);
+        CipherState s;
+        SetKey(s, key, u"abort");
+        ByteArray array(input);
+        if (encode) {
+          EncodeByteArray(s, array, poll);
+        } else {
+          DecodeByteArray(s, array, poll);
+        }
+        const std::size_t done = stop_at <= 4 ? (stop_at - 1) * 5000u + 1 : input.size();
+        reference::State ref;
+        reference::SetKey(ref, key, u"abort");
+        Bytes expected = input;
+        for (std::size_t k = 0; k < done; ++k) {
+          expected[k] = encode ? reference::EncryptByte(ref, expected[k])
+                               : reference::DecryptByte(ref, expected[k]);
+        }
+        EXPECT_EQ(array.bytes(), expected);
+        EXPECT_TRUE(Same(s, ref));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace skarnel::cipher
