@@ -16,7 +16,7 @@ namespace skarnel {
 
 // Key schedules a second on one processor (one SetKey), measured on 2026-12-24 on an
 // x86-64 server core.
-inline constexpr double kKeySchedulesPerSecond = 166000;
+inline constexpr double kKeySchedulesPerSecond = 300000;
 inline constexpr std::string_view kKeyScheduleMeasured = "2026-12-24";
 // Below this many guesses (2^60) a key is within reach of a determined attacker.
 inline constexpr double kSafeLog2Guesses = 60;

@@ -94,7 +94,7 @@ TEST_F(Keys, KeyCheckGivesVerdictAndQuality) {
                         Case{"aB3$e", 0, "accepted, quality 38 of 100\n"},
                         Case{"aaaaaa", 3, "refused, quality 0 of 100"}}) {
     const Outcome run = Tool({"key", "check"}, "", {std::string("SKARNEL_KEY=") + c.key});
-    EXPECT_EQ(run.status, c.status) << c.key;
+    EXPECT_EQ(run.status, c.status) << c.verdict;
     EXPECT_THAT(run.out, HasSubstr(c.verdict));
     EXPECT_THAT(run.out + run.err, Not(HasSubstr(c.key)));
   }
@@ -146,16 +146,18 @@ TEST_F(Keys, KeyCheckEstimatesTheGuessingTime) {
     const char* duration;
     const char* verdict;
   };
-  for (const Case& c : {Case{"qwert", "about 1 minute", "weak"}, Case{"Pa55word", "years", "weak"},
-                        Case{"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", "10^", "strong"}}) {
+  for (const Case& c :
+       {Case{"qwert", "about 40 seconds", "weak"}, Case{"Pa55word", "years", "weak"},
+        Case{"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", "10^", "strong"}}) {
     const Outcome text = Tool({"key", "check"}, "", {std::string("SKARNEL_KEY=") + c.key});
-    EXPECT_THAT(text.out, HasSubstr("on one processor")) << c.key;
-    EXPECT_THAT(text.out, HasSubstr(c.duration)) << c.key;
-    EXPECT_THAT(text.out, HasSubstr(std::string("\n") + c.verdict + ":")) << c.key;
+    EXPECT_THAT(text.out, HasSubstr("on one processor")) << c.duration;
+    EXPECT_THAT(text.out, HasSubstr(c.duration)) << c.duration;
+    EXPECT_THAT(text.out, HasSubstr(std::string("\n") + c.verdict + ":")) << c.duration;
     const Outcome json =
         Tool({"key", "check", "--json"}, "", {std::string("SKARNEL_KEY=") + c.key});
-    EXPECT_THAT(json.out, HasSubstr(std::string("\"verdict\":\"") + c.verdict + "\"")) << c.key;
-    EXPECT_THAT(json.out, StartsWith("{\"name\":\"SKARNEL_KEY\",\"accepted\":true,")) << c.key;
+    EXPECT_THAT(json.out, HasSubstr(std::string("\"verdict\":\"") + c.verdict + "\""))
+        << c.duration;
+    EXPECT_THAT(json.out, StartsWith("{\"name\":\"SKARNEL_KEY\",\"accepted\":true,")) << c.duration;
     EXPECT_THAT(json.out + text.out, Not(HasSubstr(c.key)));
     EXPECT_EQ(Tool({"key", "check", "-q"}, "", {std::string("SKARNEL_KEY=") + c.key}).out, "");
   }
