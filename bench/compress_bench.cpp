@@ -16,6 +16,7 @@
 
 #include "component/poll.hpp"
 #include "compress/he3.hpp"
+#include "compress/he3_buffer.hpp"
 
 namespace {
 
@@ -121,10 +122,11 @@ class TableDecoder {
     }
   }
 
-  // Decodes into `out`, which is resized to the block's length. A bit buffer holds 56 to 63
-  // bits after each refill, enough for four lookups.
-  void Decode(Bytes& out) const {
-    out.resize(n_ + 12);
+  // The block's bytes, in a buffer allocated as HuffmanDecode allocates its own, so that the
+  // two differ in decoding only. A bit buffer holds 56 to 63 bits after each refill, enough
+  // for four lookups.
+  Bytes Decode() const {
+    Bytes out = skarnel::he3::NewBuffer(n_ + 12);
     std::size_t produced = 0;
     const std::uint8_t* p = data_.data();
     std::uint64_t bits = 0;
@@ -147,6 +149,7 @@ class TableDecoder {
       }
     }
     out.resize(n_);
+    return out;
   }
 
  private:
@@ -230,7 +233,6 @@ void BM_Decode(benchmark::State& state) {
   skarnel::he3::HuffmanEncode(block, static_cast<Long>(kSize), host.poll);
   const TableDecoder table(block);
   Bytes buffer;
-  Bytes plain;
   double library_seconds = 0;
   double table_seconds = 0;
   for (auto _ : state) {
@@ -240,7 +242,7 @@ void BM_Decode(benchmark::State& state) {
     skarnel::he3::HuffmanDecode(buffer, static_cast<Long>(block.size()), host.poll, status);
     benchmark::DoNotOptimize(buffer.data());
     const auto middle = Clock::now();
-    table.Decode(plain);
+    const Bytes plain = table.Decode();
     benchmark::DoNotOptimize(plain.data());
     const auto end = Clock::now();
     if (status != 0 || buffer != input || plain != input) state.SkipWithError("round trip failed");

@@ -11,7 +11,7 @@ DataDecoder::DataDecoder(const NodeTable& nodes, Long node_count, const std::uin
                          std::int64_t readable, std::int64_t first_bit, std::uint8_t* out,
                          std::int64_t capacity, std::int64_t target)
     : block_(block),
-      fast_limit_(8 * (readable - 8)),
+      readable_(readable),
       out_(out),
       capacity_(capacity),
       target_(target),
@@ -75,34 +75,65 @@ bool DataDecoder::DecodeWholeBytes(std::int64_t end_bit) {
   return count_ == target_;
 }
 
+// Table lookups from `bit` (a code boundary) while they stay clear of end_bit, of the
+// readable bytes and of the output's end; stops early at an entry of 0. Loads reach at most
+// two bytes past end_bit's byte, so bytes that are not yet final are never read further.
+//
+// The bit buffer holds the stream bits [8 * (p - block) - avail, 8 * (p - block)) in its
+// low `avail` bits; the bits above them are the stream's next bits or 0, so a refill can OR
+// the next 8 bytes in at `avail` (the refill scheme of branchless bit readers).
+void DataDecoder::DecodeByTable(std::int64_t end_bit, std::int64_t& bit,
+                                std::int64_t& count) const {
+  constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
+  constexpr int kMostBits = kLookupsPerRefill * kTableBits;
+  constexpr int kMostBytes = kLookupsPerRefill * kCodesPerEntry;
+  const std::uint8_t* const block = block_;
+  const std::uint32_t* const table = table_.data();
+  // A load at p reads bytes p to p + 7.
+  const std::int64_t load_end = std::min(readable_, (end_bit >> 3) + 2) - 8;
+  const std::int64_t bit_end = end_bit - kMostBits;
+  // Four stores of four bytes after at most 12 bytes.
+  const std::int64_t out_end = capacity_ - kMostBytes - 1;
+  if (bit > bit_end || (bit >> 3) > load_end || count > out_end) return;
+
+  const std::uint8_t* p = block + (bit >> 3);
+  std::uint64_t bits = Load64(p) >> (bit & 7);
+  auto avail = static_cast<unsigned>(64 - (bit & 7));
+  p += 8;
+  std::uint8_t* const out = out_;
+  std::uint8_t* o = out + count;
+  for (;;) {
+    std::uint32_t entry = 0;
+    for (int lookup = 0; lookup < kLookupsPerRefill; ++lookup) {
+      entry = table[bits & kMask];
+      Store32(o, entry >> 8);
+      o += (entry >> 6) & 3;
+      bits >>= entry & 63;
+      avail -= entry & 63;
+    }
+    // An entry of 0 repeats itself to the group's end.
+    if (entry == 0 || o - out > out_end || p - block > load_end ||
+        8 * (p - block) - avail > bit_end) {
+      break;
+    }
+    bits |= Load64(p) << avail;
+    p += (63 - avail) >> 3;
+    avail |= 56;
+  }
+  bit = 8 * (p - block) - avail;
+  count = o - out;
+}
+
 bool DataDecoder::DecodeUntil(std::int64_t end_bit) {
   if (whole_bytes_) return DecodeWholeBytes(end_bit);
-  // Locals, so that stores through the output do not force reloads.
   const std::uint8_t* const block = block_;
   std::uint8_t* const out = out_;
-  const std::uint32_t* const table = table_.data();
-  const std::int64_t capacity = capacity_;
-  constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
-  constexpr int kMostBytes = kLookupsPerLoad * kCodesPerEntry;
-  const std::int64_t fast_end = std::min(end_bit - kLookupsPerLoad * kTableBits, fast_limit_);
   std::int64_t bit = bit_;
   std::int64_t count = count_;
   int node = node_;
 
   for (;;) {
-    while (node == 0 && bit <= fast_end && count + kMostBytes + 1 <= capacity) {
-      std::uint64_t window = Load64(block + (bit >> 3)) >> (bit & 7);
-      int lookup = 0;
-      for (; lookup < kLookupsPerLoad; ++lookup) {
-        const std::uint32_t entry = table[window & kMask];
-        if (entry == 0) break;
-        Store32(out + count, entry >> 8);
-        count += (entry >> 6) & 3;
-        window >>= entry & 63;
-        bit += entry & 63;
-      }
-      if (lookup < kLookupsPerLoad) break;
-    }
+    if (node == 0) DecodeByTable(end_bit, bit, count);
     if (bit >= end_bit) break;
     // One code, or its part before end_bit, one bit at a time.
     do {

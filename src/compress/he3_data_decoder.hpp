@@ -31,26 +31,30 @@ class DataDecoder {
   std::int64_t produced() const { return count_; }
 
  private:
-  static constexpr int kTableBits = 12;
+  // 13 bits hold three codes of English text more often than 12, and the table (32 KiB)
+  // still stays in the first-level cache. Four lookups take at most 52 bits, and the bit
+  // buffer holds at least 56 after each refill.
+  static constexpr int kTableBits = 13;
   static constexpr int kCodesPerEntry = 3;
-  static constexpr int kLookupsPerLoad = 4;
+  static constexpr int kLookupsPerRefill = 4;
 
   void BuildTables();
   void FillSingle(std::vector<std::uint16_t>& single, int node, int depth, std::uint32_t code);
   bool DecodeWholeBytes(std::int64_t end_bit);
+  void DecodeByTable(std::int64_t end_bit, std::int64_t& bit, std::int64_t& count) const;
 
   std::array<std::array<Integer, 2>, kNodeTableSize> child_;
   std::array<Integer, kNodeTableSize> symbol_;
   // Entry for the next kTableBits bits at a code boundary: the bits its codes take in bits
   // 0-5, their number (up to three) in bits 6-7, the decoded bytes in bits 8-31; 0 when
-  // the first code needs the tree walk.
+  // the first code needs the tree walk, so that a lookup of it changes nothing.
   std::vector<std::uint32_t> table_;
   // Set when every path of 8 bits ends at a byte value: each data byte is then one code.
   bool whole_bytes_ = false;
   std::array<std::uint8_t, 256> byte_map_{};
 
   const std::uint8_t* block_;
-  std::int64_t fast_limit_;
+  std::int64_t readable_;
   std::uint8_t* out_;
   std::int64_t capacity_;
   std::int64_t target_;
