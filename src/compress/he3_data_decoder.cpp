@@ -166,9 +166,10 @@ bool DataDecoder::DecodeTwoLanes(std::int64_t end_bit, std::int64_t& bit, std::i
   const std::int64_t half = std::min<std::int64_t>((end_bit - bit) / 2, kLaneBits);
   const std::int64_t start = bit + half;
   const std::int64_t stop = std::min(end_bit, start + half);
-  if (lane_out_.empty()) {
-    lane_out_.resize(kLaneBits + 2 * kLookupsPerRefill * kCodesPerEntry);
-    boundaries_.resize(kLaneBits + 2);
+  // Each boundary but the last follows at least one bit, and so does each byte.
+  if (boundaries_.size() < static_cast<std::size_t>(half) + 2) {
+    boundaries_.resize(static_cast<std::size_t>(half) + 2);
+    lane_out_.resize(static_cast<std::size_t>(half) + 2 * kLookupsPerRefill * kCodesPerEntry);
   }
   const std::uint8_t* const block = block_;
   const std::uint32_t* const table = table_.data();

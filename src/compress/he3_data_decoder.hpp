@@ -43,8 +43,9 @@ class DataDecoder {
   static constexpr int kTableBits = 13;
   static constexpr int kCodesPerEntry = 3;
   static constexpr int kLookupsPerRefill = 4;
-  // Most bits of one lane of a stretch; stretches under kMinLanesBits take one lane.
-  static constexpr int kLaneBits = 32768;
+  // Most bits of one lane of a stretch, so that the 80000 bits between two polls make one
+  // stretch; stretches under kMinLanesBits take one lane.
+  static constexpr int kLaneBits = 40960;
   static constexpr int kMinLanesBits = 8192;
   // Codes the first lane walks past the second lane's start to meet its boundaries.
   static constexpr int kMostCodesToMeet = 64;
@@ -79,7 +80,7 @@ class DataDecoder {
   // Set when every path of 8 bits ends at a byte value: each data byte is then one code.
   bool whole_bytes_ = false;
   std::array<std::uint8_t, 256> byte_map_{};
-  // The second lane's bytes and code boundaries, allocated at the first long stretch.
+  // The second lane's bytes and code boundaries, grown to the longest stretch's needs.
   std::vector<std::uint8_t> lane_out_;
   std::vector<Boundary> boundaries_;
 
