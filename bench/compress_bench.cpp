@@ -2,8 +2,8 @@
 // uncompressed data (10^6 bytes a second), the block included in neither direction.
 //
 // BM_Decode also times, on the same blocks, a plain table decoder (below) that gives up to
-// three bytes a lookup: "table MB/s" is its figure and "vs table" the library's figure
-// divided by it.
+// three bytes a lookup, its tables built beforehand: "table MB/s" is its figure and
+// "vs table" the library's figure divided by it.
 #include <benchmark/benchmark.h>
 
 #include <array>
