@@ -11,7 +11,7 @@ DataDecoder::DataDecoder(const NodeTable& nodes, Long node_count, const std::uin
                          std::int64_t readable, std::int64_t first_bit, std::uint8_t* out,
                          std::int64_t capacity, std::int64_t target)
     : block_(block),
-      fast_limit_(8 * (readable - 8)),
+      readable_(readable),
       out_(out),
       capacity_(capacity),
       target_(target),
@@ -75,33 +75,180 @@ bool DataDecoder::DecodeWholeBytes(std::int64_t end_bit) {
   return count_ == target_;
 }
 
+// A reader of the data section at a code boundary, with its output.
+//
+// The bit buffer holds the stream bits [8 * (p - block) - avail, 8 * (p - block)) in its
+// low `avail` bits; the bits above them are the stream's next bits or 0, so a refill can OR
+// the next 8 bytes in at `avail` (the refill scheme of branchless bit readers). After each
+// refill it holds at least 56 bits, enough for the lookups of one group.
+struct DataDecoder::Lane {
+  Lane(const std::uint8_t* block, std::int64_t bit, std::uint8_t* out)
+      : p(block + (bit >> 3) + 7),
+        bits(Load64(block + (bit >> 3)) >> (bit & 7)),
+        avail(56 - static_cast<unsigned>(bit & 7)),
+        o(out) {}
+
+  std::int64_t Bit(const std::uint8_t* block) const { return 8 * (p - block) - avail; }
+
+  bool CanGroup(const std::uint8_t* block, const std::uint8_t* out, const Limits& limits) const {
+    return p - block <= limits.load_end && Bit(block) <= limits.bit_end &&
+           o - out <= limits.out_end;
+  }
+
+  // A refill, then kLookupsPerRefill lookups; returns the last entry. An entry of 0
+  // changes nothing and so repeats itself to the group's end.
+  std::uint32_t Group(const std::uint32_t* table) {
+    constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
+    bits |= Load64(p) << avail;
+    p += (63 - avail) >> 3;
+    avail |= 56;
+    std::uint32_t entry = 0;
+    for (int lookup = 0; lookup < kLookupsPerRefill; ++lookup) {
+      entry = table[bits & kMask];
+      Store32(o, entry >> 8);
+      o += (entry >> 6) & 3;
+      bits >>= entry & 63;
+      avail -= entry & 63;
+    }
+    return entry;
+  }
+
+  const std::uint8_t* p;
+  std::uint64_t bits;
+  unsigned avail;
+  std::uint8_t* o;
+};
+
+// A lane's loads reach at most two bytes past end_bit's byte, as a walk to end_bit would
+// come near, so that bytes that are not yet final are never read further. A group stores
+// four bytes at each of its lookups, after at most 12 bytes.
+DataDecoder::Limits DataDecoder::LimitsUntil(std::int64_t end_bit, std::int64_t room) const {
+  return {std::min(readable_, (end_bit >> 3) + 2) - 8, end_bit - kLookupsPerRefill * kTableBits,
+          room - kLookupsPerRefill * kCodesPerEntry - 1};
+}
+
+// The byte value of the code at `bit`, and `bit` moved past it; -1 (bit unchanged) when
+// the code runs to end_bit or steps into a missing child.
+int DataDecoder::WalkCode(std::int64_t& bit, std::int64_t end_bit) const {
+  int node = 0;
+  for (std::int64_t at = bit; at < end_bit; ++at) {
+    node = child_[node][(block_[at >> 3] >> (at & 7)) & 1];
+    if (node < 0) return -1;
+    if (symbol_[node] >= 0) {
+      bit = at + 1;
+      return symbol_[node];
+    }
+  }
+  return -1;
+}
+
+// Table lookups from `bit` (a code boundary) while they stay within the limits; stops early
+// at a code that needs the tree walk.
+void DataDecoder::DecodeByTable(std::int64_t end_bit, std::int64_t& bit,
+                                std::int64_t& count) const {
+  const Limits limits = LimitsUntil(end_bit, capacity_);
+  if ((bit >> 3) > limits.load_end || bit > limits.bit_end || count > limits.out_end) return;
+  Lane lane(block_, bit, out_ + count);
+  while (lane.CanGroup(block_, out_, limits) && lane.Group(table_.data()) != 0) {
+  }
+  bit = lane.Bit(block_);
+  count = lane.o - out_;
+}
+
+// Decodes from `bit` (a code boundary) as two lanes that meet past the second's start;
+// returns false when they did not meet, with `bit` and `count` as far as the first lane
+// came. Codes that need the tree walk are walked in either lane; a walk that fails stops
+// its lane, and the serial walk after this raises the error or finishes the code.
+bool DataDecoder::DecodeTwoLanes(std::int64_t end_bit, std::int64_t& bit, std::int64_t& count) {
+  // The first lane's groups start by the second's start, and a walked code after them has
+  // at most 255 bits: the lane that resumes after it loads far before end_bit.
+  static_assert(kMinLanesBits / 2 > kLookupsPerRefill * kTableBits + kMaxCodeLength + 128);
+  const std::int64_t half = std::min<std::int64_t>((end_bit - bit) / 2, kLaneBits);
+  const std::int64_t start = bit + half;
+  const std::int64_t stop = std::min(end_bit, start + half);
+  // Each boundary but the last follows at least one bit, and so does each byte.
+  if (boundaries_.size() < static_cast<std::size_t>(half) + 2) {
+    boundaries_.resize(static_cast<std::size_t>(half) + 2);
+    lane_out_.resize(static_cast<std::size_t>(half) + 2 * kLookupsPerRefill * kCodesPerEntry);
+  }
+  const std::uint8_t* const block = block_;
+  const std::uint32_t* const table = table_.data();
+  std::uint8_t* const out = out_;
+  std::uint8_t* const lane_out = lane_out_.data();
+  Boundary* const boundaries = boundaries_.data();
+  Limits first_limits = LimitsUntil(end_bit, capacity_);
+  first_limits.bit_end = start;
+  const Limits second_limits = LimitsUntil(stop, static_cast<std::int64_t>(lane_out_.size()));
+  if (count > first_limits.out_end) return false;
+
+  Lane first(block, bit, out + count);
+  Lane second(block, start, lane_out);
+  std::size_t met = 0;  // boundaries of the second lane
+  bool second_on = true;
+  while (first.CanGroup(block, out, first_limits)) {
+    if (second_on && second.CanGroup(block, lane_out, second_limits)) {
+      boundaries[met++] = {static_cast<std::uint32_t>(second.Bit(block) - start),
+                           static_cast<std::uint32_t>(second.o - lane_out)};
+      if (second.Group(table) == 0) {
+        std::int64_t at = second.Bit(block);
+        const int symbol = WalkCode(at, stop);
+        if (symbol < 0 || (at >> 3) > second_limits.load_end) {
+          second_on = false;
+        } else {
+          *second.o++ = static_cast<std::uint8_t>(symbol);
+          second = Lane(block, at, second.o);
+        }
+      }
+    } else {
+      second_on = false;
+    }
+    if (first.Group(table) == 0) {
+      std::int64_t at = first.Bit(block);
+      const int symbol = WalkCode(at, end_bit);
+      if (symbol < 0) break;
+      *first.o++ = static_cast<std::uint8_t>(symbol);
+      first = Lane(block, at, first.o);
+    }
+  }
+  boundaries[met++] = {static_cast<std::uint32_t>(second.Bit(block) - start),
+                       static_cast<std::uint32_t>(second.o - lane_out)};
+  bit = first.Bit(block);
+  count = first.o - out;
+
+  // Walks the first lane on, code by code, to a boundary of the second.
+  std::size_t k = 0;
+  for (int codes = 0;; ++codes) {
+    while (k < met && start + boundaries[k].bit < bit) ++k;
+    if (k == met || codes == kMostCodesToMeet || count > first_limits.out_end) return false;
+    if (start + boundaries[k].bit == bit) break;
+    std::int64_t at = bit;
+    const int symbol = WalkCode(at, end_bit);
+    if (symbol < 0) return false;
+    out[count++] = static_cast<std::uint8_t>(symbol);
+    bit = at;
+  }
+  // The second lane's bytes from there, as far as the output's room allows.
+  std::size_t last = met - 1;
+  while (count + (boundaries[last].bytes - boundaries[k].bytes) > first_limits.out_end) --last;
+  std::copy(lane_out + boundaries[k].bytes, lane_out + boundaries[last].bytes, out + count);
+  count += boundaries[last].bytes - boundaries[k].bytes;
+  bit = start + boundaries[last].bit;
+  return true;
+}
+
 bool DataDecoder::DecodeUntil(std::int64_t end_bit) {
   if (whole_bytes_) return DecodeWholeBytes(end_bit);
-  // Locals, so that stores through the output do not force reloads.
   const std::uint8_t* const block = block_;
   std::uint8_t* const out = out_;
-  const std::uint32_t* const table = table_.data();
-  const std::int64_t capacity = capacity_;
-  constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
-  constexpr int kMostBytes = kLookupsPerLoad * kCodesPerEntry;
-  const std::int64_t fast_end = std::min(end_bit - kLookupsPerLoad * kTableBits, fast_limit_);
   std::int64_t bit = bit_;
   std::int64_t count = count_;
   int node = node_;
 
   for (;;) {
-    while (node == 0 && bit <= fast_end && count + kMostBytes + 1 <= capacity) {
-      std::uint64_t window = Load64(block + (bit >> 3)) >> (bit & 7);
-      int lookup = 0;
-      for (; lookup < kLookupsPerLoad; ++lookup) {
-        const std::uint32_t entry = table[window & kMask];
-        if (entry == 0) break;
-        Store32(out + count, entry >> 8);
-        count += (entry >> 6) & 3;
-        window >>= entry & 63;
-        bit += entry & 63;
+    if (node == 0) {
+      while (end_bit - bit >= kMinLanesBits && DecodeTwoLanes(end_bit, bit, count)) {
       }
-      if (lookup < kLookupsPerLoad) break;
+      DecodeByTable(end_bit, bit, count);
     }
     if (bit >= end_bit) break;
     // One code, or its part before end_bit, one bit at a time.

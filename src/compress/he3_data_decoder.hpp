@@ -2,6 +2,12 @@
 // codes, however odd (codes that are prefixes of others, values listed twice, codes of up
 // to 255 bits), giving the bytes and errors of a walk of one bit at a time. Codes within
 // the table's reach decode several to a lookup; the rest walk the tree bit by bit.
+//
+// A long stretch is decoded as two lanes at once, since one lane waits on each lookup to
+// know where the next starts: the second lane starts at an arbitrary bit of the stretch's
+// second half and its bytes are taken once the first lane, decoding on past that start,
+// meets one of its code boundaries (prefix codes fall into step within a few codes). The
+// second lane never raises; a stretch where the lanes do not meet is decoded by one lane.
 #pragma once
 
 #include <array>
@@ -31,26 +37,55 @@ class DataDecoder {
   std::int64_t produced() const { return count_; }
 
  private:
-  static constexpr int kTableBits = 12;
+  // 13 bits hold three codes of English text more often than 12, and the table (32 KiB)
+  // still stays in the first-level cache. Four lookups take at most 52 bits, and the bit
+  // buffer holds at least 56 after each refill.
+  static constexpr int kTableBits = 13;
   static constexpr int kCodesPerEntry = 3;
-  static constexpr int kLookupsPerLoad = 4;
+  static constexpr int kLookupsPerRefill = 4;
+  // Most bits of one lane of a stretch, so that the 80000 bits between two polls make one
+  // stretch; stretches under kMinLanesBits take one lane.
+  static constexpr int kLaneBits = 40960;
+  static constexpr int kMinLanesBits = 8192;
+  // Codes the first lane walks past the second lane's start to meet its boundaries.
+  static constexpr int kMostCodesToMeet = 64;
+
+  struct Lane;
+  // A code boundary of the second lane: its bit after the lane's start, its bytes so far.
+  struct Boundary {
+    std::uint32_t bit;
+    std::uint32_t bytes;
+  };
+  // Where table lookups must stop: the readable bytes, end_bit and the output's room.
+  struct Limits {
+    std::int64_t load_end;
+    std::int64_t bit_end;
+    std::int64_t out_end;
+  };
 
   void BuildTables();
   void FillSingle(std::vector<std::uint16_t>& single, int node, int depth, std::uint32_t code);
   bool DecodeWholeBytes(std::int64_t end_bit);
+  Limits LimitsUntil(std::int64_t end_bit, std::int64_t room) const;
+  int WalkCode(std::int64_t& bit, std::int64_t end_bit) const;
+  void DecodeByTable(std::int64_t end_bit, std::int64_t& bit, std::int64_t& count) const;
+  bool DecodeTwoLanes(std::int64_t end_bit, std::int64_t& bit, std::int64_t& count);
 
   std::array<std::array<Integer, 2>, kNodeTableSize> child_;
   std::array<Integer, kNodeTableSize> symbol_;
   // Entry for the next kTableBits bits at a code boundary: the bits its codes take in bits
   // 0-5, their number (up to three) in bits 6-7, the decoded bytes in bits 8-31; 0 when
-  // the first code needs the tree walk.
+  // the first code needs the tree walk, so that a lookup of it changes nothing.
   std::vector<std::uint32_t> table_;
   // Set when every path of 8 bits ends at a byte value: each data byte is then one code.
   bool whole_bytes_ = false;
   std::array<std::uint8_t, 256> byte_map_{};
+  // The second lane's bytes and code boundaries, grown to the longest stretch's needs.
+  std::vector<std::uint8_t> lane_out_;
+  std::vector<Boundary> boundaries_;
 
   const std::uint8_t* block_;
-  std::int64_t fast_limit_;
+  std::int64_t readable_;
   std::uint8_t* out_;
   std::int64_t capacity_;
   std::int64_t target_;

@@ -159,6 +159,28 @@ Bytes RandomTreeBlock(std::mt19937& rng) {
   return block;
 }
 
+// A coded block from codes given as bit strings (root step first) and data bits.
+Bytes BlockOf(const std::vector<std::pair<std::uint8_t, std::string>>& codes,
+              const std::string& data_bits, std::uint32_t n) {
+  Bytes block = Hex("48 45 33 0D 00");
+  for (int k = 0; k < 4; ++k) block.push_back(static_cast<std::uint8_t>(n >> (8 * k)));
+  block.insert(block.end(), {static_cast<std::uint8_t>(codes.size()), 0});
+  for (const auto& [value, bits] : codes) {
+    block.insert(block.end(), {value, static_cast<std::uint8_t>(bits.size())});
+  }
+  auto put_bits = [&](const std::string& bits) {
+    for (std::size_t k = 0; k < bits.size(); ++k) {
+      if (k % 8 == 0) block.push_back(0);
+      if (bits[k] == '1') block.back() |= static_cast<std::uint8_t>(1 << (k % 8));
+    }
+  };
+  std::string code_bits;
+  for (const auto& code : codes) code_bits += code.second;  // values listed in ascending order
+  put_bits(code_bits);
+  put_bits(data_bits);
+  return block;
+}
+
 int RandomAbort(std::mt19937& rng) {
   return Uniform(rng, 0, 3) ? -1 : Uniform(rng, 0, 6);
 }
@@ -194,6 +216,39 @@ TEST(He3FastDecoder, MatchesTheReferenceOnRandomTrees) {
     if (!Same(block, static_cast<Long>(block.size()), RandomAbort(rng),
               "tree round " + std::to_string(round))) {
       return;
+    }
+  }
+}
+
+// A stretch of data is decoded in two halves that must meet; a pattern without a code
+// ("11") put before, at, and after the point where they meet, and lengths that end the
+// output inside either half, must give the serial decoder's bytes and error.
+TEST(He3FastDecoder, MatchesTheReferenceWhereverTheDataGoesWrong) {
+  // Codes of 2 to 7 bits and one of 21 bits, longer than a lookup's reach.
+  const std::vector<std::pair<std::uint8_t, std::string>> codes{
+      {'a', "00"},    {'b', "01"},     {'c', "100"},     {'d', "1010"},
+      {'e', "10110"}, {'f', "101110"}, {'g', "1011110"}, {'z', "101111100000000000001"}};
+  std::mt19937 rng(99);
+  std::discrete_distribution<std::size_t> pick({40, 30, 15, 8, 4, 2, 1, 1});
+  std::vector<std::string> symbols(9000);
+  for (std::string& code : symbols) code = codes[pick(rng)].second;
+  const auto count = static_cast<std::uint32_t>(symbols.size());
+  // Fewer symbols move the second half's start over code boundaries and inside codes.
+  for (std::size_t cut = 0; cut < 64; ++cut) {
+    std::string data;
+    for (std::size_t i = cut; i < symbols.size(); ++i) data += symbols[i];
+    const Bytes block = BlockOf(codes, data, count);
+    if (!Same(block, static_cast<Long>(block.size()), -1, "cut " + std::to_string(cut))) return;
+  }
+  for (std::size_t bad = 0; bad <= symbols.size(); bad += 97) {
+    std::string data;
+    for (std::size_t i = 0; i < symbols.size(); ++i) data += (i == bad ? "11" : "") + symbols[i];
+    for (const std::uint32_t n : {count, count / 3, 2 * count / 3}) {
+      const Bytes block = BlockOf(codes, data, n);
+      if (!Same(block, static_cast<Long>(block.size()), -1,
+                "bad code before symbol " + std::to_string(bad) + ", n " + std::to_string(n))) {
+        return;
+      }
     }
   }
 }
