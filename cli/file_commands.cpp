@@ -53,16 +53,24 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Console& co
     }
     return;
   }
+  OutputNamer namer(OutputRuleFor(o.output, o.files, o.recursive), keys);
+  Planning planning{.name = [](Job&) {}, .settle = [] {}};
   if (mode != Mode::kVerify) {
-    NameOutputs(jobs, OutputRuleFor(o.output, o.files, o.recursive), keys, console);
-    RefuseConflicts(jobs, o.force, o.replace);
-    ReportFailures(jobs, console);
+    // What naming notes and what the conflicts refuse is told in input order.
+    planning.name = [&](Job& job) { namer.Name(job); };
+    planning.settle = [&] {
+      for (const auto& job : jobs) {
+        if (!job.note.empty()) console.Note(job.note);
+      }
+      RefuseConflicts(jobs, o.force, o.replace);
+      ReportFailures(jobs, console);
+    };
   }
-  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs}, keys, console);
+  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs}, keys, planning, console);
 }
 
 int RunFiles(const Options& o, Mode mode, Console& console) {
-  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, console), mode);
+  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, console), mode, o.jobs);
   ReportFailures(jobs, console);
   if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, console);
   return FirstFailure(jobs);
