@@ -1,6 +1,7 @@
 // Planning a run over many files with several jobs: the jobs start while the run is still
 // being planned, yet what planning refuses writes nothing, leaves nothing behind, and is
 // told in input order before anything the jobs do.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
