@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture.hpp"
+#include "skarnel/clsDecryption.hpp"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +82,20 @@ TEST_F(Planning, ConflictsAreFoundThroughLinkedDirectories) {
   EXPECT_EQ(itself.status, 73);
   EXPECT_THAT(itself.err, HasSubstr("would replace the input itself"));
   EXPECT_EQ(Read("d/y.txt"), encrypted);
+}
+
+TEST_F(Planning, ReadsAStoredExtensionFarIntoTheHeader) {
+  std::vector<std::uint8_t> file = {'p', 'a', 'y', 'l', 'o', 'a', 'd'};
+  String extension;
+  for (int i = 0; i < 1000; ++i) extension += u"a/";  // cannot be part of a name
+  clsDecryption obj;
+  ASSERT_EQ(obj.EncryptContent(file, extension, String(kKey, kKey + sizeof kKey - 1), String()), 0);
+  Write("long.zqk", std::string(file.begin(), file.end()));
+
+  const Outcome run = Keyed({"decrypt", "long.zqk"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read("long"), "payload");
+  EXPECT_THAT(run.err, HasSubstr("cannot be part of a file name; written without it"));
 }
 
 }  // namespace
