@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -100,9 +101,13 @@ struct InodeHash {
 // Which jobs hold each place, by name and by inode.
 class PlaceIndex {
  public:
+  explicit PlaceIndex(std::size_t jobs) {
+    by_path_.reserve(jobs);
+    by_inode_.reserve(jobs);
+  }
   void Add(const Place& place, std::size_t job) {
-    by_path_[place.path].push_back(job);
-    if (place.inode) by_inode_[*place.inode].push_back(job);
+    by_path_[place.path].Add(job);
+    if (place.inode) by_inode_[*place.inode].Add(job);
   }
   // Whether a job other than `job` holds `place`.
   bool HeldByOther(const Place& place, std::size_t job) const {
@@ -110,15 +115,28 @@ class PlaceIndex {
   }
 
  private:
+  // The first two jobs that hold a place tell whether one other than any given job does.
+  struct Holders {
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::size_t first = kNone;
+    std::size_t second = kNone;
+    void Add(std::size_t job) {
+      if (first == kNone) {
+        first = job;
+      } else if (second == kNone && job != first) {
+        second = job;
+      }
+    }
+  };
+
   template <class Map, class Key>
   static bool Other(const Map& map, const Key& key, std::size_t job) {
     const auto it = map.find(key);
-    if (it == map.end()) return false;
-    return std::any_of(it->second.begin(), it->second.end(), [&](auto k) { return k != job; });
+    return it != map.end() && (it->second.first != job || it->second.second != Holders::kNone);
   }
 
-  std::unordered_map<std::string, std::vector<std::size_t>> by_path_;
-  std::unordered_map<std::pair<dev_t, ino_t>, std::vector<std::size_t>, InodeHash> by_inode_;
+  std::unordered_map<std::string, Holders> by_path_;
+  std::unordered_map<std::pair<dev_t, ino_t>, Holders, InodeHash> by_inode_;
 };
 
 bool Live(const Job& job) {
@@ -205,7 +223,7 @@ std::optional<std::string> OutputNamer::Resolved(const fs::path& dir) {
 }
 
 void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {
-  PlaceIndex read, written;
+  PlaceIndex read(jobs.size()), written(jobs.size());
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     if (!Live(jobs[j])) continue;
     read.Add(jobs[j].source, j);
