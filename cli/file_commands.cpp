@@ -70,7 +70,7 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Console& co
 }
 
 int RunFiles(const Options& o, Mode mode, Console& console) {
-  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, console), mode, o.jobs);
+  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, o.jobs, console), mode, o.jobs);
   ReportFailures(jobs, console);
   if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, console);
   return FirstFailure(jobs);
@@ -94,7 +94,7 @@ int FilesVerify(const Options& o, Console& console) {
 int FilesCheck(const Options& o, Console& console) {
   clsDecryption obj;
   int status = exit_status::kOk;
-  for (const auto& input : CollectInputs(o.files, o.recursive, console)) {
+  for (const auto& input : CollectInputs(o.files, o.recursive, o.jobs, console)) {
     if (input.status != 0) {
       console.Error(input.path.native() + ": " + input.message);
       if (status == exit_status::kOk) status = input.status;

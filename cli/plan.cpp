@@ -155,11 +155,8 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
     jobs[i].message = std::move(inputs[i].message);
     jobs[i].input = std::move(inputs[i]);
   }
-  // A thread pays for itself over a few dozen files: each takes a few microseconds.
-  constexpr std::size_t kFilesForAThread = 32;
-  const std::size_t threads = std::clamp<std::size_t>(jobs.size() / kFilesForAThread, 1, parallel);
   std::atomic<std::size_t> next{0};
-  SideBySide(threads, [&] {
+  SideBySide(ThreadsForQuickItems(jobs.size(), parallel), [&] {
     clsDecryption obj;
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       if (Live(jobs[i])) Classify(jobs[i], mode, obj);

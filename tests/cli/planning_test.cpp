@@ -62,6 +62,28 @@ TEST_F(Planning, LateRefusalsWriteNothingAndAreToldInOrderBeforeTheRun) {
   }
 }
 
+TEST_F(Planning, ManyOperandsAreExaminedSideBySideAndReportedInOrder) {
+  std::vector<std::string> args = {"encrypt", "-j", "8"};
+  for (int i = 0; i < 200; ++i) {
+    args.push_back(Numbered(i) + ".txt");
+    if (i != 60 && i != 150) Write(args.back(), "file " + std::to_string(i));
+  }
+  fs::create_directory(Path(Numbered(150) + ".txt"));
+  Write("many/f99.txt", "");
+
+  const Outcome run = Keyed(args);
+  EXPECT_EQ(run.status, 4) << "the first input that failed decides";
+  const auto missing = run.err.find("many/f60.txt: Source file not found (Error 4)");
+  const auto empty = run.err.find("many/f99.txt: Cannot process empty file (Error 6)");
+  const auto folder = run.err.find("many/f150.txt: is a directory");
+  ASSERT_NE(folder, std::string::npos) << run.err;
+  EXPECT_LT(missing, empty);
+  EXPECT_LT(empty, folder);
+  EXPECT_TRUE(Exists("many/f00.zqk"));
+  EXPECT_TRUE(Exists("many/f199.zqk"));
+  EXPECT_FALSE(Exists("many/f99.zqk"));
+}
+
 TEST_F(Planning, ConflictsAreFoundThroughLinkedDirectories) {
   Write("d/x.txt", "ex");
   fs::create_directory_symlink("d", Path("e"));
