@@ -1,8 +1,12 @@
 // The last step of the file jobs, off their threads: each finished output is flushed to disk
 // and put in place on a thread of its own, so a job's thread goes on with its next file
 // while the disk catches up. At most `threads` steps wait at a time; Add blocks beyond that.
+// Where the steps have been quick of late (memory, a fast disk), handing one over costs
+// about as much as the step itself: the caller then takes it at once.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,6 +29,8 @@ class CommitQueue {
 
  private:
   void Work();
+  // Runs the step and keeps track of how long steps take.
+  void Run(const std::function<void()>& step);
 
   const std::size_t capacity_;
   std::mutex mutex_;
@@ -32,6 +38,9 @@ class CommitQueue {
   std::condition_variable room_;   // fewer than `capacity_` steps wait
   std::deque<std::function<void()>> steps_;
   bool closing_ = false;
+  // How long steps have taken of late, as an average that follows the last dozen or so;
+  // the first steps go to the threads.
+  std::atomic<std::chrono::steady_clock::rep> recent_;
   std::vector<std::thread> threads_;
 };
 
