@@ -14,9 +14,7 @@ constexpr Clock::duration kQuickStep = std::chrono::microseconds(100);
 
 CommitQueue::CommitQueue(std::size_t threads)
     : capacity_(threads),
-      recent_(std::chrono::duration_cast<Clock::duration>(kQuickStep * 10).count()) {
-  for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
-}
+      recent_(std::chrono::duration_cast<Clock::duration>(kQuickStep * 10).count()) {}
 
 CommitQueue::~CommitQueue() {
   {
@@ -32,6 +30,9 @@ void CommitQueue::Add(std::function<void()> step) {
   std::unique_lock lock(mutex_);
   room_.wait(lock, [&] { return steps_.size() < capacity_; });
   steps_.push_back(std::move(step));
+  if (idle_ < steps_.size() && threads_.size() < capacity_) {
+    threads_.emplace_back([this] { Work(); });
+  }
   lock.unlock();
   ready_.notify_one();
 }
@@ -48,7 +49,9 @@ void CommitQueue::Run(const std::function<void()>& step) {
 void CommitQueue::Work() {
   for (;;) {
     std::unique_lock lock(mutex_);
+    ++idle_;
     ready_.wait(lock, [&] { return closing_ || !steps_.empty(); });
+    --idle_;
     if (steps_.empty()) return;
     std::function<void()> step = std::move(steps_.front());
     steps_.pop_front();
