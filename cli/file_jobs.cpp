@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 
 #include "commit_queue.hpp"
 #include "component_object.hpp"
@@ -202,7 +204,11 @@ class FileRun {
   // One job thread.
   void Work(CommitQueue& commits) {
     for (std::size_t i; (i = next_name_.fetch_add(1)) < jobs_.size();) {
-      planning_.name(*jobs_[i]);
+      try {
+        planning_.name(*jobs_[i]);
+      } catch (...) {
+        Keep(std::current_exception());
+      }
       named_[i].store(true);
       named_[i].notify_all();
       if (names_done_.fetch_add(1) + 1 == jobs_.size()) Settle();
@@ -220,7 +226,6 @@ class FileRun {
     }
   }
 
- private:
   // Whether the job may run before the run is settled: it must write nothing but its
   // temporary output, so its output directory must be there already.
   static bool StartsEarly(const Job& job) {
@@ -230,8 +235,27 @@ class FileRun {
     return dir.empty() || fs::is_directory(dir, error);
   }
 
+  // What planning raised (memory running out) ends the run on the calling thread, with
+  // nothing put in place.
+  void RethrowFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  void Keep(std::exception_ptr failure) {
+    std::lock_guard lock(failure_mutex_);
+    if (!failure_) failure_ = std::move(failure);
+  }
+
   void Settle() {
-    planning_.settle();
+    try {
+      planning_.settle();
+    } catch (...) {
+      Keep(std::current_exception());
+    }
+    if (failure_) {
+      for (Job* job : jobs_) Fail(*job, exit_status::kInternal, "not run");
+    }
     std::size_t units = 0;
     const Job* only = nullptr;
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
@@ -285,6 +309,8 @@ class FileRun {
   std::atomic<std::size_t> names_done_{0};
   std::atomic<std::size_t> next_run_{0};
   std::atomic<bool> settled_{false};
+  std::mutex failure_mutex_;
+  std::exception_ptr failure_;
 };
 
 }  // namespace
@@ -305,6 +331,7 @@ void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys
     SideBySide(threads, [&] { run.Work(commits); });
   }
   console.bar().End();
+  run.RethrowFailure();
 }
 
 }  // namespace skarnel::cli
