@@ -213,17 +213,48 @@ class FileRun {
       named_[i].notify_all();
       if (names_done_.fetch_add(1) + 1 == jobs_.size()) Settle();
     }
+    std::vector<Held> held;  // what this thread ran before the run was settled
     for (std::size_t i; (i = next_run_.fetch_add(1)) < jobs_.size();) {
       named_[i].wait(false);
       Job& job = *jobs_[i];
-      if (!StartsEarly(job)) settled_.wait(false);
-      if (settled_ && job.status != 0) continue;  // refused and reported when settled
+      const bool early = !settled_ && StartsEarly(job) && MayHoldOneMore();
+      if (!early) {
+        settled_.wait(false);
+        FinishHeld(held, commits);
+        if (job.status != 0) continue;  // refused and reported when settled
+      }
       Outcome outcome = Interrupted() ? NotStarted(job) : Runner(job, i).Run();
-      settled_.wait(false);
-      // Refused meanwhile: the outcome goes, and with it the temporary output.
-      if (job.status != 0) continue;
+      if (early) {
+        held.push_back({i, std::move(outcome)});
+        continue;
+      }
       Finish(job, i, std::move(outcome), commits);
     }
+    settled_.wait(false);
+    FinishHeld(held, commits);
+  }
+
+  struct Held {
+    std::size_t job;
+    Outcome outcome;
+  };
+
+  // An outcome held back until the run is settled keeps its temporary output open: a few
+  // dozen may wait at a time, whatever the number of threads.
+  bool MayHoldOneMore() {
+    constexpr std::size_t kMostHeld = 64;
+    if (held_.fetch_add(1) < kMostHeld) return true;
+    held_.fetch_sub(1);
+    return false;
+  }
+
+  // Once the run is settled: what it refused goes, with its temporary output.
+  void FinishHeld(std::vector<Held>& held, CommitQueue& commits) {
+    for (auto& [i, outcome] : held) {
+      if (jobs_[i]->status == 0) Finish(*jobs_[i], i, std::move(outcome), commits);
+    }
+    held_.fetch_sub(held.size());
+    held.clear();
   }
 
   // Whether the job may run before the run is settled: it must write nothing but its
@@ -309,6 +340,7 @@ class FileRun {
   std::atomic<std::size_t> names_done_{0};
   std::atomic<std::size_t> next_run_{0};
   std::atomic<bool> settled_{false};
+  std::atomic<std::size_t> held_{0};
   std::mutex failure_mutex_;
   std::exception_ptr failure_;
 };
