@@ -187,8 +187,9 @@ Outcome NotStarted(const Job& job) {
 }
 
 // One run over its jobs, shared by the job threads. Every thread first names the outputs
-// of the jobs no thread has taken yet, then runs the jobs in order. The thread that names
-// the last output settles the run.
+// of the jobs no thread has taken yet, then runs the jobs in order, each as soon as its
+// output is named. The thread that names the last output settles the run; what a thread
+// ran before that waits with it until then.
 class FileRun {
  public:
   FileRun(std::vector<Job*> jobs, const RunOptions& options, const Keys& keys,
@@ -234,6 +235,13 @@ class FileRun {
     FinishHeld(held, commits);
   }
 
+  // What planning raised (memory running out) ends the run on the calling thread, with
+  // nothing put in place.
+  void RethrowFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
   struct Held {
     std::size_t job;
     Outcome outcome;
@@ -266,13 +274,6 @@ class FileRun {
     return dir.empty() || fs::is_directory(dir, error);
   }
 
-  // What planning raised (memory running out) ends the run on the calling thread, with
-  // nothing put in place.
-  void RethrowFailure() const {
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
- private:
   void Keep(std::exception_ptr failure) {
     std::lock_guard lock(failure_mutex_);
     if (!failure_) failure_ = std::move(failure);
