@@ -31,7 +31,7 @@ void FeedEntropy(clsDecryption& obj) {
 
 }  // namespace
 
-std::unique_ptr<clsDecryption> NewComponentObject(ProgressBar& bar, std::size_t unit) {
+std::unique_ptr<clsDecryption> NewComponentObject(std::function<void(Single)> progress) {
   auto obj = std::make_unique<clsDecryption>();
   FeedEntropy(*obj);
   clsDecryption* self = obj.get();
@@ -39,9 +39,13 @@ std::unique_ptr<clsDecryption> NewComponentObject(ProgressBar& bar, std::size_t 
   hooks.yield = [self] {
     if (Interrupted()) self->AbortKesmoRun(kTrue);
   };
-  hooks.progress = [&bar, unit](Single percent) { bar.Report(unit, percent); };
+  hooks.progress = std::move(progress);
   obj->SetHostHooks(std::move(hooks));
   return obj;
+}
+
+std::unique_ptr<clsDecryption> NewComponentObject(ProgressBar& bar, std::size_t unit) {
+  return NewComponentObject([&bar, unit](Single percent) { bar.Report(unit, percent); });
 }
 
 }  // namespace skarnel::cli

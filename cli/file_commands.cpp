@@ -62,12 +62,20 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Console& co
     return;
   }
   const bool verifying = mode == Mode::kVerify;
+  OutputNamer namer(OutputRuleFor(o.output, o.files, o.recursive), keys);
+  Planning planning{.name = [](Job&) {}, .settle = [] {}};
   if (!verifying) {
-    NameOutputs(jobs, OutputRuleFor(o.output, o.files, o.recursive), keys, console);
-    RefuseConflicts(jobs, o.force, o.replace);
-    ReportFailures(jobs, console);
+    // What naming notes and what the conflicts refuse is told in input order.
+    planning.name = [&](Job& job) { namer.Name(job); };
+    planning.settle = [&] {
+      for (const auto& job : jobs) {
+        if (!job.note.empty()) console.Note(job.note);
+      }
+      RefuseConflicts(jobs, o.force, o.replace);
+      ReportFailures(jobs, console);
+    };
   }
-  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs, !verifying}, keys, console);
+  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs, !verifying}, keys, planning, console);
 }
 
 // A message with its hint, as JSON fields.
@@ -99,7 +107,8 @@ void ReportVerifications(std::vector<Job>& jobs, const Options& o, Console& cons
 
 int RunFiles(const Options& o, Mode mode, Console& console) {
   std::size_t skipped = 0;
-  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, console), mode, console, skipped);
+  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, o.jobs, console), mode, o.jobs,
+                             console, skipped);
   const bool verifying = mode == Mode::kVerify;
   if (!verifying) ReportFailures(jobs, console);
   if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, console);
@@ -141,7 +150,7 @@ int FilesVerify(const Options& o, Console& console) {
 int FilesCheck(const Options& o, Console& console) {
   clsDecryption obj;
   int status = exit_status::kOk;
-  for (auto input : CollectInputs(o.files, o.recursive, console)) {
+  for (auto input : CollectInputs(o.files, o.recursive, o.jobs, console)) {
     const std::string name = input.path.native();
     std::string why;
     if (input.status == 0 && !Readable(name, why)) {

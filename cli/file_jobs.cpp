@@ -5,14 +5,16 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 #include "commit_queue.hpp"
 #include "component_object.hpp"
 #include "exit_status.hpp"
 #include "interrupt.hpp"
 #include "io.hpp"
+#include "side_by_side.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/file_names.hpp"
 #include "skarnel/status.hpp"
@@ -23,47 +25,57 @@ namespace fs = std::filesystem;
 namespace skarnel::cli {
 namespace {
 
-void Fail(Job& job, int status, std::string message) {
-  job.status = status;
-  job.message = std::move(message);
+// What a job came to. Until the run is settled it is held back here, apart from the job.
+struct Outcome {
+  int status = 0;
+  std::string message;
+  std::string note;    // for standard error
+  std::string result;  // for standard output
+  PendingOutput output;
+};
+
+template <class Failing>
+void Fail(Failing& failing, int status, std::string message) {
+  failing.status = status;
+  failing.message = std::move(message);
 }
 
 // A failure of the component; a refusal to write over an output that appeared meanwhile is
 // the tool's refusal to replace it.
-void FailWithStatus(Job& job, const RunOptions& options, int status, std::string message) {
+template <class Failing>
+void FailWithStatus(Failing& failing, const Job& job, const RunOptions& options, int status,
+                    std::string message) {
   std::error_code error;
   if ((status == exit_status::kEncryptFailed || status == exit_status::kDecryptFailed) &&
       !options.force && fs::exists(job.output, error)) {
-    Fail(job, exit_status::kCannotWrite,
+    Fail(failing, exit_status::kCannotWrite,
          job.output.native() + " appeared during the run (use --force to replace it)");
     return;
   }
-  Fail(job, status, std::move(message));
+  Fail(failing, status, std::move(message));
 }
 
 // The work of one job on a component object of its own, up to a complete output.
 class JobRunner {
  public:
-  JobRunner(Job& job, const RunOptions& options, const Keys& keys, Console& console,
-            std::size_t unit)
-      : job_(job),
-        options_(options),
-        keys_(keys),
-        console_(console),
-        obj_(NewComponentObject(console.bar(), unit)) {}
+  JobRunner(const Job& job, const RunOptions& options, const Keys& keys,
+            std::function<void(Single)> progress)
+      : job_(job), options_(options), keys_(keys), obj_(NewComponentObject(std::move(progress))) {}
 
-  // The output to put in place; none after a failure, and none for a verification.
-  PendingOutput Run() {
+  // With the output to put in place; none after a failure, and none for a verification.
+  Outcome Run() {
     switch (job_.action) {
       case Action::kEncrypt:
-        return Encrypt();
+        Encrypt();
+        break;
       case Action::kDecrypt:
-        return Decrypt();
+        Decrypt();
+        break;
       case Action::kVerify:
         Verify();
         break;
     }
-    return {};
+    return std::move(outcome_);
   }
 
  private:
@@ -80,7 +92,7 @@ class JobRunner {
   }
 
   void FailWithComponentStatus(Integer status) {
-    FailWithStatus(job_, options_, status, ComponentMessage(status));
+    FailWithStatus(outcome_, job_, options_, status, ComponentMessage(status));
   }
 
   bool MakeOutputDirectory() {
@@ -89,45 +101,42 @@ class JobRunner {
     if (dir.empty() || fs::is_directory(dir, error)) return true;
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir)) {
-      Fail(job_, exit_status::kCannotWrite,
+      Fail(outcome_, exit_status::kCannotWrite,
            "cannot create " + dir.native() + ": " + error.message());
       return false;
     }
     return true;
   }
 
-  PendingOutput Encrypt() {
-    PendingOutput output;
-    if (!MakeOutputDirectory()) return output;
+  void Encrypt() {
+    if (!MakeOutputDirectory()) return;
     const Integer status =
         obj_->EncryptFileTo(job_.input.path, job_.output, job_.extension, keys_.key.text(),
-                            keys_.pcc.text(), Existing(), &output);
+                            keys_.pcc.text(), Existing(), &outcome_.output);
     if (status != 0) FailWithComponentStatus(status);
-    return output;
   }
 
   // Without a planned output the header held no usable extension: the component then
   // reports why the file cannot decrypt, and nothing is written in any case.
-  PendingOutput Decrypt() {
-    PendingOutput output;
-    if (!job_.output.empty() && !MakeOutputDirectory()) return output;
+  void Decrypt() {
+    if (!job_.output.empty() && !MakeOutputDirectory()) return;
     auto output_for = [&](const String& extension) -> fs::path {
       if (job_.named_by_extension && extension != job_.extension) return {};
       return job_.output;
     };
-    const Integer status = obj_->DecryptFileTo(job_.input.path, output_for, keys_.key.text(),
-                                               keys_.pcc.text(), Existing(), nullptr, &output);
+    const Integer status =
+        obj_->DecryptFileTo(job_.input.path, output_for, keys_.key.text(), keys_.pcc.text(),
+                            Existing(), nullptr, &outcome_.output);
     if (status != 0) {
       FailWithComponentStatus(status);
-    } else if (!output) {
-      Fail(job_, exit_status::kCannotWrite,
+    } else if (!outcome_.output) {
+      Fail(outcome_, exit_status::kCannotWrite,
            "the stored extension is not the one the run planned with; nothing written");
     } else if (job_.named_by_extension && !job_.extension.empty() &&
                !UsableInName(job_.extension)) {
-      console_.Note(Name() + ": the stored extension \"" + Printable(job_.extension) +
-                    "\" cannot be part of a file name; written without it");
+      outcome_.note = Name() + ": the stored extension \"" + Printable(job_.extension) +
+                      "\" cannot be part of a file name; written without it";
     }
-    return output;
   }
 
   void Verify() {
@@ -138,19 +147,19 @@ class JobRunner {
       // The message names the file already; the report puts the name in front again.
       std::string message = error.what();
       if (message.starts_with(Name() + ": ")) message.erase(0, Name().size() + 2);
-      return Fail(job_, error.status(), message);
+      return Fail(outcome_, error.status(), message);
     }
     String extension;
     const Integer status =
         obj_->DecryptContent(data, extension, keys_.key.text(), keys_.pcc.text());
-    if (status != 0) Fail(job_, status, ComponentMessage(status));
+    if (status != 0) Fail(outcome_, status, ComponentMessage(status));
   }
 
-  Job& job_;
+  const Job& job_;
   const RunOptions& options_;
   const Keys& keys_;
-  Console& console_;
   std::unique_ptr<clsDecryption> obj_;
+  Outcome outcome_;
 };
 
 // Puts a complete output in place, says so and, with --replace, removes its source, which
@@ -162,7 +171,7 @@ void PutInPlace(Job& job, const RunOptions& options, Console& console, PendingOu
   } catch (const RuntimeError& error) {
     const int status = encrypting ? exit_status::kEncryptFailed : exit_status::kDecryptFailed;
     const String message = StatusMessage(status, error.description()).value_or(String());
-    return FailWithStatus(job, options, status, EncodeUtf8(message));
+    return FailWithStatus(job, job, options, status, EncodeUtf8(message));
   }
   console.Note(job.input.path.native() + ": " + (encrypting ? "encrypted" : "decrypted") + " to " +
                job.output.native());
@@ -174,67 +183,197 @@ void PutInPlace(Job& job, const RunOptions& options, Console& console, PendingOu
   }
 }
 
-void NotStarted(Job& job) {
+Outcome NotStarted(const Job& job) {
   const int status = job.action == Action::kEncrypt ? exit_status::kEncodingAborted
                                                     : exit_status::kDecodingAborted;
-  job.status = status;
-  job.message = exit_status::ComponentMessage(status) + " (not started)";
+  Outcome outcome;
+  Fail(outcome, status, exit_status::ComponentMessage(status) + " (not started)");
+  return outcome;
 }
+
+// One run over its jobs, shared by the job threads. Every thread first names the outputs
+// of the jobs no thread has taken yet, then runs the jobs in order, each as soon as its
+// output is named. The thread that names the last output settles the run; what a thread
+// ran before that waits with it until then.
+class FileRun {
+ public:
+  FileRun(std::vector<Job*> jobs, const RunOptions& options, const Keys& keys,
+          const Planning& planning, Console& console)
+      : jobs_(std::move(jobs)),
+        options_(options),
+        keys_(keys),
+        planning_(planning),
+        console_(console),
+        unit_(jobs_.size()),
+        named_(std::make_unique<std::atomic<bool>[]>(jobs_.size())) {}
+
+  // One job thread.
+  void Work(CommitQueue& commits) {
+    for (std::size_t i; (i = next_name_.fetch_add(1)) < jobs_.size();) {
+      try {
+        planning_.name(*jobs_[i]);
+      } catch (...) {
+        Keep(std::current_exception());
+      }
+      named_[i].store(true);
+      named_[i].notify_all();
+      if (names_done_.fetch_add(1) + 1 == jobs_.size()) Settle();
+    }
+    std::vector<Held> held;  // what this thread ran before the run was settled
+    for (std::size_t i; (i = next_run_.fetch_add(1)) < jobs_.size();) {
+      named_[i].wait(false);
+      Job& job = *jobs_[i];
+      const bool early = !settled_ && StartsEarly(job) && MayHoldOneMore();
+      if (!early) {
+        settled_.wait(false);
+        FinishHeld(held, commits);
+        if (job.status != 0) continue;  // refused and reported when settled
+      }
+      Outcome outcome = Interrupted() ? NotStarted(job) : Runner(job, i).Run();
+      if (early) {
+        held.push_back({i, std::move(outcome)});
+        continue;
+      }
+      Finish(job, i, std::move(outcome), commits);
+    }
+    settled_.wait(false);
+    FinishHeld(held, commits);
+  }
+
+  // What planning raised (memory running out) ends the run on the calling thread, with
+  // nothing put in place.
+  void RethrowFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  struct Held {
+    std::size_t job;
+    Outcome outcome;
+  };
+
+  // An outcome held back until the run is settled keeps its temporary output open: a few
+  // dozen may wait at a time, whatever the number of threads.
+  bool MayHoldOneMore() {
+    constexpr std::size_t kMostHeld = 64;
+    if (held_.fetch_add(1) < kMostHeld) return true;
+    held_.fetch_sub(1);
+    return false;
+  }
+
+  // Once the run is settled: what it refused goes, with its temporary output.
+  void FinishHeld(std::vector<Held>& held, CommitQueue& commits) {
+    for (auto& [i, outcome] : held) {
+      if (jobs_[i]->status == 0) Finish(*jobs_[i], i, std::move(outcome), commits);
+    }
+    held_.fetch_sub(held.size());
+    held.clear();
+  }
+
+  // Whether the job may run before the run is settled: it must write nothing but its
+  // temporary output, so its output directory must be there already.
+  static bool StartsEarly(const Job& job) {
+    if (job.action == Action::kVerify || job.output.empty()) return true;
+    const fs::path dir = job.output.parent_path();
+    std::error_code error;
+    return dir.empty() || fs::is_directory(dir, error);
+  }
+
+  void Keep(std::exception_ptr failure) {
+    std::lock_guard lock(failure_mutex_);
+    if (!failure_) failure_ = std::move(failure);
+  }
+
+  void Settle() {
+    try {
+      planning_.settle();
+    } catch (...) {
+      Keep(std::current_exception());
+    }
+    if (failure_) {
+      for (Job* job : jobs_) Fail(*job, exit_status::kInternal, "not run");
+    }
+    std::size_t units = 0;
+    std::uint64_t bytes = 0;
+    const Job* only = nullptr;
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+      if (jobs_[i]->status != 0) continue;
+      unit_[i] = units++;
+      bytes += static_cast<std::uint64_t>(jobs_[i]->input.identity.size);
+      only = jobs_[i];
+    }
+    if (units > 0) {
+      console_.bar().Begin(
+          units,
+          units == 1 ? only->input.path.filename().native() : std::to_string(units) + " files",
+          bytes);
+    }
+    settled_.store(true);
+    settled_.notify_all();
+  }
+
+  // The job's progress shows once the run is settled, when the bar knows its units.
+  JobRunner Runner(const Job& job, std::size_t i) {
+    return JobRunner(job, options_, keys_, [this, i](Single percent) {
+      if (settled_) console_.bar().Report(unit_[i], percent);
+    });
+  }
+
+  void Finish(Job& job, std::size_t i, Outcome outcome, CommitQueue& commits) {
+    Fail(job, outcome.status, std::move(outcome.message));
+    if (!outcome.note.empty()) console_.Note(outcome.note);
+    if (!outcome.result.empty()) console_.Result(outcome.result);
+    if (!outcome.output) return Report(job, i);
+    auto step = std::make_shared<PendingOutput>(std::move(outcome.output));
+    commits.Add([this, &job, i, step] {
+      PutInPlace(job, options_, console_, *step);
+      Report(job, i);
+    });
+  }
+
+  void Report(Job& job, std::size_t i) {
+    console_.bar().Complete(unit_[i]);
+    if (job.status != 0 && options_.report_failures) {
+      console_.Error(job.input.path.native() + ": " + job.message);
+      job.reported = true;
+    }
+  }
+
+  const std::vector<Job*> jobs_;
+  const RunOptions& options_;
+  const Keys& keys_;
+  const Planning& planning_;
+  Console& console_;
+  std::vector<std::size_t> unit_;  // each job's unit of the progress bar, once settled
+  std::unique_ptr<std::atomic<bool>[]> named_;
+  std::atomic<std::size_t> next_name_{0};
+  std::atomic<std::size_t> names_done_{0};
+  std::atomic<std::size_t> next_run_{0};
+  std::atomic<bool> settled_{false};
+  std::atomic<std::size_t> held_{0};
+  std::mutex failure_mutex_;
+  std::exception_ptr failure_;
+};
 
 }  // namespace
 
 void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys,
-             Console& console) {
+             const Planning& planning, Console& console) {
   std::vector<Job*> live;
   for (auto& job : jobs) {
     if (job.status == 0) live.push_back(&job);
   }
   if (live.empty()) return;
-  std::uint64_t bytes = 0;
-  for (const Job* job : live) bytes += static_cast<std::uint64_t>(job->input.identity.size);
-  console.bar().Begin(live.size(),
-                      live.size() == 1 ? live[0]->input.path.filename().native()
-                                       : std::to_string(live.size()) + " files",
-                      bytes);
   const std::size_t threads = std::min<std::size_t>(std::max(1u, options.parallel), live.size());
-  auto report = [&](Job& job, std::size_t unit) {
-    console.bar().Complete(unit);
-    if (job.status != 0 && options.report_failures) {
-      console.Error(job.input.path.native() + ": " + job.message);
-      job.reported = true;
-    }
-  };
+  FileRun run(std::move(live), options, keys, planning, console);
   {
     // Commits wait on the disk, not the processors: a few dozen keep any disk busy.
     constexpr std::size_t kMostCommitThreads = 64;
     CommitQueue commits(std::min(threads, kMostCommitThreads));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t unit; (unit = next.fetch_add(1)) < live.size();) {
-        Job& job = *live[unit];
-        PendingOutput output;
-        if (Interrupted()) {
-          NotStarted(job);
-        } else {
-          output = JobRunner(job, options, keys, console, unit).Run();
-        }
-        if (!output) {
-          report(job, unit);
-          continue;
-        }
-        auto step = std::make_shared<PendingOutput>(std::move(output));
-        commits.Add([&, &job = job, unit, step] {
-          PutInPlace(job, options, console, *step);
-          report(job, unit);
-        });
-      }
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (auto& thread : pool) thread.join();
+    SideBySide(threads, [&] { run.Work(commits); });
   }
   console.bar().End();
+  run.RethrowFailure();
 }
 
 }  // namespace skarnel::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "byte_transform.hpp"
@@ -15,6 +16,28 @@ namespace {
 constexpr std::size_t kBannerSize = 29;
 // Header offsets are signed 16-bit: no terminator lies further out.
 constexpr std::size_t kHeaderReach = 32768;
+// Most headers end within the first few hundred bytes: the cipher stream is decrypted in
+// growing steps, from this one on, only as far as the terminator.
+constexpr std::size_t kFirstStep = 512;
+
+// The plain bytes of the start of `cipher`, at least as far as the terminator of the stored
+// extension; all of them when there is none.
+std::vector<std::uint8_t> DecryptHeader(std::span<const std::uint8_t> cipher, const Keys& keys) {
+  clsDecryption obj;
+  obj.SetKey(keys.key.text(), keys.pcc.text());
+  std::vector<std::uint8_t> plain;
+  for (std::size_t step = kFirstStep; plain.size() < cipher.size(); step *= 2) {
+    const std::size_t from = plain.size();
+    const auto next = cipher.subspan(from, std::min(step, cipher.size() - from));
+    std::vector<std::uint8_t> piece(next.begin(), next.end());
+    DecodeBytes(obj, piece);  // the stream goes on from where the last step left it
+    plain.insert(plain.end(), piece.begin(), piece.end());
+    const std::size_t salt = plain[0];
+    const auto scan = plain.begin() + static_cast<std::ptrdiff_t>(std::max(salt, from));
+    if (salt < plain.size() && std::find(scan, plain.end(), 0) != plain.end()) break;
+  }
+  return plain;
+}
 
 }  // namespace
 
@@ -27,10 +50,8 @@ std::optional<String> PeekStoredExtension(const std::filesystem::path& file, con
   const auto total = std::filesystem::file_size(file, error);
   if (error || head.size() <= kBannerSize) return std::nullopt;
 
-  std::vector<std::uint8_t> plain(head.begin() + kBannerSize, head.end());
-  clsDecryption obj;
-  obj.SetKey(keys.key.text(), keys.pcc.text());
-  DecodeBytes(obj, plain);
+  const std::vector<std::uint8_t> plain =
+      DecryptHeader(std::span<const std::uint8_t>(head).subspan(kBannerSize), keys);
 
   const std::size_t salt = plain[0];
   if (kBannerSize + salt > total - 1) return std::nullopt;

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "exit_status.hpp"
+#include "side_by_side.hpp"
 #include "skarnel/file_names.hpp"
 #include "utf8.hpp"
 
@@ -41,17 +43,29 @@ fs::path WalkPrefix(const fs::path& root) {
   return name;
 }
 
+// What stat found for an operand, or why it could not look.
+struct Examined {
+  int error = 0;
+  struct stat st {};
+};
+
+Examined Examine(const fs::path& path) {
+  Examined examined;
+  if (stat(path.c_str(), &examined.st) != 0) examined.error = errno;
+  return examined;
+}
+
 class Collector {
  public:
   Collector(bool recursive, Console& console) : recursive_(recursive), console_(console) {}
 
-  void Operand(const fs::path& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-      const bool missing = errno == ENOENT || errno == ENOTDIR;
+  void Operand(const fs::path& path, const Examined& examined) {
+    const struct stat& st = examined.st;
+    if (examined.error != 0) {
+      const bool missing = examined.error == ENOENT || examined.error == ENOTDIR;
       inputs_.push_back(Failed(path, exit_status::kSourceNotFound,
                                missing ? exit_status::ComponentMessage(exit_status::kSourceNotFound)
-                                       : std::strerror(errno)));
+                                       : std::strerror(examined.error)));
     } else if (S_ISDIR(st.st_mode)) {
       if (recursive_) {
         Walk(path, WalkPrefix(path));
@@ -138,9 +152,18 @@ bool StillTheFile(const fs::path& path, const FileIdentity& identity) {
 }
 
 std::vector<Input> CollectInputs(const std::vector<std::string>& operands, bool recursive,
-                                 Console& console) {
+                                 unsigned parallel, Console& console) {
+  // A shell's pattern names many files: they are examined side by side, and then collected
+  // in order.
+  std::vector<Examined> examined(operands.size());
+  std::atomic<std::size_t> next{0};
+  SideBySide(ThreadsForQuickItems(operands.size(), parallel), [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < operands.size();) {
+      examined[i] = Examine(operands[i]);
+    }
+  });
   Collector collector(recursive, console);
-  for (const auto& operand : operands) collector.Operand(operand);
+  for (std::size_t i = 0; i < operands.size(); ++i) collector.Operand(operands[i], examined[i]);
   return collector.Take();
 }
 

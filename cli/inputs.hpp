@@ -44,7 +44,8 @@ struct Input {
   std::string message;
 };
 
+// Examines up to `parallel` operands at once.
 std::vector<Input> CollectInputs(const std::vector<std::string>& operands, bool recursive,
-                                 Console& console);
+                                 unsigned parallel, Console& console);
 
 }  // namespace skarnel::cli

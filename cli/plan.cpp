@@ -1,12 +1,17 @@
 #include "plan.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <map>
-#include <optional>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 #include "exit_status.hpp"
 #include "header_peek.hpp"
+#include "side_by_side.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/file_names.hpp"
@@ -57,12 +62,12 @@ fs::path Placed(const OutputRule& rule, const Input& input, const fs::path& name
   return rule.path;
 }
 
-void NameEncryption(Job& job, const OutputRule& rule, Console& console) {
+void NameEncryption(Job& job, const OutputRule& rule) {
   job.extension = StoredExtensionOf(job.input.path);
   job.output = Placed(rule, job.input, EncryptedNameOf(job.input.path));
   if (!std::all_of(job.extension.begin(), job.extension.end(), InCodePage)) {
-    console.Note(job.input.path.native() + ": the extension " + Quoted(job.extension) +
-                 " cannot be stored exactly; characters outside Windows-1252 come back as \"?\"");
+    job.note = job.input.path.native() + ": the extension " + Quoted(job.extension) +
+               " cannot be stored exactly; characters outside Windows-1252 come back as \"?\"";
   }
 }
 
@@ -78,13 +83,9 @@ void NameDecryption(Job& job, const OutputRule& rule, const Keys& keys) {
   job.output = Placed(rule, job.input, DecryptedNameOf(job.input.path, job.extension));
 }
 
-// One file as the conflict check sees it: its resolved name, and its inode once it exists.
-struct Place {
-  std::string path;
-  std::optional<std::pair<dev_t, ino_t>> inode;
-};
-
-Place PlaceOf(const fs::path& path) {
+// The place of a file that the names of its directory do not show: what a symbolic link
+// leads to, and where "." or ".." goes.
+Place PlaceResolvedWhole(const fs::path& path) {
   std::error_code error;
   fs::path resolved = fs::weakly_canonical(path, error);
   if (error) resolved = fs::absolute(path, error).lexically_normal();
@@ -93,12 +94,22 @@ Place PlaceOf(const fs::path& path) {
   return place;
 }
 
+struct InodeHash {
+  std::size_t operator()(const std::pair<dev_t, ino_t>& inode) const {
+    return std::hash<ino_t>()(inode.second) * 31 + std::hash<dev_t>()(inode.first);
+  }
+};
+
 // Which jobs hold each place, by name and by inode.
 class PlaceIndex {
  public:
+  explicit PlaceIndex(std::size_t jobs) {
+    by_path_.reserve(jobs);
+    by_inode_.reserve(jobs);
+  }
   void Add(const Place& place, std::size_t job) {
-    by_path_[place.path].push_back(job);
-    if (place.inode) by_inode_[*place.inode].push_back(job);
+    by_path_[place.path].Add(job);
+    if (place.inode) by_inode_[*place.inode].Add(job);
   }
   // Whether a job other than `job` holds `place`.
   bool HeldByOther(const Place& place, std::size_t job) const {
@@ -106,15 +117,28 @@ class PlaceIndex {
   }
 
  private:
+  // The first two jobs that hold a place tell whether one other than any given job does.
+  struct Holders {
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::size_t first = kNone;
+    std::size_t second = kNone;
+    void Add(std::size_t job) {
+      if (first == kNone) {
+        first = job;
+      } else if (second == kNone && job != first) {
+        second = job;
+      }
+    }
+  };
+
   template <class Map, class Key>
   static bool Other(const Map& map, const Key& key, std::size_t job) {
     const auto it = map.find(key);
-    if (it == map.end()) return false;
-    return std::any_of(it->second.begin(), it->second.end(), [&](auto k) { return k != job; });
+    return it != map.end() && (it->second.first != job || it->second.second != Holders::kNone);
   }
 
-  std::map<std::string, std::vector<std::size_t>> by_path_;
-  std::map<std::pair<dev_t, ino_t>, std::vector<std::size_t>> by_inode_;
+  std::unordered_map<std::string, Holders> by_path_;
+  std::unordered_map<std::pair<dev_t, ino_t>, Holders, InodeHash> by_inode_;
 };
 
 bool Live(const Job& job) {
@@ -126,27 +150,37 @@ bool Writes(const Job& job) {
 
 }  // namespace
 
-std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, Console& console,
-                                std::size_t& skipped) {
-  clsDecryption obj;
-  std::vector<Job> jobs;
-  jobs.reserve(inputs.size());
+std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel,
+                                Console& console, std::size_t& skipped) {
+  std::vector<Job> jobs(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    jobs[i].status = inputs[i].status;
+    jobs[i].message = std::move(inputs[i].message);
+    jobs[i].input = std::move(inputs[i]);
+  }
+  std::vector<char> classified(jobs.size());
+  std::atomic<std::size_t> next{0};
+  SideBySide(ThreadsForQuickItems(jobs.size(), parallel), [&] {
+    clsDecryption obj;
+    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      if (!Live(jobs[i])) continue;
+      Classify(jobs[i], mode, obj);
+      classified[i] = 1;
+    }
+  });
+  std::vector<Job> kept;
+  kept.reserve(jobs.size());
   skipped = 0;
-  for (auto& input : inputs) {
-    Job job;
-    job.status = input.status;
-    job.message = input.message;
-    job.input = std::move(input);
-    const bool usable = Live(job);
-    if (usable) Classify(job, mode, obj);
-    if (usable && job.input.walked && job.status == exit_status::kWrongKind) {
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    Job& job = jobs[i];
+    if (classified[i] && job.input.walked && job.status == exit_status::kWrongKind) {
       console.Note(job.input.path.native() + ": skipped (" + job.message + ")");
       ++skipped;
       continue;
     }
-    jobs.push_back(std::move(job));
+    kept.push_back(std::move(job));
   }
-  return jobs;
+  return kept;
 }
 
 OutputRule OutputRuleFor(const std::string& output, const std::vector<std::string>& operands,
@@ -164,35 +198,62 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
   return rule;
 }
 
-void NameOutputs(std::vector<Job>& jobs, const OutputRule& rule, const Keys& keys,
-                 Console& console) {
-  for (auto& job : jobs) {
-    if (!Live(job)) continue;
-    if (job.action == Action::kEncrypt) NameEncryption(job, rule, console);
-    if (job.action == Action::kDecrypt) NameDecryption(job, rule, keys);
+void OutputNamer::Name(Job& job) {
+  if (job.action == Action::kEncrypt) NameEncryption(job, rule_);
+  if (job.action == Action::kDecrypt) NameDecryption(job, rule_, keys_);
+  job.source = PlaceOf(job.input.path);
+  if (Writes(job)) job.target = PlaceOf(job.output);
+}
+
+// The directory's resolved name followed by the file's own name: what resolving the whole
+// name gives, unless the file is a symbolic link or its name "." or "..".
+Place OutputNamer::PlaceOf(const fs::path& path) {
+  const fs::path name = path.filename();
+  struct stat st {};
+  const bool exists = lstat(path.c_str(), &st) == 0;
+  if (name.empty() || name == "." || name == ".." || (exists && S_ISLNK(st.st_mode)) ||
+      (!exists && errno != ENOENT)) {
+    return PlaceResolvedWhole(path);
   }
+  const auto dir = Resolved(path.parent_path());
+  if (!dir) return PlaceResolvedWhole(path);
+  Place place{(fs::path(*dir) / name).native(), std::nullopt};
+  if (exists) place.inode = std::make_pair(st.st_dev, st.st_ino);
+  return place;
+}
+
+std::optional<std::string> OutputNamer::Resolved(const fs::path& dir) {
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto known = directories_.find(dir.native()); known != directories_.end()) {
+      return known->second;
+    }
+  }
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(dir.empty() ? fs::path(".") : dir, error);
+  std::optional<std::string> result;
+  if (!error) result = resolved.native();
+  std::lock_guard lock(mutex_);
+  directories_.emplace(dir.native(), result);
+  return result;
 }
 
 void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {
-  std::vector<Place> sources(jobs.size()), outputs(jobs.size());
-  PlaceIndex read, written;
+  PlaceIndex read(jobs.size()), written(jobs.size());
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     if (!Live(jobs[j])) continue;
-    sources[j] = PlaceOf(jobs[j].input.path);
-    read.Add(sources[j], j);
-    if (!Writes(jobs[j])) continue;
-    outputs[j] = PlaceOf(jobs[j].output);
-    written.Add(outputs[j], j);
+    read.Add(jobs[j].source, j);
+    if (Writes(jobs[j])) written.Add(jobs[j].target, j);
   }
   std::vector<std::pair<std::size_t, std::string>> refusals;
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     if (!Live(jobs[j])) continue;
-    const Place& in = sources[j];
+    const Place& in = jobs[j].source;
     if (replace && read.HeldByOther(in, j)) {
       refusals.emplace_back(j, "read by another input of this run; it cannot be removed");
     }
     if (!Writes(jobs[j])) continue;
-    const Place& out = outputs[j];
+    const Place& out = jobs[j].target;
     const std::string name = jobs[j].output.native();
     if (out.path == in.path || (out.inode && out.inode == in.inode)) {
       refusals.emplace_back(j, "the output " + name + " would replace the input itself");

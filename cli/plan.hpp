@@ -1,10 +1,18 @@
-// Planning a file run before anything is written: what each input is (by the component's
-// classification), the name of every output, and the refusals that keep the run from
-// replacing or removing a file that another of its inputs reads or writes.
+// Planning a file run before anything is put in place: what each input is (by the
+// component's classification), the name of every output, and the refusals that keep the run
+// from replacing or removing a file that another of its inputs reads or writes. Classifying,
+// naming and placing look at one job each and run side by side; the refusals compare every
+// job with every other and run once all are placed.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inputs.hpp"
@@ -17,6 +25,12 @@ namespace skarnel::cli {
 enum class Mode { kEncrypt, kDecrypt, kAuto, kVerify };
 enum class Action { kEncrypt, kDecrypt, kVerify };
 
+// A file as the conflict check compares it: its resolved name, and its inode once it exists.
+struct Place {
+  std::string path;
+  std::optional<std::pair<dev_t, ino_t>> inode;
+};
+
 struct Job {
   Input input;
   Action action = Action::kEncrypt;
@@ -25,6 +39,9 @@ struct Job {
   // output name was made from (unless the output was named exactly).
   String extension;
   bool named_by_extension = false;
+  std::string note;  // what naming has to say, told in input order once all are named
+  Place source;      // the places of the input and the output, once named
+  Place target;
   int status = 0;
   std::string message;
   bool reported = false;
@@ -36,21 +53,39 @@ struct OutputRule {
   bool into_directory = false;
 };
 
-// Turns inputs into jobs: an input of the wrong kind for the command fails with 65, an
-// empty one with 6, one named .zqk without the banner with 20. A file of the other kind found
-// on a walk is no mistake: it is left out with a note, and counted in `skipped`.
-std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, Console& console,
-                                std::size_t& skipped);
+// Turns inputs into jobs, up to `parallel` at once: an input of the wrong kind for the
+// command fails with 65, an empty one with 6, one named .zqk without the banner with 20. A
+// file of the other kind found on a walk is no mistake: it is left out with a note, and
+// counted in `skipped`.
+std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel,
+                                Console& console, std::size_t& skipped);
 // -o names a directory when it is one already, ends in "/", or when the run has several
 // inputs or walks.
 OutputRule OutputRuleFor(const std::string& output, const std::vector<std::string>& operands,
                          bool recursive);
-// Names the output of every job still to run; decryption reads the stored extension from
-// each header with `keys`. Notes what will not come back exactly.
-void NameOutputs(std::vector<Job>& jobs, const OutputRule& rule, const Keys& keys,
-                 Console& console);
+
+// Names the output of each job still to run, and finds the places of its input and output.
+// Decryption reads the stored extension from the header with the run's keys. Jobs may be
+// named side by side, each by one thread.
+class OutputNamer {
+ public:
+  OutputNamer(OutputRule rule, const Keys& keys) : rule_(std::move(rule)), keys_(keys) {}
+  void Name(Job& job);
+
+ private:
+  Place PlaceOf(const std::filesystem::path& path);
+  // A directory's resolved name, resolved once for all the files in it.
+  std::optional<std::string> Resolved(const std::filesystem::path& dir);
+
+  const OutputRule rule_;
+  const Keys& keys_;
+  std::mutex mutex_;
+  std::map<std::string, std::optional<std::string>> directories_;
+};
+
 // Fails with 73 every job whose output exists (unless `force`), would replace its own or
 // another job's input or output, or (with `replace`) whose input another job also reads.
+// REQUIRES: every job still to run is named.
 void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace);
 
 }  // namespace skarnel::cli
