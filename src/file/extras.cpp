@@ -2,6 +2,7 @@
 // each call an entry operation of its own. Outputs are written whole or not at all, and no
 // source is ever deleted.
 #include "file/file_ops.hpp"
+#include "file/file_source.hpp"
 #include "file/jobs.hpp"
 #include "file/staged_output.hpp"
 #include "platform/files.hpp"
@@ -22,6 +23,16 @@ void Deliver(detail::ObjectState& obj, StagedOutput& staged, PendingOutput* pend
     staged.Commit(obj);
   }
 }
+
+// The content of a decryption, kept in memory.
+class CollectedContent final : public ContentSink {
+ public:
+  void Start(const String&) override {}
+  void Write(std::span<const std::uint8_t> piece) override {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
+  std::vector<std::uint8_t> bytes;
+};
 
 Integer Finish(detail::ObjectState& obj) {
   SetReturnString(obj);
@@ -55,12 +66,13 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
 Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
                        const String& key, const String& pcc) {
   obj.ResetStatus();
+  CollectedContent content;
   DecryptionJob job{
-      .load = [&](std::vector<std::uint8_t>& work) { work = data; },
-      .sink = nullptr,
+      .open = [&] { return std::make_unique<BufferSource>(data); },
+      .sink = &content,
       .store =
-          [&](std::vector<std::uint8_t>& content, const String& stored) {
-            data = std::move(content);
+          [&](const String& stored) {
+            data = std::move(content.bytes);
             extension = stored;
           },
   };
@@ -110,10 +122,10 @@ Integer DecryptFileTo(
                           return output;
                         });
   DecryptionJob job{
-      .load = [&](std::vector<std::uint8_t>& data) { ReadWithCursor(obj, source, data); },
+      .open = [&] { return OpenWithCursor(obj, source); },
       .sink = &content,
       .store =
-          [&](std::vector<std::uint8_t>&, const String&) {
+          [&](const String&) {
             if (!staged.Wanted()) return;
             Deliver(obj, staged, pending);
             if (written) *written = staged.name();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -18,9 +19,7 @@ namespace skarnel::file {
 namespace {
 
 constexpr Long kPollInterval = 5000;
-// How much of the block the cipher works through before its output moves on to the decoder
-// and the output file: small enough to stay in the cache, large enough to keep the calls
-// few.
+// How much of the content the cipher encrypts before it moves on to the output file.
 constexpr Long kStretch = Long{1} << 20;
 constexpr Long kStreamStart = kBannerLength;
 // The reader computes header offsets in 16 bits: with the longest salt, the terminator of a
@@ -34,107 +33,140 @@ void CheckStorable(const String& extension) {
   if (extension.size() > kLongestExtension) platform::RaiseOverflow();
 }
 
-// Moves each decrypted stretch on to the decoder and the sink. On a block of more than one
-// stretch this runs on a worker thread that trails the cipher, so that decoding and writing
-// share the time of the cipher; the stretches and their order stay those of the single-thread
-// run. The worker never meets the host: it only advances the decoder and feeds the sink, and
-// holds its failure for Finish. Dropping a Follower without Finish stops the worker after its
-// current stretch.
-class Follower {
+// The cipher decrypts the block in chunks of this size, each read just before; the chunks
+// then move on to the decoder. Small enough to stay in the cache, large enough to keep the
+// calls few; the header of any HE3 block lies within the first chunk.
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+// At most this many chunks are on their way from the cipher to the decoder.
+constexpr std::size_t kChunksInFlight = 4;
+// Every header offset is a 16-bit value: the header lies within the file's first bytes.
+constexpr std::size_t kHeadLength = 32768;
+
+// Reads the block chunk by chunk, decrypts it in place and moves each chunk on to the
+// decoder. On a block of more than one chunk the decoder follows on a worker thread that
+// trails the cipher by at most kChunksInFlight chunks; the chunks and their order stay those
+// of the single-thread run. The worker never meets the host: it only feeds the decoder, which
+// holds its polls and errors and hands the content to the sink. Dropping a pipeline without
+// Finish stops the worker after its current chunk.
+class BlockPipeline {
  public:
-  Follower(he3::StreamDecoder& decoder, ContentSink* sink, Long block_length)
-      : decoder_(decoder), sink_(sink), block_length_(block_length) {
-    if (block_length > kStretch) worker_ = std::thread([this] { Run(); });
+  BlockPipeline(EncryptedSource& source, std::int64_t block_start, Long block_length,
+                cipher::CipherState& cipher, he3::StreamDecoder& decoder)
+      : source_(source),
+        block_start_(block_start),
+        block_length_(std::max<Long>(block_length, 0)),
+        cipher_(cipher),
+        decoder_(decoder) {
+    const bool followed = block_length_ > static_cast<Long>(kChunk);
+    const std::size_t chunks = followed ? kChunksInFlight : 1;
+    const auto size = std::min<std::size_t>(kChunk, static_cast<std::size_t>(block_length_));
+    for (std::size_t c = 0; c < chunks; ++c) {
+      pool_.emplace_back(size);
+      free_.push_back(c);
+    }
+    if (followed) worker_ = std::thread([this] { Run(); });
   }
-  ~Follower() {
+  ~BlockPipeline() {
     if (!worker_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       stopped_ = true;
     }
-    ready_.notify_one();
+    changed_.notify_all();
     worker_.join();
   }
-  Follower(const Follower&) = delete;
-  Follower& operator=(const Follower&) = delete;
+  BlockPipeline(const BlockPipeline&) = delete;
+  BlockPipeline& operator=(const BlockPipeline&) = delete;
 
-  // The first `decrypted` bytes of the block are final; the cipher writes only past them.
-  void Decrypted(Long decrypted) {
-    // The decoder loads whole words, a few bytes past its end: a stretch goes to the worker
-    // once the cipher is done with those bytes too.
-    if (pending_ != 0 &&
-        (decrypted >= pending_ + kDecoderReadAhead || decrypted == block_length_)) {
-      Publish(pending_);
-      pending_ = 0;
-    }
-    if (decrypted - handed_on_ < kStretch && decrypted != block_length_) return;
-    handed_on_ = decrypted;
-    if (!worker_.joinable()) return Follow(decrypted);
-    if (decrypted == block_length_) {
-      Publish(decrypted);
-    } else {
-      pending_ = decrypted;
+  // Decrypts the block's bytes `first` to `first + n - 1`, in order after the ones before.
+  void Decrypt(Long first, Long n) {
+    while (n > 0) {
+      if (first == chunk_end_) BeginChunk(first);
+      const Long m = std::min(n, chunk_end_ - first);
+      std::uint8_t* at = pool_[current_].data() + (first - chunk_begin_);
+      cipher::DecryptRun(cipher_, at, at, static_cast<std::size_t>(m));
+      first += m;
+      n -= m;
+      if (first == chunk_end_) HandOn();
     }
   }
 
-  // Waits until every stretch handed on has been followed; raises the worker's failure.
+  // Waits until the decoder has had every chunk.
   void Finish() {
     if (!worker_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       closed_ = true;
     }
-    ready_.notify_one();
+    changed_.notify_all();
     worker_.join();
-    if (failure_) std::rethrow_exception(failure_);
   }
 
  private:
-  static constexpr Long kDecoderReadAhead = 8;
-
-  void Follow(Long decrypted) {
-    decoder_.Advance(decrypted);
-    if (sink_) sink_->Progress(decoder_.Output());
+  void BeginChunk(Long first) {
+    chunk_begin_ = first;
+    chunk_end_ = std::min<Long>(block_length_, first + static_cast<Long>(kChunk));
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !free_.empty(); });
+      current_ = free_.back();
+      free_.pop_back();
+    }
+    source_.ReadAt(block_start_ + chunk_begin_,
+                   {pool_[current_].data(), static_cast<std::size_t>(chunk_end_ - chunk_begin_)});
   }
 
-  void Publish(Long decrypted) {
+  void HandOn() {
+    const auto length = static_cast<std::size_t>(chunk_end_ - chunk_begin_);
+    if (!worker_.joinable()) {
+      decoder_.Feed({pool_[current_].data(), length});
+      free_.push_back(current_);
+      return;
+    }
     {
       std::lock_guard lock(mutex_);
-      boundaries_.push_back(decrypted);
+      ready_.push_back({current_, length});
     }
-    ready_.notify_one();
+    changed_.notify_all();
   }
 
   void Run() {
-    for (std::size_t next = 0;; ++next) {
-      Long decrypted = 0;
+    for (;;) {
+      std::pair<std::size_t, std::size_t> chunk;
       {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return stopped_ || closed_ || next < boundaries_.size(); });
-        if (stopped_ || next == boundaries_.size()) return;
-        decrypted = boundaries_[next];
+        changed_.wait(lock, [&] { return stopped_ || closed_ || !ready_.empty(); });
+        if (stopped_ || ready_.empty()) return;
+        chunk = ready_.front();
+        ready_.pop_front();
       }
-      try {
-        Follow(decrypted);
-      } catch (...) {
-        failure_ = std::current_exception();
-        return;
+      decoder_.Feed({pool_[chunk.first].data(), chunk.second});
+      {
+        std::lock_guard lock(mutex_);
+        free_.push_back(chunk.first);
       }
+      changed_.notify_all();
     }
   }
 
-  he3::StreamDecoder& decoder_;
-  ContentSink* sink_;
+  EncryptedSource& source_;
+  const std::int64_t block_start_;
   const Long block_length_;
-  Long handed_on_ = 0;  // the caller's side
-  Long pending_ = 0;
-  // Shared with the worker, under the mutex: the boundaries it is to follow, in order.
+  cipher::CipherState& cipher_;
+  he3::StreamDecoder& decoder_;
+  std::vector<std::vector<std::uint8_t>> pool_;
+  // The cipher's side: the chunk it works on.
+  std::size_t current_ = 0;
+  Long chunk_begin_ = 0;
+  Long chunk_end_ = 0;
+  // Shared with the worker, under the mutex: free chunks, and chunks for the decoder in
+  // order (their index in the pool and their length).
   std::mutex mutex_;
-  std::condition_variable ready_;
-  std::vector<Long> boundaries_;
+  std::condition_variable changed_;
+  std::vector<std::size_t> free_;
+  std::deque<std::pair<std::size_t, std::size_t>> ready_;
   bool stopped_ = false;
   bool closed_ = false;
-  std::exception_ptr failure_;  // the worker's, read after its join
   std::thread worker_;
 };
 
@@ -195,15 +227,24 @@ std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std
   return frame;
 }
 
-Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
-                   const String& key, const String& pcc, ContentSink* sink) {
+void BufferSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  if (offset < 0 || offset + static_cast<std::int64_t>(out.size()) > Length()) {
+    platform::RaiseSubscriptOutOfRange();
+  }
+  std::copy_n(bytes_.begin() + offset, out.size(), out.begin());
+}
+
+Opened OpenContent(detail::ObjectState& obj, EncryptedSource& source, String& extension,
+                   const String& key, const String& pcc, ContentSink& sink) {
   auto poll = obj.poll();
-  Long total = platform::ToLong(static_cast<std::int64_t>(data.size()));
-  auto cipher_byte = [&](Long i) {
+  Long total = platform::ToLong(source.Length());
+  std::vector<std::uint8_t> head(
+      std::min<std::size_t>(static_cast<std::size_t>(total), kHeadLength));
+  source.ReadAt(0, head);
+  auto decrypt_at = [&](Long i) {
     if (i < 0 || i >= total) platform::RaiseSubscriptOutOfRange();
-    return data[i];
+    return cipher::DecryptByte(obj.cipher, head[static_cast<std::size_t>(i)]);
   };
-  auto decrypt_at = [&](Long i) { return cipher::DecryptByte(obj.cipher, cipher_byte(i)); };
 
   cipher::SetKey(obj.cipher, key, pcc);
   Integer salt_length = decrypt_at(kStreamStart);
@@ -231,39 +272,31 @@ Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, St
   Integer block_start = platform::ToInteger(kStreamStart + salt_length + k);
   Long last = platform::ToLong(std::int64_t{total} - block_start - 3);
   String stored_extension = platform::TextOfBytes(stored);
-  if (sink) sink->Start(stored_extension);
+  sink.Start(stored_extension);
 
   // The decoder follows the cipher through the block; it keeps its polls and errors for
   // their turn, after the cipher's polls and the trailer check.
-  he3::StreamDecoder decoder(data.data(), last + 1);
-  Follower follower(decoder, sink, last + 1);
+  he3::StreamDecoder decoder(last + 1,
+                             [&](std::span<const std::uint8_t> piece) { sink.Write(piece); });
+  BlockPipeline pipeline(source, block_start, last + 1, obj.cipher, decoder);
   obj.LastProgress = 0;
   bool done = component::RunPolled(
-      last + 1, kPollInterval, poll,
-      [&](Long first, Long n) {
-        cipher::DecryptRun(obj.cipher, data.data() + block_start + first, data.data() + first, n);
-        follower.Decrypted(first + n);
-      },
+      last + 1, kPollInterval, poll, [&](Long first, Long n) { pipeline.Decrypt(first, n); },
       [&](Long i) { return static_cast<double>(i) / last * 50; });
   if (!done || poll.Aborted()) return Opened::kAborted;
 
-  std::uint8_t c1 = decrypt_at(total - 2);
-  std::uint8_t c2 = decrypt_at(total - 1);
+  std::array<std::uint8_t, 2> trailer{};
+  source.ReadAt(std::int64_t{total} - 2, trailer);
+  std::uint8_t c1 = cipher::DecryptByte(obj.cipher, trailer[0]);
+  std::uint8_t c2 = cipher::DecryptByte(obj.cipher, trailer[1]);
   if (c1 != s1 || c2 != s2) return Opened::kRefused;
-  follower.Finish();
+  pipeline.Finish();
 
   if (last + 1 < 0) platform::RaiseSubscriptOutOfRange();
-  data.resize(static_cast<std::size_t>(last) + 1);
   decoder.Finish(poll, obj.KesmoReturnValue);
   if (poll.Aborted()) return Opened::kAborted;
   if (obj.KesmoReturnValue != 0) return Opened::kNotDecoded;
   extension = stored_extension;
-  if (sink) {
-    sink->Progress(decoder.Output());
-    data.clear();
-  } else {
-    decoder.TakeOutput(data);
-  }
   return Opened::kContent;
 }
 

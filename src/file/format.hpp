@@ -5,8 +5,8 @@
 //
 // SealContent and OpenContent run on the object's cipher with its poll steps (progress,
 // yields, abort). They raise run-time errors and leave statuses, cursors and the final
-// progress report to their callers. Both can hand their output on while they work, so that
-// it reaches a file while the cipher runs; the polls, errors and results stay those of the
+// progress report to their callers. Both hand their output on while they work, so that it
+// reaches a file while the cipher runs; the polls, errors and results stay those of the
 // whole-buffer run.
 #pragma once
 
@@ -51,28 +51,49 @@ std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std
                                        const String& pcc, const PieceSink& sink = nullptr);
 
 enum class Opened {
-  kContent,     // `data` holds the content, `extension` the stored extension
+  kContent,     // the sink holds the content, `extension` the stored extension
   kAborted,     // AbortKesmoRun was set at a poll step
   kRefused,     // the salt does not fit, the extension holds a ".", or the trailer differs
   kNotDecoded,  // the decompressor left a status in KesmoReturnValue
 };
 
+// An encrypted file as OpenContent reads it: its length, known before the first byte, and
+// its bytes by position.
+class EncryptedSource {
+ public:
+  virtual ~EncryptedSource() = default;
+  virtual std::int64_t Length() const = 0;
+  // Fills `out` from `offset` on; the bytes lie within Length. Raises the read's failure.
+  virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+// An encrypted file held in memory.
+class BufferSource final : public EncryptedSource {
+ public:
+  explicit BufferSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
 // Takes the content while the block is decrypted. Its calls must not raise; what it
-// received counts only once OpenContent has returned kContent. On a long block, Progress
-// runs on a worker thread while the host's hooks run on the caller's: one call at a time,
-// all of them over before OpenContent returns, the last one on the caller's thread.
+// received counts only once OpenContent has returned kContent. On a long block, Write runs
+// on a worker thread while the host's hooks run on the caller's: one call at a time, all of
+// them over before OpenContent returns.
 class ContentSink {
  public:
   virtual ~ContentSink() = default;
   // The stored extension, once the header is read and accepted.
   virtual void Start(const String& extension) = 0;
-  // The content decoded so far: it only grows, and after the last call it is all there.
-  virtual void Progress(std::span<const std::uint8_t> content) = 0;
+  // The content's next bytes.
+  virtual void Write(std::span<const std::uint8_t> piece) = 0;
 };
 
-// Decrypts a whole encrypted file, `data`, in place. Only kContent leaves `data`
-// meaningful; with a sink the content goes to the sink alone, and `data` ends empty.
-Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
-                   const String& key, const String& pcc, ContentSink* sink = nullptr);
+// Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
+// the content goes to `sink` as it is decoded.
+Opened OpenContent(detail::ObjectState& obj, EncryptedSource& source, String& extension,
+                   const String& key, const String& pcc, ContentSink& sink);
 
 }  // namespace skarnel::file

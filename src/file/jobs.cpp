@@ -68,17 +68,16 @@ Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const S
   obj.AbortKesmoRun = kFalse;
   auto poll = obj.poll();
   try {
-    std::vector<std::uint8_t> data;
-    job.load(data);
+    std::unique_ptr<EncryptedSource> source = job.open();
     String extension;
-    Opened opened = OpenContent(obj, data, extension, key, pcc, job.sink);
+    Opened opened = OpenContent(obj, *source, extension, key, pcc, *job.sink);
     if (opened == Opened::kRefused) {
       poll.ReportProgress(0);
       obj.KesmoReturnValue = status::kFileRefused;
       poll.RestoreCursor();
       return Ending::kRefused;
     }
-    if (opened == Opened::kContent) job.store(data, extension);
+    if (opened == Opened::kContent) job.store(extension);
     poll.ReportProgress(0);
     bool aborted = poll.Aborted();
     if (aborted) obj.KesmoReturnValue = status::kDecodeAborted;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -37,11 +38,12 @@ Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const S
                      const String& pcc);
 
 struct DecryptionJob {
-  std::function<void(std::vector<std::uint8_t>& data)> load;
-  // Optional: takes the content while it is decrypted. `store` then gets an empty buffer.
+  // Opens the encrypted file.
+  std::function<std::unique_ptr<EncryptedSource>()> open;
+  // Takes the content while it is decrypted.
   ContentSink* sink = nullptr;
-  // Takes the decrypted content (to keep or copy) and its stored extension.
-  std::function<void(std::vector<std::uint8_t>& content, const String& extension)> store;
+  // Runs once the whole content reached the sink, with its stored extension.
+  std::function<void(const String& extension)> store;
 };
 
 // kCompleted also when the decompressor left status 5 and nothing was stored; otherwise

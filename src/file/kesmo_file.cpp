@@ -4,6 +4,7 @@
 
 #include "component/status.hpp"
 #include "file/file_ops.hpp"
+#include "file/file_source.hpp"
 #include "file/format.hpp"
 #include "file/jobs.hpp"
 #include "file/names.hpp"
@@ -66,13 +67,10 @@ String DecryptFile(detail::ObjectState& obj, const String& source, const String&
     return std::optional(platform::NativeName(DecryptedName(target, extension)));
   });
   DecryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& data) {
-            ReadWithCursor(obj, platform::NativeName(source), data);
-          },
+      .open = [&] { return OpenWithCursor(obj, platform::NativeName(source)); },
       .sink = &content,
       .store =
-          [&](std::vector<std::uint8_t>&, const String& extension) {
+          [&](const String& extension) {
             output = DecryptedName(target, extension);
             DeleteSource(source, target, staged.Commit(obj));
           },

@@ -61,9 +61,4 @@ void StagedContent::Start(const String& extension) {
   output_.Open([&] { return name_for_(extension); });
 }
 
-void StagedContent::Progress(std::span<const std::uint8_t> content) {
-  output_.Append(content.subspan(written_));
-  written_ = content.size();
-}
-
 }  // namespace skarnel::file

@@ -66,12 +66,11 @@ class StagedContent final : public ContentSink {
       : output_(output), name_for_(std::move(name_for)) {}
 
   void Start(const String& extension) override;
-  void Progress(std::span<const std::uint8_t> content) override;
+  void Write(std::span<const std::uint8_t> piece) override { output_.Append(piece); }
 
  private:
   StagedOutput& output_;
   NameFor name_for_;
-  std::size_t written_ = 0;
 };
 
 }  // namespace skarnel::file

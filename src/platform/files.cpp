@@ -107,6 +107,8 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  // Gives the descriptor up without closing it.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now, so that a failure of the close can be reported.
   int Close() { return ::close(std::exchange(fd_, -1)); }
 
@@ -124,13 +126,13 @@ Descriptor OpenForReading(const fs::path& name) {
 
 // Reads up to `size` bytes into `out`, from the current position or from `at` on; returns
 // how many the file held.
-std::size_t ReadUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
-                     std::size_t size, std::optional<off_t> at = std::nullopt) {
+std::size_t ReadUpTo(int fd, const fs::path& name, std::uint8_t* out, std::size_t size,
+                     std::optional<off_t> at = std::nullopt) {
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = Checked(FileOp::kRead, name, [&] {
-      return at ? ::pread(fd.get(), out + done, size - done, *at + static_cast<off_t>(done))
-                : ::read(fd.get(), out + done, size - done);
+      return at ? ::pread(fd, out + done, size - done, *at + static_cast<off_t>(done))
+                : ::read(fd, out + done, size - done);
     });
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -172,7 +174,7 @@ void SideBySide(std::size_t parts, Work&& work) {
 std::size_t ReadLargeUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
                           std::size_t size) {
   const std::size_t parts = PartsOf(size);
-  if (parts == 1) return ReadUpTo(fd, name, out, size);
+  if (parts == 1) return ReadUpTo(fd.get(), name, out, size);
   struct Part {
     std::size_t begin = 0, size = 0, read = 0;
     std::exception_ptr failure;
@@ -184,8 +186,8 @@ std::size_t ReadLargeUpTo(const Descriptor& fd, const fs::path& name, std::uint8
   }
   SideBySide(parts, [&](std::size_t p) {
     try {
-      part[p].read =
-          ReadUpTo(fd, name, out + part[p].begin, part[p].size, static_cast<off_t>(part[p].begin));
+      part[p].read = ReadUpTo(fd.get(), name, out + part[p].begin, part[p].size,
+                              static_cast<off_t>(part[p].begin));
     } catch (...) {
       part[p].failure = std::current_exception();
     }
@@ -391,8 +393,25 @@ std::vector<std::uint8_t> ReadWholeFile(const fs::path& name) {
 std::vector<std::uint8_t> ReadFirstBytes(const fs::path& name, std::size_t count) {
   Descriptor fd = OpenForReading(name);
   std::vector<std::uint8_t> bytes = AllocateBytes(count);
-  bytes.resize(ReadUpTo(fd, name, bytes.data(), count));
+  bytes.resize(ReadUpTo(fd.get(), name, bytes.data(), count));
   return bytes;
+}
+
+ReadableFile::ReadableFile(const fs::path& name) : name_(name) {
+  Descriptor fd = OpenForReading(name);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) Fail(errno, name);
+  if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
+  length_ = st.st_size;
+  fd_ = fd.Release();
+}
+
+ReadableFile::~ReadableFile() {
+  ::close(fd_);
+}
+
+std::size_t ReadableFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
+  return ReadUpTo(fd_, name_, out, n, static_cast<off_t>(offset));
 }
 
 StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)

@@ -42,6 +42,25 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& name);
 // for reading only.
 std::vector<std::uint8_t> ReadFirstBytes(const std::filesystem::path& name, std::size_t count);
 
+// A file opened for reading in pieces by position. A directory fails.
+class ReadableFile {
+ public:
+  explicit ReadableFile(const std::filesystem::path& name);
+  ~ReadableFile();
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+
+  // The length when the file was opened.
+  std::int64_t length() const { return length_; }
+  // Reads up to `n` bytes from `offset` on into `out`; returns how many the file held.
+  std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+
+ private:
+  std::filesystem::path name_;
+  int fd_;
+  std::int64_t length_ = 0;
+};
+
 // Which file a name stands for.
 struct FileIdentity {
   std::uint64_t device = 0;
