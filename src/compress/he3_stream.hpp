@@ -1,12 +1,13 @@
-// Resumable HE3 decoding of a block that arrives in stretches, front to back, as a decryption
-// loop produces them, while that loop runs poll steps of its own.
+// HE3 in bounded memory: the encoding of an input read in stretches, and the resumable
+// decoding of a block that arrives in stretches, front to back, as a decryption loop
+// produces them, while that loop runs poll steps of its own.
 //
-// Feed decodes each stretch as it comes and hands the decoded bytes on; it never polls and
-// never raises. The poll steps of the decoding pass are recorded with their percentages, and
-// an error is held where it arose. Finish, once the whole block was fed, runs the recorded
-// poll steps in order, then raises the held error, then runs the checksum pass: the host
-// meets the same yields, reports, abort points, errors and status as with HuffmanDecode
-// called on the whole block afterwards. Memory stays bounded whatever the block's length.
+// StreamDecoder's Feed decodes each stretch as it comes and hands the decoded bytes on; it
+// never polls and never raises. The poll steps of the decoding pass are recorded with their
+// percentages, and an error is held where it arose. Finish, once the whole block was fed,
+// runs the recorded poll steps in order, then raises the held error, then runs the checksum
+// pass: the host meets the same yields, reports, abort points, errors and status as with
+// HuffmanDecode called on the whole block afterwards.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,45 @@ class Decoding;
 
 // Takes the decoded bytes in order. It must not raise.
 using ContentPieces = std::function<void(std::span<const std::uint8_t> piece)>;
+
+// Reads input bytes `first` to `first + n - 1`: calls `piece` on consecutive stretches that
+// cover them, in order.
+using PieceOf = std::function<void(const std::uint8_t* bytes, Long n)>;
+using InputReader = std::function<void(Long first, Long n, const PieceOf& piece)>;
+// Takes the block's next bytes; it may change them in place.
+using BlockPieces = std::function<void(std::span<std::uint8_t> piece)>;
+
+// HE3 encoding of an input that is read twice, in stretches: the counting pass, then the
+// block, with the poll steps of HuffmanEncode in their places and its bytes. The block's
+// length is known after the counting pass, before any of it is made, and the block goes out
+// through a window of the caller's, whatever the input's length.
+class StreamEncoder {
+ public:
+  // An input of `length` bytes, 1 or more.
+  StreamEncoder(Long length, InputReader read);
+  ~StreamEncoder();
+  StreamEncoder(const StreamEncoder&) = delete;
+  StreamEncoder& operator=(const StreamEncoder&) = delete;
+
+  // The counting pass, then the codes and the choice of form. False when a poll step found
+  // the abort flag set. Raises HuffmanEncode's errors: overflow for a data section of more
+  // than 2^31 - 1 bits.
+  bool Count(component::Poll& poll);
+  // After Count: the form and length of the block.
+  bool stored() const;
+  std::int64_t block_length() const;
+
+  // After Count: the rest of the passes, making the block in `window` (at least 64 KiB, or
+  // the whole block) and handing it to `out` each time the window fills and at the end.
+  // False when a poll step found the abort flag set.
+  bool Encode(component::Poll& poll, std::span<std::uint8_t> window, const BlockPieces& out);
+
+ private:
+  struct Plan;
+  Long length_;
+  InputReader read_;
+  std::unique_ptr<Plan> plan_;
+};
 
 class StreamDecoder {
  public:

@@ -44,19 +44,18 @@ Integer Finish(detail::ObjectState& obj) {
 Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
                        const String& extension, const String& key, const String& pcc) {
   obj.ResetStatus();
+  std::vector<std::uint8_t> file;
   EncryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& work) {
-            work = content;
-            return extension;
+      .open =
+          [&](String& stored) {
+            stored = extension;
+            return std::make_unique<BufferSource>(content);
           },
-      .stream = nullptr,
-      .store =
-          [&](std::span<const std::span<const std::uint8_t>> pieces) {
-            std::vector<std::uint8_t> file;
-            for (auto piece : pieces) file.insert(file.end(), piece.begin(), piece.end());
-            content = std::move(file);
+      .stream =
+          [&](std::span<const std::uint8_t> piece) {
+            file.insert(file.end(), piece.begin(), piece.end());
           },
+      .store = [&] { content = std::move(file); },
       .after_store = nullptr,
   };
   RunEncryption(obj, job, key, pcc);
@@ -88,18 +87,17 @@ Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& sou
   if (pending) *pending = PendingOutput();
   StagedOutput staged(OnExistingOf(existing));
   EncryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& content) {
-            ReadWithCursor(obj, source, content);
-            return extension;
+      .open =
+          [&](String& stored) {
+            stored = extension;
+            return OpenWithCursor(obj, source);
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
             staged.Open([&] { return std::optional(output); });
             staged.Append(piece);
           },
-      .store =
-          [&](std::span<const std::span<const std::uint8_t>>) { Deliver(obj, staged, pending); },
+      .store = [&] { Deliver(obj, staged, pending); },
       .after_store = nullptr,
   };
   RunEncryption(obj, job, key, pcc);

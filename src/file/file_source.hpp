@@ -14,7 +14,7 @@ namespace skarnel::file {
 
 // A file read by position. A file longer than 2^31 - 1 bytes fails with overflow when it is
 // opened, and one that shrinks while it is read fails its read.
-class FileSource final : public EncryptedSource {
+class FileSource final : public ByteSource {
  public:
   explicit FileSource(const std::filesystem::path& name);
   std::int64_t Length() const override { return file_.length(); }

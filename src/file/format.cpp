@@ -19,8 +19,6 @@ namespace skarnel::file {
 namespace {
 
 constexpr Long kPollInterval = 5000;
-// How much of the content the cipher encrypts before it moves on to the output file.
-constexpr Long kStretch = Long{1} << 20;
 constexpr Long kStreamStart = kBannerLength;
 // The reader computes header offsets in 16 bits: with the longest salt, the terminator of a
 // longer extension would lie past 32767.
@@ -42,6 +40,38 @@ constexpr std::size_t kChunksInFlight = 4;
 // Every header offset is a 16-bit value: the header lies within the file's first bytes.
 constexpr std::size_t kHeadLength = 32768;
 
+// A source's bytes front to back, one chunk in memory at a time (none for bytes that are
+// in memory already).
+class ChunkedReader {
+ public:
+  explicit ChunkedReader(ByteSource& source) : source_(source), length_(source.Length()) {}
+
+  void Read(Long first, Long n, const he3::PieceOf& piece) {
+    if (const std::uint8_t* all = source_.Data()) return piece(all + first, n);
+    while (n > 0) {
+      if (first < begin_ || first >= end_) Load(first);
+      const Long m = std::min(n, end_ - first);
+      piece(chunk_.data() + (first - begin_), m);
+      first += m;
+      n -= m;
+    }
+  }
+
+ private:
+  void Load(Long first) {
+    if (chunk_.empty()) chunk_.resize(std::min<std::size_t>(kChunk, length_));
+    begin_ = first;
+    end_ = static_cast<Long>(std::min<std::int64_t>(length_, first + std::int64_t{kChunk}));
+    source_.ReadAt(begin_, {chunk_.data(), static_cast<std::size_t>(end_ - begin_)});
+  }
+
+  ByteSource& source_;
+  std::int64_t length_;
+  std::vector<std::uint8_t> chunk_;
+  Long begin_ = 0;
+  Long end_ = 0;
+};
+
 // Reads the block chunk by chunk, decrypts it in place and moves each chunk on to the
 // decoder. On a block of more than one chunk the decoder follows on a worker thread that
 // trails the cipher by at most kChunksInFlight chunks; the chunks and their order stay those
@@ -50,7 +80,7 @@ constexpr std::size_t kHeadLength = 32768;
 // Finish stops the worker after its current chunk.
 class BlockPipeline {
  public:
-  BlockPipeline(EncryptedSource& source, std::int64_t block_start, Long block_length,
+  BlockPipeline(ByteSource& source, std::int64_t block_start, Long block_length,
                 cipher::CipherState& cipher, he3::StreamDecoder& decoder)
       : source_(source),
         block_start_(block_start),
@@ -149,7 +179,7 @@ class BlockPipeline {
     }
   }
 
-  EncryptedSource& source_;
+  ByteSource& source_;
   const std::int64_t block_start_;
   const Long block_length_;
   cipher::CipherState& cipher_;
@@ -177,54 +207,69 @@ std::span<const std::uint8_t, kBannerLength> BannerBytes() {
   return std::span<const std::uint8_t, kBannerLength>(bytes.data(), kBannerLength);
 }
 
-std::array<std::span<const std::uint8_t>, 4> SealedFrame::Pieces(
-    std::span<const std::uint8_t> block) const {
-  return {BannerBytes(), header, block, trailer};
-}
-
-std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
-                                       const String& extension, const String& key,
-                                       const String& pcc, const PieceSink& sink) {
+bool SealContent(detail::ObjectState& obj, ByteSource& content, const String& extension,
+                 const String& key, const String& pcc, const PieceSink& sink) {
   CheckStorable(extension);
   auto poll = obj.poll();
+  Long length = platform::ToLong(content.Length());
   obj.LastProgress = 0;
-  he3::HuffmanEncode(content, platform::ToLong(static_cast<std::int64_t>(content.size())), poll);
-  if (poll.Aborted()) return std::nullopt;
+  ChunkedReader reader(content);
+  he3::StreamEncoder encoder(
+      length, [&](Long first, Long n, const he3::PieceOf& piece) { reader.Read(first, n, piece); });
+  // An empty content is the stored form's identification alone, without a poll.
+  if (length > 0 && !encoder.Count(poll)) return false;
+  std::int64_t block_length = length > 0 ? encoder.block_length() : 4;
+  std::int64_t longest_file =
+      kBannerLength + 255 + std::int64_t{platform::ToLong(extension.size())} + 1 + block_length + 2;
+  if (longest_file > kLongestEncryptedFile) platform::RaiseOverflow();
 
-  SealedFrame frame;
-  frame.header = keys::MakeSalt(obj.RandomPool, obj.cipher);
-  std::size_t salt_length = frame.header.size();
-  std::uint8_t t1 = frame.header[salt_length - 2];
-  std::uint8_t t2 = frame.header[salt_length - 1];
+  // The salt and the key go into a cipher of the call's own until the block is made, so that
+  // an abort while compressing leaves the object's cipher as it was.
+  cipher::CipherState sealing = obj.cipher;
+  struct Wiped {
+    cipher::CipherState& state;
+    ~Wiped() { state.Wipe(); }
+  } wiped{sealing};
+  std::vector<std::uint8_t> header = keys::MakeSalt(obj.RandomPool, sealing);
+  std::size_t salt_length = header.size();
+  std::uint8_t t1 = header[salt_length - 2];
+  std::uint8_t t2 = header[salt_length - 1];
   std::vector<std::uint8_t> stored = platform::KeyBytes(extension);
-  frame.header.insert(frame.header.end(), stored.begin(), stored.end());
-  frame.header.push_back(0);
+  header.insert(header.end(), stored.begin(), stored.end());
+  header.push_back(0);
+  cipher::SetKey(sealing, key, pcc);
+  cipher::EncryptRun(sealing, header.data(), header.size());
+  sink(BannerBytes());
+  sink(header);
 
-  cipher::SetKey(obj.cipher, key, pcc);
-  cipher::EncryptRun(obj.cipher, frame.header.data(), frame.header.size());
-  if (sink) {
-    sink(BannerBytes());
-    sink(frame.header);
+  // The cipher follows the coder window by window; its own polls come once the block is
+  // whole, where they come when the block is encrypted after it was made.
+  auto encrypted = [&](std::span<std::uint8_t> piece) {
+    cipher::EncryptRun(sealing, piece.data(), piece.size());
+    sink(piece);
+  };
+  if (length == 0) {
+    std::array<std::uint8_t, 4> block{0x48, 0x45, 0x30, 0x0D};
+    encrypted(block);
+  } else {
+    std::vector<std::uint8_t> window(
+        static_cast<std::size_t>(std::min<std::int64_t>(block_length, kChunk)));
+    if (!encoder.Encode(poll, window, encrypted)) return false;
   }
+  if (poll.Aborted()) return false;
+  obj.cipher = sealing;
 
-  Long count = platform::ToLong(static_cast<std::int64_t>(content.size()));
+  Long count = platform::ToLong(block_length);
   double last = count - 1;
-  Long handed_on = 0;
   bool done = component::RunPolled(
-      count, kPollInterval, poll,
-      [&](Long first, Long n) {
-        cipher::EncryptRun(obj.cipher, content.data() + first, n);
-        Long encrypted = first + n;
-        if (!sink || (encrypted - handed_on < kStretch && encrypted != count)) return;
-        sink({content.data() + handed_on, static_cast<std::size_t>(encrypted - handed_on)});
-        handed_on = encrypted;
-      },
+      count, kPollInterval, poll, [](Long, Long) {},
       [&](Long j) { return j / last * 44 + 3 + 3 + 50; });
-  if (!done || poll.Aborted()) return std::nullopt;
+  if (!done || poll.Aborted()) return false;
 
-  frame.trailer = {cipher::EncryptByte(obj.cipher, t1), cipher::EncryptByte(obj.cipher, t2)};
-  if (sink) sink(frame.trailer);
-  return frame;
+  std::array<std::uint8_t, 2> trailer{cipher::EncryptByte(obj.cipher, t1),
+                                      cipher::EncryptByte(obj.cipher, t2)};
+  sink(trailer);
+  return true;
 }
 
 void BufferSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
@@ -234,7 +279,7 @@ void BufferSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   std::copy_n(bytes_.begin() + offset, out.size(), out.begin());
 }
 
-Opened OpenContent(detail::ObjectState& obj, EncryptedSource& source, String& extension,
+Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extension,
                    const String& key, const String& pcc, ContentSink& sink) {
   auto poll = obj.poll();
   Long total = platform::ToLong(source.Length());

@@ -27,55 +27,53 @@ namespace skarnel::file {
 using ::skarnel::kFileBanner;
 inline constexpr std::size_t kBannerLength = 29;
 
+// A file's bytes as the engine reads them: their length, known before the first byte, and
+// the bytes by position.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::int64_t Length() const = 0;
+  // Fills `out` from `offset` on; the bytes lie within Length. Raises the read's failure.
+  virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
+  // All the bytes, when they are held in memory.
+  virtual const std::uint8_t* Data() const { return nullptr; }
+};
+
+// Bytes held in memory.
+class BufferSource final : public ByteSource {
+ public:
+  explicit BufferSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+  const std::uint8_t* Data() const override { return bytes_.data(); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
 // The banner's KeyBytes.
 std::span<const std::uint8_t, kBannerLength> BannerBytes();
 
-// The encrypted bytes around the block.
-struct SealedFrame {
-  std::vector<std::uint8_t> header;  // salt, stored extension, terminator
-  std::array<std::uint8_t, 2> trailer{};
-
-  // The whole file in order: banner, header, `block`, trailer.
-  std::array<std::span<const std::uint8_t>, 4> Pieces(std::span<const std::uint8_t> block) const;
-};
-
 // Takes the encrypted file while it is made: banner, header, the block in stretches as they
 // are encrypted, then the trailer. It must not raise; what it received counts only once
-// SealContent has returned a frame.
+// SealContent has returned true.
 using PieceSink = std::function<void(std::span<const std::uint8_t> piece)>;
 
-// Replaces `content` by its encrypted HE3 block and returns the frame around it; nothing
-// when aborted. `extension` (stored without a dot) must hold no "." and no 0 character.
-std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
-                                       const String& extension, const String& key,
-                                       const String& pcc, const PieceSink& sink = nullptr);
+// The longest encrypted file that a reader takes: its offsets and lengths are signed 32-bit.
+inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
+
+// Encrypts `content` into an encrypted file for `sink`, reading it twice, in memory of a few
+// chunks whatever its length; false when aborted. `extension` (stored without a dot) must
+// hold no "." and no 0 character. An output that a reader could not take back fails with
+// overflow after the counting pass, before any cipher work.
+bool SealContent(detail::ObjectState& obj, ByteSource& content, const String& extension,
+                 const String& key, const String& pcc, const PieceSink& sink);
 
 enum class Opened {
   kContent,     // the sink holds the content, `extension` the stored extension
   kAborted,     // AbortKesmoRun was set at a poll step
   kRefused,     // the salt does not fit, the extension holds a ".", or the trailer differs
   kNotDecoded,  // the decompressor left a status in KesmoReturnValue
-};
-
-// An encrypted file as OpenContent reads it: its length, known before the first byte, and
-// its bytes by position.
-class EncryptedSource {
- public:
-  virtual ~EncryptedSource() = default;
-  virtual std::int64_t Length() const = 0;
-  // Fills `out` from `offset` on; the bytes lie within Length. Raises the read's failure.
-  virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
-};
-
-// An encrypted file held in memory.
-class BufferSource final : public EncryptedSource {
- public:
-  explicit BufferSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
-  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
-
- private:
-  std::span<const std::uint8_t> bytes_;
 };
 
 // Takes the content while the block is decrypted. Its calls must not raise; what it
@@ -93,7 +91,7 @@ class ContentSink {
 
 // Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
 // the content goes to `sink` as it is decoded.
-Opened OpenContent(detail::ObjectState& obj, EncryptedSource& source, String& extension,
+Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extension,
                    const String& key, const String& pcc, ContentSink& sink);
 
 }  // namespace skarnel::file

@@ -39,16 +39,15 @@ Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const S
   obj.AbortKesmoRun = kFalse;
   auto poll = obj.poll();
   try {
-    std::vector<std::uint8_t> content;
-    String extension = job.load(content);
-    std::optional<SealedFrame> frame = SealContent(obj, content, extension, key, pcc, job.stream);
-    if (!frame) {
+    String extension;
+    std::unique_ptr<ByteSource> content = job.open(extension);
+    if (!SealContent(obj, *content, extension, key, pcc, job.stream)) {
       obj.KesmoReturnValue = status::kEncodeAborted;
       poll.ReportProgress(0);
       poll.RestoreCursor();
       return Ending::kAborted;
     }
-    job.store(frame->Pieces(content));
+    job.store();
     poll.ReportProgress(0);
     if (job.after_store) job.after_store();
     poll.ReportProgress(0);
@@ -68,7 +67,7 @@ Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const S
   obj.AbortKesmoRun = kFalse;
   auto poll = obj.poll();
   try {
-    std::unique_ptr<EncryptedSource> source = job.open();
+    std::unique_ptr<ByteSource> source = job.open();
     String extension;
     Opened opened = OpenContent(obj, *source, extension, key, pcc, *job.sink);
     if (opened == Opened::kRefused) {
@@ -90,14 +89,6 @@ Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const S
     poll.RestoreCursor();
     return Ending::kFailed;
   }
-}
-
-void ReadWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
-                    std::vector<std::uint8_t>& bytes) {
-  auto poll = obj.poll();
-  poll.ShowBusyCursor();
-  bytes = platform::ReadWholeFile(name);
-  poll.RestoreCursor();
 }
 
 void SetReturnString(detail::ObjectState& obj) {

@@ -23,12 +23,12 @@ namespace skarnel::file {
 enum class Ending { kCompleted, kAborted, kRefused, kFailed };
 
 struct EncryptionJob {
-  // Fills the buffer with the content and returns the extension to store.
-  std::function<String(std::vector<std::uint8_t>& content)> load;
-  // Optional: takes the encrypted file piece by piece while it is made (see PieceSink).
+  // Opens the content and sets the extension to store.
+  std::function<std::unique_ptr<ByteSource>(String& extension)> open;
+  // Takes the encrypted file piece by piece while it is made (see PieceSink).
   PieceSink stream;
-  // Takes the finished encrypted file as its pieces, in order.
-  std::function<void(std::span<const std::span<const std::uint8_t>> pieces)> store;
+  // Runs once the whole encrypted file reached `stream`.
+  std::function<void()> store;
   // Runs after a completed store (the deletion of a replaced source).
   std::function<void()> after_store;
 };
@@ -39,7 +39,7 @@ Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const S
 
 struct DecryptionJob {
   // Opens the encrypted file.
-  std::function<std::unique_ptr<EncryptedSource>()> open;
+  std::function<std::unique_ptr<ByteSource>()> open;
   // Takes the content while it is decrypted.
   ContentSink* sink = nullptr;
   // Runs once the whole content reached the sink, with its stored extension.
@@ -50,10 +50,6 @@ struct DecryptionJob {
 // status 21 (kAborted), 23 (kRefused) or 22 (kFailed).
 Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const String& key,
                      const String& pcc);
-
-// A whole-file read under the busy cursor.
-void ReadWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
-                    std::vector<std::uint8_t>& bytes);
 
 // Sets KesmoReturnString from the status, as the entry operations end.
 void SetReturnString(detail::ObjectState& obj);

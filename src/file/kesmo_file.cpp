@@ -35,10 +35,10 @@ String EncryptFile(detail::ObjectState& obj, const String& source, const String&
   platform::FileIdentity written;
   StagedOutput staged(kReplace);
   EncryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& content) {
-            ReadWithCursor(obj, platform::NativeName(source), content);
-            return GetFileExt(source);
+      .open =
+          [&](String& extension) {
+            extension = GetFileExt(source);
+            return OpenWithCursor(obj, platform::NativeName(source));
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -46,7 +46,7 @@ String EncryptFile(detail::ObjectState& obj, const String& source, const String&
             staged.Append(piece);
           },
       .store =
-          [&](std::span<const std::span<const std::uint8_t>>) {
+          [&] {
             output = CutFileExt(target) + u".zqk";
             written = staged.Commit(obj);
           },
