@@ -21,6 +21,7 @@
 
 #include "skarnel/hooks.hpp"
 #include "skarnel/pending_output.hpp"
+#include "skarnel/streams.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
@@ -100,23 +101,23 @@ class clsDecryption {
   // `data` is changed only on status 0. Statuses 0, 5, 21, 22, 23.
   Integer DecryptContent(std::vector<std::uint8_t>& data, String& extension, const String& Key,
                          const String& PCC);
-  // The same over native paths. The output is written to a temporary file beside it, flushed
-  // and renamed over `output`, so a reader never sees a partial file and a failure leaves
-  // every existing file as it was. The source is never deleted here. With `pending` the
-  // call stops short of the flush and rename and hands the finished output over in it:
+  // The same over native paths or streams (skarnel/streams.hpp), in memory of a few MiB
+  // whatever the file's length. A named output is written to a temporary file beside it,
+  // flushed and renamed over its name, so a reader never sees a partial file and a failure
+  // leaves every existing file as it was. The source is never deleted here. With `pending`
+  // the call stops short of the flush and rename and hands the finished output over in it:
   // status 0 then means the output is complete, and it is in place once committed. What
-  // `pending` held before is dropped.
-  Integer EncryptFileTo(const std::filesystem::path& source, const std::filesystem::path& output,
-                        const String& extension, const String& Key, const String& PCC,
-                        ExistingOutput existing, PendingOutput* pending = nullptr);
+  // `pending` held before is dropped; a stream output leaves it empty.
+  Integer EncryptFileTo(const FileInput& source, const FileOutput& output, const String& extension,
+                        const String& Key, const String& PCC, ExistingOutput existing,
+                        PendingOutput* pending = nullptr);
   // `output_for` names the output once the stored extension is known; when it returns an
-  // empty path nothing is written, the status stays 0 and `written` is left empty. On status
-  // 0 `written` receives the name written.
-  Integer DecryptFileTo(
-      const std::filesystem::path& source,
-      const std::function<std::filesystem::path(const String& extension)>& output_for,
-      const String& Key, const String& PCC, ExistingOutput existing,
-      std::filesystem::path* written = nullptr, PendingOutput* pending = nullptr);
+  // empty output nothing is written, the status stays 0 and `written` is left empty. On
+  // status 0 `written` receives the name written (empty for a stream).
+  Integer DecryptFileTo(const FileInput& source,
+                        const std::function<FileOutput(const String& extension)>& output_for,
+                        const String& Key, const String& PCC, ExistingOutput existing,
+                        std::filesystem::path* written = nullptr, PendingOutput* pending = nullptr);
 
  private:
   std::unique_ptr<detail::ObjectState> state_;

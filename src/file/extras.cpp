@@ -5,6 +5,7 @@
 #include "file/file_source.hpp"
 #include "file/jobs.hpp"
 #include "file/staged_output.hpp"
+#include "platform/errors.hpp"
 #include "platform/files.hpp"
 
 namespace skarnel::file {
@@ -15,14 +16,65 @@ platform::OnExisting OnExistingOf(ExistingOutput existing) {
                                              : platform::OnExisting::kReplace;
 }
 
-// Puts the output in place, or hands it over to the caller uncommitted.
-void Deliver(detail::ObjectState& obj, StagedOutput& staged, PendingOutput* pending) {
-  if (pending) {
-    *pending = staged.Release(obj);
-  } else {
-    staged.Commit(obj);
+// A named output, staged and put in place whole, or a stream written as the output is made.
+class Output {
+ public:
+  Output(ExistingOutput existing, platform::Flush flush) : staged_(OnExistingOf(existing), flush) {}
+
+  // The first call names the output; an empty one means no output.
+  void Open(const std::function<FileOutput()>& name) {
+    staged_.Open([&]() -> std::optional<std::filesystem::path> {
+      FileOutput output = name();
+      if (output.stream) {
+        stream_ = std::move(output.stream);
+        return std::nullopt;
+      }
+      if (output.path.empty()) return std::nullopt;
+      return output.path;
+    });
   }
-}
+
+  void Append(std::span<const std::uint8_t> bytes) {
+    if (!stream_) return staged_.Append(bytes);
+    if (!failed_ && !stream_(bytes)) failed_ = true;
+  }
+
+  // Raises a write the stream refused; puts a named output in place, or hands it over
+  // uncommitted.
+  void Deliver(detail::ObjectState& obj, PendingOutput* pending, std::filesystem::path* written) {
+    if (stream_) {
+      if (failed_) platform::Raise(error_number::kDeviceIo, u"Device I/O error");
+      return;
+    }
+    if (!staged_.Wanted()) return;
+    if (pending) {
+      *pending = staged_.Release(obj);
+    } else {
+      staged_.Commit(obj);
+    }
+    if (written) *written = staged_.name();
+  }
+
+ private:
+  StagedOutput staged_;
+  StreamWriter stream_;
+  bool failed_ = false;
+};
+
+// The content of a decryption, written to its output.
+class OutputContent final : public ContentSink {
+ public:
+  OutputContent(Output& output, const std::function<FileOutput(const String&)>& output_for)
+      : output_(output), output_for_(output_for) {}
+  void Start(const String& extension) override {
+    output_.Open([&] { return output_for_(extension); });
+  }
+  void Write(std::span<const std::uint8_t> piece) override { output_.Append(piece); }
+
+ private:
+  Output& output_;
+  const std::function<FileOutput(const String&)>& output_for_;
+};
 
 // The content of a decryption, kept in memory.
 class CollectedContent final : public ContentSink {
@@ -79,13 +131,12 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
   return Finish(obj);
 }
 
-Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
-                      const std::filesystem::path& output, const String& extension,
-                      const String& key, const String& pcc, ExistingOutput existing,
-                      PendingOutput* pending) {
+Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
+                      const String& extension, const String& key, const String& pcc,
+                      ExistingOutput existing, PendingOutput* pending) {
   obj.ResetStatus();
   if (pending) *pending = PendingOutput();
-  StagedOutput staged(OnExistingOf(existing));
+  Output out(existing, platform::Flush::kAtCommit);
   EncryptionJob job{
       .open =
           [&](String& stored) {
@@ -94,40 +145,29 @@ Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& sou
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
-            staged.Open([&] { return std::optional(output); });
-            staged.Append(piece);
+            out.Open([&] { return output; });
+            out.Append(piece);
           },
-      .store = [&] { Deliver(obj, staged, pending); },
+      .store = [&] { out.Deliver(obj, pending, nullptr); },
       .after_store = nullptr,
   };
   RunEncryption(obj, job, key, pcc);
   return Finish(obj);
 }
 
-Integer DecryptFileTo(
-    detail::ObjectState& obj, const std::filesystem::path& source,
-    const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written,
-    PendingOutput* pending) {
+Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
+                      const std::function<FileOutput(const String& extension)>& output_for,
+                      const String& key, const String& pcc, ExistingOutput existing,
+                      std::filesystem::path* written, PendingOutput* pending) {
   obj.ResetStatus();
   if (written) written->clear();
   if (pending) *pending = PendingOutput();
-  StagedOutput staged(OnExistingOf(existing), platform::Flush::kAsWritten);
-  StagedContent content(staged,
-                        [&](const String& extension) -> std::optional<std::filesystem::path> {
-                          std::filesystem::path output = output_for(extension);
-                          if (output.empty()) return std::nullopt;
-                          return output;
-                        });
+  Output out(existing, platform::Flush::kAsWritten);
+  OutputContent content(out, output_for);
   DecryptionJob job{
       .open = [&] { return OpenWithCursor(obj, source); },
       .sink = &content,
-      .store =
-          [&](const String&) {
-            if (!staged.Wanted()) return;
-            Deliver(obj, staged, pending);
-            if (written) *written = staged.name();
-          },
+      .store = [&](const String&) { out.Deliver(obj, pending, written); },
   };
   RunDecryption(obj, job, key, pcc);
   return Finish(obj);

@@ -19,6 +19,7 @@
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/pending_output.hpp"
+#include "skarnel/streams.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
@@ -35,14 +36,12 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
                        const String& extension, const String& key, const String& pcc);
 Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
                        const String& key, const String& pcc);
-Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
-                      const std::filesystem::path& output, const String& extension,
+Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
+                      const String& extension, const String& key, const String& pcc,
+                      ExistingOutput existing, PendingOutput* pending = nullptr);
+Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
+                      const std::function<FileOutput(const String& extension)>& output_for,
                       const String& key, const String& pcc, ExistingOutput existing,
-                      PendingOutput* pending = nullptr);
-Integer DecryptFileTo(
-    detail::ObjectState& obj, const std::filesystem::path& source,
-    const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written,
-    PendingOutput* pending = nullptr);
+                      std::filesystem::path* written, PendingOutput* pending = nullptr);
 
 }  // namespace skarnel::file

@@ -5,22 +5,28 @@
 #include "platform/errors.hpp"
 
 namespace skarnel::file {
+namespace {
 
-FileSource::FileSource(const std::filesystem::path& name) : file_(name) {
-  if (file_.length() > std::numeric_limits<std::int32_t>::max()) platform::RaiseOverflow();
+constexpr std::int64_t kLongestFile = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+FileSource::FileSource(const FileInput& input) {
+  file_ = input.stream ? platform::ReadableFile::Spool(input.stream, kLongestFile)
+                       : std::make_unique<platform::ReadableFile>(input.path);
+  if (file_->length() > kLongestFile) platform::RaiseOverflow();
 }
 
 void FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
-  if (file_.ReadAt(offset, out.data(), out.size()) < out.size()) {
+  if (file_->ReadAt(offset, out.data(), out.size()) < out.size()) {
     platform::Raise(error_number::kDeviceIo, u"Device I/O error");
   }
 }
 
-std::unique_ptr<FileSource> OpenWithCursor(detail::ObjectState& obj,
-                                           const std::filesystem::path& name) {
+std::unique_ptr<FileSource> OpenWithCursor(detail::ObjectState& obj, const FileInput& input) {
   auto poll = obj.poll();
   poll.ShowBusyCursor();
-  auto source = std::make_unique<FileSource>(name);
+  auto source = std::make_unique<FileSource>(input);
   poll.RestoreCursor();
   return source;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -404,6 +405,28 @@ ReadableFile::ReadableFile(const fs::path& name) : name_(name) {
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
   length_ = st.st_size;
   fd_ = fd.Release();
+}
+
+std::unique_ptr<ReadableFile> ReadableFile::Spool(
+    const std::function<std::size_t(std::span<std::uint8_t>)>& read, std::int64_t limit) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const fs::path dir = tmpdir && *tmpdir ? fs::path(tmpdir) : fs::path("/tmp");
+  Descriptor fd(Checked(FileOp::kCreate, dir, [&] {
+    return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
+  }));
+  std::vector<std::uint8_t> chunk = AllocateBytes(std::size_t{1} << 20);
+  std::int64_t length = 0;
+  for (;;) {
+    const std::size_t n = read(chunk);
+    if (n == 0) break;
+    length += static_cast<std::int64_t>(n);
+    if (length > limit) RaiseOverflow();
+    for (std::size_t done = 0; done < n;) {
+      done += static_cast<std::size_t>(Checked(
+          FileOp::kWrite, dir, [&] { return ::write(fd.get(), chunk.data() + done, n - done); }));
+    }
+  }
+  return std::unique_ptr<ReadableFile>(new ReadableFile(fd.Release(), length));
 }
 
 ReadableFile::~ReadableFile() {

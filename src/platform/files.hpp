@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -46,6 +47,11 @@ std::vector<std::uint8_t> ReadFirstBytes(const std::filesystem::path& name, std:
 class ReadableFile {
  public:
   explicit ReadableFile(const std::filesystem::path& name);
+  // The whole of a stream, each read(buffer) giving its next bytes (0 at its end), held in
+  // an unnamed temporary file of mode 0600 in TMPDIR (else /tmp), which goes with the
+  // object. A stream longer than `limit` bytes fails with overflow once that is known.
+  static std::unique_ptr<ReadableFile> Spool(
+      const std::function<std::size_t(std::span<std::uint8_t>)>& read, std::int64_t limit);
   ~ReadableFile();
   ReadableFile(const ReadableFile&) = delete;
   ReadableFile& operator=(const ReadableFile&) = delete;
@@ -56,6 +62,8 @@ class ReadableFile {
   std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
 
  private:
+  ReadableFile(int fd, std::int64_t length) : fd_(fd), length_(length) {}
+
   std::filesystem::path name_;
   int fd_;
   std::int64_t length_ = 0;
@@ -112,7 +120,7 @@ bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);
 
 void DeleteFile(const std::filesystem::path& name);
 
-// Test seam. kRead is a read from an open file, kCreate the creation of the temporary file,
+// Test seam. kRead is a read from an open file, kCreate the creation of a temporary file,
 // kFlush its flush to disk and kRename the final rename.
 enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
 // The operation of kind `op` after the next `skip` ones fails with `error` (an errno value).
