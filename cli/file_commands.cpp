@@ -8,6 +8,7 @@
 #include "key_input.hpp"
 #include "plan.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "stream_job.hpp"
 #include "utf8.hpp"
 
 namespace skarnel::cli {
@@ -62,6 +63,7 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Console& co
 }
 
 int RunFiles(const Options& o, Mode mode, Console& console) {
+  if (UsesPipes(o)) return RunOnPipes(o, mode, console);
   auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, console), mode);
   ReportFailures(jobs, console);
   if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, console);

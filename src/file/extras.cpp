@@ -1,6 +1,8 @@
-// The file format engine for hosts with names of their own: over buffers and native paths,
-// each call an entry operation of its own. Outputs are written whole or not at all, and no
-// source is ever deleted.
+// The file format engine for hosts with names of their own: over buffers, native paths and
+// streams, each call an entry operation of its own. A named output is written whole or not
+// at all, a stream gets the output as it is made, and no source is ever deleted.
+#include <atomic>
+
 #include "file/file_ops.hpp"
 #include "file/file_source.hpp"
 #include "file/jobs.hpp"
@@ -38,12 +40,15 @@ class Output {
     if (!stream_) return staged_.Append(bytes);
     if (!failed_ && !stream_(bytes)) failed_ = true;
   }
+  // True once the stream took no more.
+  bool Refused() const { return failed_; }
+  void RaiseRefusal() const { platform::Raise(error_number::kDeviceIo, u"Device I/O error"); }
 
   // Raises a write the stream refused; puts a named output in place, or hands it over
   // uncommitted.
   void Deliver(detail::ObjectState& obj, PendingOutput* pending, std::filesystem::path* written) {
     if (stream_) {
-      if (failed_) platform::Raise(error_number::kDeviceIo, u"Device I/O error");
+      if (failed_) RaiseRefusal();
       return;
     }
     if (!staged_.Wanted()) return;
@@ -58,7 +63,7 @@ class Output {
  private:
   StagedOutput staged_;
   StreamWriter stream_;
-  bool failed_ = false;
+  std::atomic<bool> failed_ = false;  // set on the decryption's worker thread
 };
 
 // The content of a decryption, written to its output.
@@ -70,6 +75,7 @@ class OutputContent final : public ContentSink {
     output_.Open([&] { return output_for_(extension); });
   }
   void Write(std::span<const std::uint8_t> piece) override { output_.Append(piece); }
+  bool Refused() const override { return output_.Refused(); }
 
  private:
   Output& output_;
@@ -147,6 +153,8 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
           [&](std::span<const std::uint8_t> piece) {
             out.Open([&] { return output; });
             out.Append(piece);
+            // Nothing waits for a stream's failure: the run ends at once.
+            if (out.Refused()) out.RaiseRefusal();
           },
       .store = [&] { out.Deliver(obj, pending, nullptr); },
       .after_store = nullptr,

@@ -326,7 +326,11 @@ Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extensi
   BlockPipeline pipeline(source, block_start, last + 1, obj.cipher, decoder);
   obj.LastProgress = 0;
   bool done = component::RunPolled(
-      last + 1, kPollInterval, poll, [&](Long first, Long n) { pipeline.Decrypt(first, n); },
+      last + 1, kPollInterval, poll,
+      [&](Long first, Long n) {
+        if (sink.Refused()) platform::Raise(error_number::kDeviceIo, u"Device I/O error");
+        pipeline.Decrypt(first, n);
+      },
       [&](Long i) { return static_cast<double>(i) / last * 50; });
   if (!done || poll.Aborted()) return Opened::kAborted;
 

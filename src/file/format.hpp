@@ -87,10 +87,13 @@ class ContentSink {
   virtual void Start(const String& extension) = 0;
   // The content's next bytes.
   virtual void Write(std::span<const std::uint8_t> piece) = 0;
+  // True once the sink takes nothing more: the decryption then need not go on. Any thread.
+  virtual bool Refused() const { return false; }
 };
 
 // Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
-// the content goes to `sink` as it is decoded.
+// the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
+// "Device I/O error" at the next poll step of the cipher.
 Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extension,
                    const String& key, const String& pcc, ContentSink& sink);
 
