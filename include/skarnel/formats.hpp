@@ -1,7 +1,10 @@
 // What a host needs to know of the formats: the kinds CheckKesmoFile and CheckKesmoText
-// tell apart, the encrypted file's banner and its name's extension.
+// tell apart, the encrypted file's banner and its name's extension, and the extension an
+// encrypted file stores.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "skarnel/types.hpp"
@@ -27,5 +30,13 @@ inline constexpr Integer kIncomplete = 3;  // a header without footer, or the re
 inline constexpr std::u16string_view kFileBanner = u"= ZQK KESMO v1.0.3 \u00A9 VORSAN =";
 // The extension of an encrypted file's name, without its dot.
 inline constexpr std::u16string_view kEncryptedExtension = u"zqk";
+
+// The extension stored in the encrypted file `file`, decrypted with the two key strings as
+// its decryption will decrypt it, so that a host can name the output first. Nothing when
+// the header holds none that the decryption would accept (a file too short for its salt, no
+// terminator within reach, a "."), or the file cannot be read: that file cannot decrypt.
+// The banner is not looked at. Never fails.
+std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
+                                          const String& pcc);
 
 }  // namespace skarnel

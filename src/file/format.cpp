@@ -279,26 +279,26 @@ void BufferSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   std::copy_n(bytes_.begin() + offset, out.size(), out.begin());
 }
 
-Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extension,
-                   const String& key, const String& pcc, ContentSink& sink) {
-  auto poll = obj.poll();
+std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
+                                             const String& key, const String& pcc) {
   Long total = platform::ToLong(source.Length());
   std::vector<std::uint8_t> head(
       std::min<std::size_t>(static_cast<std::size_t>(total), kHeadLength));
   source.ReadAt(0, head);
+  cipher::SetKey(cipher, key, pcc);
   auto decrypt_at = [&](Long i) {
     if (i < 0 || i >= total) platform::RaiseSubscriptOutOfRange();
-    return cipher::DecryptByte(obj.cipher, head[static_cast<std::size_t>(i)]);
+    return cipher::DecryptByte(cipher, head[static_cast<std::size_t>(i)]);
   };
 
-  cipher::SetKey(obj.cipher, key, pcc);
+  DecryptedHeader header;
+  header.total = total;
   Integer salt_length = decrypt_at(kStreamStart);
-  if (kStreamStart + salt_length > total - 1) return Opened::kRefused;
-  std::uint8_t s1 = 0, s2 = 0;
+  if (kStreamStart + salt_length > total - 1) return std::nullopt;
   for (Integer h = 2; h <= salt_length; ++h) {
     std::uint8_t plain = decrypt_at(kStreamStart - 1 + h);
-    if (h == salt_length - 1) s1 = plain;
-    if (h == salt_length) s2 = plain;
+    if (h == salt_length - 1) header.s1 = plain;
+    if (h == salt_length) header.s2 = plain;
   }
 
   std::vector<std::uint8_t> stored;
@@ -311,13 +311,22 @@ Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extensi
     stored.push_back(plain);
   }
   if (std::find(stored.begin(), stored.end(), std::uint8_t{'.'}) != stored.end()) {
-    return Opened::kRefused;
+    return std::nullopt;
   }
+  header.extension = platform::TextOfBytes(stored);
+  header.block_start = platform::ToInteger(kStreamStart + salt_length + k);
+  return header;
+}
 
-  Integer block_start = platform::ToInteger(kStreamStart + salt_length + k);
+Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extension,
+                   const String& key, const String& pcc, ContentSink& sink) {
+  auto poll = obj.poll();
+  std::optional<DecryptedHeader> header = DecryptHeader(obj.cipher, source, key, pcc);
+  if (!header) return Opened::kRefused;
+  const Long total = header->total;
+  const Integer block_start = header->block_start;
   Long last = platform::ToLong(std::int64_t{total} - block_start - 3);
-  String stored_extension = platform::TextOfBytes(stored);
-  sink.Start(stored_extension);
+  sink.Start(header->extension);
 
   // The decoder follows the cipher through the block; it keeps its polls and errors for
   // their turn, after the cipher's polls and the trailer check.
@@ -338,14 +347,14 @@ Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extensi
   source.ReadAt(std::int64_t{total} - 2, trailer);
   std::uint8_t c1 = cipher::DecryptByte(obj.cipher, trailer[0]);
   std::uint8_t c2 = cipher::DecryptByte(obj.cipher, trailer[1]);
-  if (c1 != s1 || c2 != s2) return Opened::kRefused;
+  if (c1 != header->s1 || c2 != header->s2) return Opened::kRefused;
   pipeline.Finish();
 
   if (last + 1 < 0) platform::RaiseSubscriptOutOfRange();
   decoder.Finish(poll, obj.KesmoReturnValue);
   if (poll.Aborted()) return Opened::kAborted;
   if (obj.KesmoReturnValue != 0) return Opened::kNotDecoded;
-  extension = stored_extension;
+  extension = header->extension;
   return Opened::kContent;
 }
 

@@ -91,6 +91,22 @@ class ContentSink {
   virtual bool Refused() const { return false; }
 };
 
+// The header of an encrypted file, decrypted.
+struct DecryptedHeader {
+  Long total = 0;       // the file's length
+  std::uint8_t s1 = 0;  // the salt's last two bytes, which the trailer repeats
+  std::uint8_t s2 = 0;
+  String extension;  // the stored extension
+  Integer block_start = 0;
+};
+
+// Reads the file's first bytes, keys `cipher` and decrypts the salt and the stored
+// extension; nothing when the salt does not fit or the extension holds a ".". Raises the
+// read's failure, subscript out of range past the file's end and overflow past the header's
+// reach (offsets are 16-bit).
+std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
+                                             const String& key, const String& pcc);
+
 // Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
 // the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
 // "Device I/O error" at the next poll step of the cipher.

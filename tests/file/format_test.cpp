@@ -4,6 +4,7 @@
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
+#include "skarnel/formats.hpp"
 
 namespace skarnel::file {
 namespace {
@@ -133,6 +134,41 @@ TEST(EncryptedLayout, StoredExtensionMustReadBack) {
     ASSERT_EQ(DecryptContent(obj, data, ext, kKey, kPcc), 0);
     EXPECT_EQ(ext, c.extension);
   }
+}
+
+// The public read of the stored extension decrypts the header as the decryption does.
+TEST(EncryptedLayout, StoredExtensionIsReadAheadAsTheDecryptionReadsIt) {
+  ScratchDir dir;
+  Bytes block = He3Block(TextBytes("content"));
+  struct Case {
+    const char* what;
+    Bytes file;
+    String key;
+    std::optional<String> extension;
+  };
+  const Case cases[] = {
+      {"written by the engine", Encrypted(LetterText(5000), u"md"), kKey, u"md"},
+      {"none stored", Encrypted(LetterText(5000), u""), kKey, u""},
+      {"a dot", SealStream(PlainStream(40, TextBytes("a.b"), block)), kKey, std::nullopt},
+      {"no terminator", SealStream(Bytes(60, 0x41)), kKey, std::nullopt},
+      {"the banner alone", Bytes(BannerBytes().begin(), BannerBytes().end()), kKey, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir / "f", c.file);
+    EXPECT_EQ(ReadStoredExtension(dir / "f", c.key, kPcc), c.extension);
+    String decrypted;
+    Bytes data = c.file;
+    detail::ObjectState obj;
+    const Integer status = DecryptContent(obj, data, decrypted, kKey, kPcc);
+    if (c.extension) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(decrypted, *c.extension);
+    } else {
+      EXPECT_TRUE(status == 22 || status == 23) << status;
+    }
+  }
+  EXPECT_EQ(ReadStoredExtension(dir / "missing", kKey, kPcc), std::nullopt);
 }
 
 TEST(DamagedLayout, EndsWithItsStatusAndLeavesTheDataAlone) {
