@@ -13,5 +13,8 @@ std::vector<std::uint8_t> ReadAll(const std::string& path);
 // Standard output when `path` is empty or "-". A file is written beside its name and renamed
 // over it once complete; an existing one is replaced only with `force` (ExitError 73).
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force);
+// Throws ExitError 65 when encrypted bytes would go to a terminal: `path` names standard
+// output (empty or "-") and that is a terminal, unless `force`.
+void RefuseEncryptedToTerminal(const std::string& path, bool force);
 
 }  // namespace skarnel::cli

@@ -13,6 +13,7 @@
 #include "component_object.hpp"
 #include "exit_status.hpp"
 #include "inputs.hpp"
+#include "io.hpp"
 #include "key_check.hpp"
 #include "key_input.hpp"
 #include "skarnel/clsDecryption.hpp"
@@ -167,11 +168,7 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   }
   const bool encrypting = mode == Mode::kEncrypt;
   const PipeRun run = PlanRun(o);
-  if (encrypting && run.to_stdout && !o.force && isatty(STDOUT_FILENO) == 1) {
-    throw ExitError(exit_status::kWrongKind,
-                    "will not write an encrypted file to a terminal (use -o FILE or a pipe, or "
-                    "--force)");
-  }
+  if (encrypting && run.to_stdout) RefuseEncryptedToTerminal("-", o.force);
   String extension;
   std::vector<std::uint8_t> head;
   if (run.from_stdin) {

@@ -116,13 +116,25 @@ TEST_F(PipeCommands, RefusalsWriteNothing) {
 }
 
 TEST_F(PipeCommands, EncryptedDataIsRefusedToATerminal) {
-  Write("plain.txt", "plain");
-  const PtyOutcome run = RunToolOnPty(
-      {{"encrypt", "-c", "plain.txt", "--key-file", Path("key").native()}, "", {}, dir_.native()},
+  Write("plain.txt", "words of the plain text");
+  const std::vector<std::string> commands[] = {{"encrypt", "-c", "plain.txt"},
+                                               {"raw", "encrypt", "-i", "plain.txt"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    std::vector<std::string> args = command;
+    args.insert(args.end(), {"--key-file", Path("key").native()});
+    const PtyOutcome run = RunToolOnPty({args, "", {}, dir_.native()}, {});
+    EXPECT_EQ(run.status, 65);
+    EXPECT_THAT(run.transcript, HasSubstr("use -o FILE or a pipe"));
+    EXPECT_THAT(run.transcript, ::testing::Not(HasSubstr("KESMO")));
+  }
+  // Decrypted data may go to a terminal.
+  ASSERT_EQ(Keyed({"encrypt", "plain.txt"}).status, 0);
+  const PtyOutcome decrypted = RunToolOnPty(
+      {{"decrypt", "-c", "plain.zqk", "--key-file", Path("key").native()}, "", {}, dir_.native()},
       {});
-  EXPECT_EQ(run.status, 65);
-  EXPECT_THAT(run.transcript, HasSubstr("use -o FILE or a pipe"));
-  EXPECT_THAT(run.transcript, ::testing::Not(HasSubstr("KESMO")));
+  EXPECT_EQ(decrypted.status, 0);
+  EXPECT_THAT(decrypted.transcript, HasSubstr("words of the plain text"));
 }
 
 // Standard output has the content before the trailer is checked: the run fails late and
