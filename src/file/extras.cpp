@@ -53,9 +53,9 @@ class Output {
     }
     if (!staged_.Wanted()) return;
     if (pending) {
-      *pending = staged_.Release(obj);
+      *pending = staged_.Release(obj.poll());
     } else {
-      staged_.Commit(obj);
+      staged_.Commit(obj.poll());
     }
     if (written) *written = staged_.name();
   }
@@ -116,7 +116,8 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
       .store = [&] { content = std::move(file); },
       .after_store = nullptr,
   };
-  RunEncryption(obj, job, key, pcc);
+  auto run = obj.context();
+  obj.Take(RunEncryption(run, job, key, pcc));
   return Finish(obj);
 }
 
@@ -133,7 +134,8 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
             extension = stored;
           },
   };
-  RunDecryption(obj, job, key, pcc);
+  auto run = obj.context();
+  obj.Take(RunDecryption(run, job, key, pcc));
   return Finish(obj);
 }
 
@@ -147,7 +149,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
       .open =
           [&](String& stored) {
             stored = extension;
-            return OpenWithCursor(obj, source);
+            return OpenWithCursor(obj.poll(), source);
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -159,7 +161,8 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
       .store = [&] { out.Deliver(obj, pending, nullptr); },
       .after_store = nullptr,
   };
-  RunEncryption(obj, job, key, pcc);
+  auto run = obj.context();
+  obj.Take(RunEncryption(run, job, key, pcc));
   return Finish(obj);
 }
 
@@ -173,11 +176,12 @@ Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
   Output out(existing, platform::Flush::kAsWritten);
   OutputContent content(out, output_for);
   DecryptionJob job{
-      .open = [&] { return OpenWithCursor(obj, source); },
+      .open = [&] { return OpenWithCursor(obj.poll(), source); },
       .sink = &content,
       .store = [&](const String&) { out.Deliver(obj, pending, written); },
   };
-  RunDecryption(obj, job, key, pcc);
+  auto run = obj.context();
+  obj.Take(RunDecryption(run, job, key, pcc));
   return Finish(obj);
 }
 

@@ -23,8 +23,7 @@ void FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   }
 }
 
-std::unique_ptr<FileSource> OpenWithCursor(detail::ObjectState& obj, const FileInput& input) {
-  auto poll = obj.poll();
+std::unique_ptr<FileSource> OpenWithCursor(const component::Poll& poll, const FileInput& input) {
   poll.ShowBusyCursor();
   auto source = std::make_unique<FileSource>(input);
   poll.RestoreCursor();

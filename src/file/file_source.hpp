@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "component/object_state.hpp"
+#include "component/poll.hpp"
 #include "file/format.hpp"
 #include "platform/files.hpp"
 #include "skarnel/streams.hpp"
@@ -27,6 +27,6 @@ class FileSource final : public ByteSource {
 };
 
 // Opens `input` (and spools a stream whole) under the busy cursor.
-std::unique_ptr<FileSource> OpenWithCursor(detail::ObjectState& obj, const FileInput& input);
+std::unique_ptr<FileSource> OpenWithCursor(const component::Poll& poll, const FileInput& input);
 
 }  // namespace skarnel::file

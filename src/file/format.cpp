@@ -207,12 +207,12 @@ std::span<const std::uint8_t, kBannerLength> BannerBytes() {
   return std::span<const std::uint8_t, kBannerLength>(bytes.data(), kBannerLength);
 }
 
-bool SealContent(detail::ObjectState& obj, ByteSource& content, const String& extension,
+bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
                  const String& key, const String& pcc, const PieceSink& sink) {
   CheckStorable(extension);
-  auto poll = obj.poll();
+  component::Poll& poll = run.poll;
   Long length = platform::ToLong(content.Length());
-  obj.LastProgress = 0;
+  poll.LastProgress() = 0;
   ChunkedReader reader(content);
   he3::StreamEncoder encoder(
       length, [&](Long first, Long n, const he3::PieceOf& piece) { reader.Read(first, n, piece); });
@@ -225,12 +225,12 @@ bool SealContent(detail::ObjectState& obj, ByteSource& content, const String& ex
 
   // The salt and the key go into a cipher of the call's own until the block is made, so that
   // an abort while compressing leaves the object's cipher as it was.
-  cipher::CipherState sealing = obj.cipher;
+  cipher::CipherState sealing = run.cipher;
   struct Wiped {
     cipher::CipherState& state;
     ~Wiped() { state.Wipe(); }
   } wiped{sealing};
-  std::vector<std::uint8_t> header = keys::MakeSalt(obj.RandomPool, sealing);
+  std::vector<std::uint8_t> header = keys::MakeSalt(run.random_pool, sealing);
   std::size_t salt_length = header.size();
   std::uint8_t t1 = header[salt_length - 2];
   std::uint8_t t2 = header[salt_length - 1];
@@ -257,7 +257,7 @@ bool SealContent(detail::ObjectState& obj, ByteSource& content, const String& ex
     if (!encoder.Encode(poll, window, encrypted)) return false;
   }
   if (poll.Aborted()) return false;
-  obj.cipher = sealing;
+  run.cipher = sealing;
 
   Long count = platform::ToLong(block_length);
   double last = count - 1;
@@ -266,8 +266,8 @@ bool SealContent(detail::ObjectState& obj, ByteSource& content, const String& ex
       [&](Long j) { return j / last * 44 + 3 + 3 + 50; });
   if (!done || poll.Aborted()) return false;
 
-  std::array<std::uint8_t, 2> trailer{cipher::EncryptByte(obj.cipher, t1),
-                                      cipher::EncryptByte(obj.cipher, t2)};
+  std::array<std::uint8_t, 2> trailer{cipher::EncryptByte(run.cipher, t1),
+                                      cipher::EncryptByte(run.cipher, t2)};
   sink(trailer);
   return true;
 }
@@ -318,10 +318,10 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
   return header;
 }
 
-Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extension,
+Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
                    const String& key, const String& pcc, ContentSink& sink) {
-  auto poll = obj.poll();
-  std::optional<DecryptedHeader> header = DecryptHeader(obj.cipher, source, key, pcc);
+  component::Poll& poll = run.poll;
+  std::optional<DecryptedHeader> header = DecryptHeader(run.cipher, source, key, pcc);
   if (!header) return Opened::kRefused;
   const Long total = header->total;
   const Integer block_start = header->block_start;
@@ -332,8 +332,8 @@ Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extensi
   // their turn, after the cipher's polls and the trailer check.
   he3::StreamDecoder decoder(last + 1,
                              [&](std::span<const std::uint8_t> piece) { sink.Write(piece); });
-  BlockPipeline pipeline(source, block_start, last + 1, obj.cipher, decoder);
-  obj.LastProgress = 0;
+  BlockPipeline pipeline(source, block_start, last + 1, run.cipher, decoder);
+  poll.LastProgress() = 0;
   bool done = component::RunPolled(
       last + 1, kPollInterval, poll,
       [&](Long first, Long n) {
@@ -345,15 +345,16 @@ Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extensi
 
   std::array<std::uint8_t, 2> trailer{};
   source.ReadAt(std::int64_t{total} - 2, trailer);
-  std::uint8_t c1 = cipher::DecryptByte(obj.cipher, trailer[0]);
-  std::uint8_t c2 = cipher::DecryptByte(obj.cipher, trailer[1]);
+  std::uint8_t c1 = cipher::DecryptByte(run.cipher, trailer[0]);
+  std::uint8_t c2 = cipher::DecryptByte(run.cipher, trailer[1]);
   if (c1 != header->s1 || c2 != header->s2) return Opened::kRefused;
   pipeline.Finish();
 
   if (last + 1 < 0) platform::RaiseSubscriptOutOfRange();
-  decoder.Finish(poll, obj.KesmoReturnValue);
+  Integer decoded = 0;
+  decoder.Finish(poll, decoded);
   if (poll.Aborted()) return Opened::kAborted;
-  if (obj.KesmoReturnValue != 0) return Opened::kNotDecoded;
+  if (decoded != 0) return Opened::kNotDecoded;
   extension = header->extension;
   return Opened::kContent;
 }

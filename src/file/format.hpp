@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "component/object_state.hpp"
+#include "component/run_context.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/types.hpp"
 
@@ -66,14 +66,14 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // chunks whatever its length; false when aborted. `extension` (stored without a dot) must
 // hold no "." and no 0 character. An output that a reader could not take back fails with
 // overflow after the counting pass, before any cipher work.
-bool SealContent(detail::ObjectState& obj, ByteSource& content, const String& extension,
+bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
                  const String& key, const String& pcc, const PieceSink& sink);
 
 enum class Opened {
   kContent,     // the sink holds the content, `extension` the stored extension
   kAborted,     // AbortKesmoRun was set at a poll step
   kRefused,     // the salt does not fit, the extension holds a ".", or the trailer differs
-  kNotDecoded,  // the decompressor left a status in KesmoReturnValue
+  kNotDecoded,  // the decompressor's checksum failed (status 5)
 };
 
 // Takes the content while the block is decrypted. Its calls must not raise; what it
@@ -110,7 +110,7 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
 // Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
 // the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
 // "Device I/O error" at the next poll step of the cipher.
-Opened OpenContent(detail::ObjectState& obj, ByteSource& source, String& extension,
+Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
                    const String& key, const String& pcc, ContentSink& sink);
 
 }  // namespace skarnel::file

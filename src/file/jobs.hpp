@@ -22,6 +22,11 @@ namespace skarnel::file {
 
 enum class Ending { kCompleted, kAborted, kRefused, kFailed };
 
+// How a run ended, with the status and ErrorDetail it leaves.
+struct RunOutcome : component::Outcome {
+  Ending ending = Ending::kCompleted;
+};
+
 struct EncryptionJob {
   // Opens the content and sets the extension to store.
   std::function<std::unique_ptr<ByteSource>(String& extension)> open;
@@ -34,8 +39,8 @@ struct EncryptionJob {
 };
 
 // kCompleted when the file reached `store`; status 11 (kAborted) or 12 (kFailed) otherwise.
-Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const String& key,
-                     const String& pcc);
+RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job, const String& key,
+                         const String& pcc);
 
 struct DecryptionJob {
   // Opens the encrypted file.
@@ -46,10 +51,10 @@ struct DecryptionJob {
   std::function<void(const String& extension)> store;
 };
 
-// kCompleted also when the decompressor left status 5 and nothing was stored; otherwise
+// kCompleted also with status 5 from the decompressor, when nothing was stored; otherwise
 // status 21 (kAborted), 23 (kRefused) or 22 (kFailed).
-Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const String& key,
-                     const String& pcc);
+RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job, const String& key,
+                         const String& pcc);
 
 // Sets KesmoReturnString from the status, as the entry operations end.
 void SetReturnString(detail::ObjectState& obj);

@@ -38,7 +38,7 @@ String EncryptFile(detail::ObjectState& obj, const String& source, const String&
       .open =
           [&](String& extension) {
             extension = GetFileExt(source);
-            return OpenWithCursor(obj, platform::NativeName(source));
+            return OpenWithCursor(obj.poll(), platform::NativeName(source));
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -48,11 +48,14 @@ String EncryptFile(detail::ObjectState& obj, const String& source, const String&
       .store =
           [&] {
             output = CutFileExt(target) + u".zqk";
-            written = staged.Commit(obj);
+            written = staged.Commit(obj.poll());
           },
       .after_store = [&] { DeleteSource(source, target, written); },
   };
-  return RunEncryption(obj, job, key, pcc) == Ending::kCompleted ? output : source;
+  auto run = obj.context();
+  const RunOutcome outcome = RunEncryption(run, job, key, pcc);
+  obj.Take(outcome);
+  return outcome.ending == Ending::kCompleted ? output : source;
 }
 
 String DecryptedName(const String& target, const String& extension) {
@@ -67,15 +70,18 @@ String DecryptFile(detail::ObjectState& obj, const String& source, const String&
     return std::optional(platform::NativeName(DecryptedName(target, extension)));
   });
   DecryptionJob job{
-      .open = [&] { return OpenWithCursor(obj, platform::NativeName(source)); },
+      .open = [&] { return OpenWithCursor(obj.poll(), platform::NativeName(source)); },
       .sink = &content,
       .store =
           [&](const String& extension) {
             output = DecryptedName(target, extension);
-            DeleteSource(source, target, staged.Commit(obj));
+            DeleteSource(source, target, staged.Commit(obj.poll()));
           },
   };
-  switch (RunDecryption(obj, job, key, pcc)) {
+  auto run = obj.context();
+  const RunOutcome outcome = RunDecryption(run, job, key, pcc);
+  obj.Take(outcome);
+  switch (outcome.ending) {
     case Ending::kAborted:
       return source;
     case Ending::kRefused:

@@ -13,7 +13,7 @@
 #include <span>
 #include <utility>
 
-#include "component/object_state.hpp"
+#include "component/poll.hpp"
 #include "file/format.hpp"
 #include "platform/files.hpp"
 #include "skarnel/pending_output.hpp"
@@ -38,9 +38,9 @@ class StagedOutput {
 
   // Raises the held failure, or flushes the file and renames it over its name under the
   // busy cursor. Returns the written file's identity.
-  platform::FileIdentity Commit(detail::ObjectState& obj);
+  platform::FileIdentity Commit(const component::Poll& poll);
   // Raises the held failure as Commit would, or hands the finished file over uncommitted.
-  PendingOutput Release(detail::ObjectState& obj);
+  PendingOutput Release(const component::Poll& poll);
 
  private:
   // Raises the held failure, the name's before the busy cursor shows and the file's under

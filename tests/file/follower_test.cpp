@@ -91,7 +91,8 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
     };
     BufferSource source(file);
     String extension;
-    EXPECT_EQ(OpenContent(obj, source, extension, kKey, kPcc, sink), c.opened);
+    auto run = obj.context();
+    EXPECT_EQ(OpenContent(run, source, extension, kKey, kPcc, sink), c.opened);
     EXPECT_FALSE(sink.on_host_thread());
     EXPECT_EQ(sink.calls(), c.calls);
     if (c.opened == Opened::kContent) {
