@@ -73,11 +73,12 @@ class ChunkedReader {
 };
 
 // Reads the block chunk by chunk, decrypts it in place and moves each chunk on to the
-// decoder. On a block of more than one chunk the decoder follows on a worker thread that
-// trails the cipher by at most kChunksInFlight chunks; the chunks and their order stay those
-// of the single-thread run. The worker never meets the host: it only feeds the decoder, which
-// holds its polls and errors and hands the content to the sink. Dropping a pipeline without
-// Finish stops the worker after its current chunk.
+// decoder. On a block of more than one chunk a reader thread reads ahead of the cipher and
+// the decoder follows on a worker thread, at most kChunksInFlight chunks apart in all; the
+// chunks and their order stay those of the single-thread run. Neither thread meets the
+// host: the reader holds a failed read for the cipher to raise when it reaches that chunk,
+// and the decoder holds its polls and errors and hands the content to the sink. Dropping a
+// pipeline without Finish stops both threads after their current chunk.
 class BlockPipeline {
  public:
   BlockPipeline(ByteSource& source, std::int64_t block_start, Long block_length,
@@ -87,23 +88,24 @@ class BlockPipeline {
         block_length_(std::max<Long>(block_length, 0)),
         cipher_(cipher),
         decoder_(decoder) {
-    const bool followed = block_length_ > static_cast<Long>(kChunk);
-    const std::size_t chunks = followed ? kChunksInFlight : 1;
+    const bool threaded = block_length_ > static_cast<Long>(kChunk);
+    const std::size_t chunks = threaded ? kChunksInFlight : 1;
     const auto size = std::min<std::size_t>(kChunk, static_cast<std::size_t>(block_length_));
     for (std::size_t c = 0; c < chunks; ++c) {
-      pool_.emplace_back(size);
+      pool_.push_back({std::vector<std::uint8_t>(size), 0, nullptr});
       free_.push_back(c);
     }
-    if (followed) worker_ = std::thread([this] { Run(); });
+    if (!threaded) return;
+    reader_ = std::thread([this] { Read(); });
+    decoder_thread_ = std::thread([this] { Decode(); });
   }
   ~BlockPipeline() {
-    if (!worker_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       stopped_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    Join();
   }
   BlockPipeline(const BlockPipeline&) = delete;
   BlockPipeline& operator=(const BlockPipeline&) = delete;
@@ -113,7 +115,7 @@ class BlockPipeline {
     while (n > 0) {
       if (first == chunk_end_) BeginChunk(first);
       const Long m = std::min(n, chunk_end_ - first);
-      std::uint8_t* at = pool_[current_].data() + (first - chunk_begin_);
+      std::uint8_t* at = pool_[current_].bytes.data() + (first - chunk_begin_);
       cipher::DecryptRun(cipher_, at, at, static_cast<std::size_t>(m));
       first += m;
       n -= m;
@@ -123,57 +125,102 @@ class BlockPipeline {
 
   // Waits until the decoder has had every chunk.
   void Finish() {
-    if (!worker_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       closed_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    Join();
   }
 
  private:
-  void BeginChunk(Long first) {
-    chunk_begin_ = first;
-    chunk_end_ = std::min<Long>(block_length_, first + static_cast<Long>(kChunk));
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return !free_.empty(); });
-      current_ = free_.back();
-      free_.pop_back();
-    }
-    source_.ReadAt(block_start_ + chunk_begin_,
-                   {pool_[current_].data(), static_cast<std::size_t>(chunk_end_ - chunk_begin_)});
+  struct Chunk {
+    std::vector<std::uint8_t> bytes;
+    std::size_t length;
+    std::exception_ptr failure;  // the read's
+  };
+
+  std::size_t LengthAt(Long first) const {
+    return static_cast<std::size_t>(
+        std::min<Long>(block_length_ - first, static_cast<Long>(kChunk)));
   }
 
-  void HandOn() {
-    const auto length = static_cast<std::size_t>(chunk_end_ - chunk_begin_);
-    if (!worker_.joinable()) {
-      decoder_.Feed({pool_[current_].data(), length});
-      free_.push_back(current_);
+  void Join() {
+    if (reader_.joinable()) reader_.join();
+    if (decoder_thread_.joinable()) decoder_thread_.join();
+  }
+
+  void BeginChunk(Long first) {
+    chunk_begin_ = first;
+    chunk_end_ = first + static_cast<Long>(LengthAt(first));
+    if (!reader_.joinable()) {
+      current_ = 0;
+      source_.ReadAt(block_start_ + first, {pool_[0].bytes.data(), LengthAt(first)});
       return;
     }
     {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !filled_.empty(); });
+      current_ = filled_.front();
+      filled_.pop_front();
+    }
+    if (pool_[current_].failure) std::rethrow_exception(pool_[current_].failure);
+  }
+
+  void HandOn() {
+    Chunk& chunk = pool_[current_];
+    chunk.length = static_cast<std::size_t>(chunk_end_ - chunk_begin_);
+    if (!decoder_thread_.joinable()) return decoder_.Feed({chunk.bytes.data(), chunk.length});
+    {
       std::lock_guard lock(mutex_);
-      ready_.push_back({current_, length});
+      ready_.push_back(current_);
     }
     changed_.notify_all();
   }
 
-  void Run() {
+  // The reader thread: every chunk in order, each into a free one.
+  void Read() {
+    for (Long first = 0; first < block_length_;) {
+      std::size_t c = 0;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
+        if (stopped_) return;
+        c = free_.back();
+        free_.pop_back();
+      }
+      const std::size_t length = LengthAt(first);
+      try {
+        source_.ReadAt(block_start_ + first, {pool_[c].bytes.data(), length});
+      } catch (...) {
+        pool_[c].failure = std::current_exception();
+      }
+      const bool failed = pool_[c].failure != nullptr;
+      {
+        std::lock_guard lock(mutex_);
+        filled_.push_back(c);
+      }
+      changed_.notify_all();
+      if (failed) return;
+      first += static_cast<Long>(length);
+    }
+  }
+
+  // The decoder thread: the decrypted chunks in order.
+  void Decode() {
     for (;;) {
-      std::pair<std::size_t, std::size_t> chunk;
+      std::size_t c = 0;
       {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return stopped_ || closed_ || !ready_.empty(); });
         if (stopped_ || ready_.empty()) return;
-        chunk = ready_.front();
+        c = ready_.front();
         ready_.pop_front();
       }
-      decoder_.Feed({pool_[chunk.first].data(), chunk.second});
+      decoder_.Feed({pool_[c].bytes.data(), pool_[c].length});
       {
         std::lock_guard lock(mutex_);
-        free_.push_back(chunk.first);
+        free_.push_back(c);
       }
       changed_.notify_all();
     }
@@ -184,20 +231,22 @@ class BlockPipeline {
   const Long block_length_;
   cipher::CipherState& cipher_;
   he3::StreamDecoder& decoder_;
-  std::vector<std::vector<std::uint8_t>> pool_;
+  std::vector<Chunk> pool_;
   // The cipher's side: the chunk it works on.
   std::size_t current_ = 0;
   Long chunk_begin_ = 0;
   Long chunk_end_ = 0;
-  // Shared with the worker, under the mutex: free chunks, and chunks for the decoder in
-  // order (their index in the pool and their length).
+  // Shared, under the mutex: chunks free for the reader, read for the cipher and decrypted
+  // for the decoder, each queue in block order.
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::size_t> free_;
-  std::deque<std::pair<std::size_t, std::size_t>> ready_;
+  std::deque<std::size_t> filled_;
+  std::deque<std::size_t> ready_;
   bool stopped_ = false;
   bool closed_ = false;
-  std::thread worker_;
+  std::thread reader_;
+  std::thread decoder_thread_;
 };
 
 }  // namespace
