@@ -100,8 +100,14 @@ std::int64_t StreamEncoder::block_length() const {
 bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window,
                            const BlockPieces& out) {
   const Plan& plan = *plan_;
-  std::uint8_t* const begin = window.data();
-  std::uint8_t* const end = begin + window.size();
+  std::uint8_t* begin = window.data();
+  std::uint8_t* end = begin + window.size();
+  // Hands the window's first bytes on and goes on in the window given back.
+  auto hand_on = [&](std::uint8_t* filled) {
+    window = out({begin, filled});
+    begin = window.data();
+    end = begin + window.size();
+  };
   if (plan.stored) {
     // No more polls: the stored form is the identification and the input as it is.
     std::copy(kStoredId.begin(), kStoredId.end(), begin);
@@ -109,7 +115,7 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
     read_(0, length_, [&](const std::uint8_t* p, Long m) {
       while (m > 0) {
         if (at == end) {
-          out({begin, at});
+          hand_on(at);
           at = begin;
         }
         const auto n = std::min<std::size_t>(static_cast<std::size_t>(m), end - at);
@@ -118,7 +124,7 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
         m -= static_cast<Long>(n);
       }
     });
-    out({begin, at});
+    hand_on(at);
     return true;
   }
 
@@ -152,7 +158,7 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
   auto make_room = [&](Long n) {
     const auto room = static_cast<std::size_t>(end - coder.out());
     if (!bounded || room >= (std::size_t(n) * plan.longest + 7) / 8 + 16) return;
-    out({begin, coder.out()});
+    hand_on(coder.out());
     coder.MoveOutput(begin, end);
   };
   const bool coded = component::RunPolled(
@@ -166,7 +172,7 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
       [&](Long i) { return i / len * 44 + 3 + 3; });
   if (!coded) return false;
   coder.Finish();
-  out({begin, coder.out()});
+  hand_on(coder.out());
   return true;
 }
 
@@ -189,7 +195,9 @@ void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, component
     return;
   }
   std::vector<std::uint8_t> block = NewBuffer(static_cast<std::size_t>(encoder.block_length()));
-  if (!encoder.Encode(poll, block, [](std::span<std::uint8_t>) {})) return;
+  if (!encoder.Encode(poll, block, [&](std::span<std::uint8_t>) { return std::span(block); })) {
+    return;
+  }
   buffer = std::move(block);
 }
 

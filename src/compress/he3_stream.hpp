@@ -31,8 +31,9 @@ using ContentPieces = std::function<void(std::span<const std::uint8_t> piece)>;
 // cover them, in order.
 using PieceOf = std::function<void(const std::uint8_t* bytes, Long n)>;
 using InputReader = std::function<void(Long first, Long n, const PieceOf& piece)>;
-// Takes the block's next bytes; it may change them in place.
-using BlockPieces = std::function<void(std::span<std::uint8_t> piece)>;
+// Takes the block's next bytes, which it may change in place until it returns, and gives
+// the window that the block goes on in: the same one, or another of the same size.
+using BlockPieces = std::function<std::span<std::uint8_t>(std::span<std::uint8_t> piece)>;
 
 // HE3 encoding of an input that is read twice, in stretches: the counting pass, then the
 // block, with the poll steps of HuffmanEncode in their places and its bytes. The block's
@@ -55,8 +56,9 @@ class StreamEncoder {
   std::int64_t block_length() const;
 
   // After Count: the rest of the passes, making the block in `window` (at least 64 KiB, or
-  // the whole block) and handing it to `out` each time the window fills and at the end.
-  // False when a poll step found the abort flag set.
+  // the whole block) and handing it to `out` each time the window fills and at the end; the
+  // block goes on in the window `out` returns. False when a poll step found the abort flag
+  // set.
   bool Encode(component::Poll& poll, std::span<std::uint8_t> window, const BlockPieces& out);
 
  private:

@@ -9,6 +9,7 @@
 
 #include "cipher/cipher.hpp"
 #include "compress/he3.hpp"
+#include "compress/he3_format.hpp"
 #include "compress/he3_stream.hpp"
 #include "keys/entropy.hpp"
 #include "platform/checked.hpp"
@@ -249,6 +250,103 @@ class BlockPipeline {
   std::thread decoder_thread_;
 };
 
+// Encrypts the block window by window behind the coder and hands each window to the sink.
+// On a block of more than one window this runs on a worker thread with two windows: the
+// coder fills one while the other is encrypted and written. The worker holds a failure of
+// the sink, raised at the next hand-on or by Finish. Dropping it without Finish waits for
+// the window in hand.
+class WindowCipher {
+ public:
+  WindowCipher(cipher::CipherState& cipher, const PieceSink& sink, std::size_t window,
+               bool threaded)
+      : cipher_(cipher), sink_(sink) {
+    windows_[0].resize(window);
+    if (!threaded) return;
+    windows_[1].resize(window);
+    worker_ = std::thread([this] { Run(); });
+  }
+  ~WindowCipher() { Stop(); }
+  WindowCipher(const WindowCipher&) = delete;
+  WindowCipher& operator=(const WindowCipher&) = delete;
+
+  std::span<std::uint8_t> First() { return windows_[0]; }
+
+  // Takes `piece`, the start of the current window, and gives the window to go on in.
+  std::span<std::uint8_t> HandOn(std::span<std::uint8_t> piece) {
+    if (!worker_.joinable()) {
+      Encrypt(piece);
+      return windows_[0];
+    }
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !busy_; });
+      if (failure_) std::rethrow_exception(failure_);
+      pending_ = piece;
+      busy_ = true;
+    }
+    changed_.notify_all();
+    current_ ^= 1;
+    return windows_[current_];
+  }
+
+  // Waits until every window went to the sink; raises the sink's failure.
+  void Finish() {
+    Stop();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  void Encrypt(std::span<std::uint8_t> piece) {
+    cipher::EncryptRun(cipher_, piece.data(), piece.size());
+    sink_(piece);
+  }
+
+  void Stop() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+
+  void Run() {
+    for (;;) {
+      std::span<std::uint8_t> piece;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return busy_ || stopped_; });
+        if (!busy_) return;
+        piece = pending_;
+      }
+      try {
+        if (!failure_) Encrypt(piece);
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        busy_ = false;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  cipher::CipherState& cipher_;
+  const PieceSink& sink_;
+  std::array<std::vector<std::uint8_t>, 2> windows_;
+  std::size_t current_ = 0;  // the coder's
+  // Shared with the worker, under the mutex; failure_ is the worker's while busy_.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::span<std::uint8_t> pending_;
+  bool busy_ = false;
+  bool stopped_ = false;
+  std::exception_ptr failure_;
+  std::thread worker_;
+};
+
 }  // namespace
 
 std::span<const std::uint8_t, kBannerLength> BannerBytes() {
@@ -293,18 +391,18 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
 
   // The cipher follows the coder window by window; its own polls come once the block is
   // whole, where they come when the block is encrypted after it was made.
-  auto encrypted = [&](std::span<std::uint8_t> piece) {
-    cipher::EncryptRun(sealing, piece.data(), piece.size());
-    sink(piece);
-  };
+  const auto window = static_cast<std::size_t>(std::min<std::int64_t>(block_length, kChunk));
+  WindowCipher follower(sealing, sink, window, block_length > std::int64_t{kChunk});
   if (length == 0) {
-    std::array<std::uint8_t, 4> block{0x48, 0x45, 0x30, 0x0D};
-    encrypted(block);
-  } else {
-    std::vector<std::uint8_t> window(
-        static_cast<std::size_t>(std::min<std::int64_t>(block_length, kChunk)));
-    if (!encoder.Encode(poll, window, encrypted)) return false;
+    std::span<std::uint8_t> block = follower.First();
+    std::copy(he3::kStoredId.begin(), he3::kStoredId.end(), block.begin());
+    follower.HandOn(block);
+  } else if (!encoder.Encode(poll, follower.First(), [&](std::span<std::uint8_t> piece) {
+               return follower.HandOn(piece);
+             })) {
+    return false;
   }
+  follower.Finish();
   if (poll.Aborted()) return false;
   run.cipher = sealing;
 

@@ -307,8 +307,8 @@ TEST_F(Pipeline, AReadFailingMidwayWritesNothing) {
     platform::InjectFileFault(FileOp::kRead, EIO, c.decrypt_skip);
     EventHost decrypting;
     EXPECT_EQ(DecryptFileTo(
-                  decrypting.obj, dir / "in.zqk", [&](const String&) { return dir / "out"; },
-                  kKey, kPcc, ExistingOutput::kReplace, nullptr),
+                  decrypting.obj, dir / "in.zqk", [&](const String&) { return dir / "out"; }, kKey,
+                  kPcc, ExistingOutput::kReplace, nullptr),
               22);
     EXPECT_EQ(decrypting.obj.ErrorDetail, u"Device I/O error");
     platform::ClearFileFaults();
