@@ -108,6 +108,9 @@ PipeRun PlanRun(const Options& o) {
   if (o.files.size() != 1) {
     throw ExitError(exit_status::kUsage, "-, -c and -o - work on one input only");
   }
+  if (o.replace || o.recursive) {
+    throw ExitError(exit_status::kUsage, "--replace and -r do not go with -, -c or -o -");
+  }
   PipeRun run;
   run.from_stdin = IsDash(o.files[0]);
   run.input = run.from_stdin ? fs::path() : fs::path(o.files[0]);

@@ -102,6 +102,7 @@ TEST_F(PipeCommands, RefusalsWriteNothing) {
        65,
        "not an encrypted file"},
       {"two inputs", {"encrypt", "-c", "plain.txt", "two.txt"}, "", 64, "one input"},
+      {"with --replace", {"encrypt", "-c", "--replace", "plain.txt"}, "", 64, "--replace"},
       {"no command", {"-"}, "x", 64, "encrypt or decrypt"},
       {"a plain file to decrypt", {"decrypt", "-c", "plain.txt"}, "", 65, "not an encrypted"},
   };
