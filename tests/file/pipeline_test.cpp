@@ -316,5 +316,36 @@ TEST_F(Pipeline, AReadFailingMidwayWritesNothing) {
   }
 }
 
+// An abort in each phase of an encryption of several chunks (counting, checksum, coding, the
+// cipher's own polls) meets the host as the buffer run does and leaves no file.
+TEST_F(Pipeline, AbortInEachEncryptionPhaseWritesNothing) {
+  const Bytes content = LetterText((std::size_t{5} << 20) + 3);
+  WriteBytes(dir / "plain", content);
+  EventHost whole;
+  Bytes sealed = content;
+  ASSERT_EQ(EncryptContent(whole.obj, sealed, u"txt", kKey, kPcc), 0);
+  const int counting = static_cast<int>(content.size() / 1000) + 1;
+  const int pass = static_cast<int>(content.size() / 10000) + 1;
+  ASSERT_GT(whole.yields, counting + 2 * pass + 100);
+  for (int abort_at : {100, counting + 100, counting + pass + 100, whole.yields - 10}) {
+    SCOPED_TRACE(abort_at);
+    EventHost buffer_host;
+    buffer_host.abort_at_yield = abort_at;
+    Bytes data = content;
+    ASSERT_EQ(EncryptContent(buffer_host.obj, data, u"txt", kKey, kPcc), 11);
+    EXPECT_EQ(data, content);
+
+    EventHost host;
+    host.abort_at_yield = abort_at;
+    EXPECT_EQ(EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
+                            ExistingOutput::kReplace),
+              11);
+    Events expected = {"busy", "restore"};
+    expected.insert(expected.end(), buffer_host.events.begin(), buffer_host.events.end());
+    EXPECT_EQ(host.events, expected);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"plain"});
+  }
+}
+
 }  // namespace
 }  // namespace skarnel::file
