@@ -11,6 +11,7 @@
 #include "commit_queue.hpp"
 #include "component_object.hpp"
 #include "exit_status.hpp"
+#include "format_limits.hpp"
 #include "interrupt.hpp"
 #include "io.hpp"
 #include "skarnel/error.hpp"
@@ -74,7 +75,11 @@ class JobRunner {
   std::string Name() const { return job_.input.path.native(); }
 
   void FailWithComponentStatus(Integer status) {
-    FailWithStatus(job_, options_, status, EncodeUtf8(obj_->KesmoReturnString()));
+    std::string message = EncodeUtf8(obj_->KesmoReturnString());
+    if (const std::string note = FormatLimitsNote(message); !note.empty()) {
+      message += "\n" + note;
+    }
+    FailWithStatus(job_, options_, status, message);
   }
 
   bool MakeOutputDirectory() {

@@ -12,6 +12,7 @@
 
 #include "component_object.hpp"
 #include "exit_status.hpp"
+#include "format_limits.hpp"
 #include "inputs.hpp"
 #include "io.hpp"
 #include "key_check.hpp"
@@ -138,20 +139,12 @@ void CheckNamedOutput(const PipeRun& run, const Options& o) {
   }
 }
 
-// The line that says what a limit of the format means, after its overflow failure.
-void ExplainOverflow(const std::string& message, Console& console) {
-  if (message.find("Overflow") == std::string::npos) return;
-  console.Error(
-      "skarnel: the format holds at most 2,147,483,647 bits of compressed data (about 256 MiB of "
-      "data that does not compress) in an encrypted file of less than 2 GiB");
-}
-
 int Finish(clsDecryption& obj, Integer status, const PipeRun& run, const OutputWriter& out,
            Console& console) {
   if (status == 0) return exit_status::kOk;
   const std::string message = EncodeUtf8(obj.KesmoReturnString());
   console.Error(run.name + ": " + message);
-  ExplainOverflow(message, console);
+  if (const std::string note = FormatLimitsNote(message); !note.empty()) console.Error(note);
   if (run.to_stdout && *out.written > 0) {
     console.Error("skarnel: the output on standard output is incomplete or damaged: discard it");
   }

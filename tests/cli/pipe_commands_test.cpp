@@ -188,15 +188,23 @@ TEST_F(PipeCommands, AReaderThatClosesEarlyEndsTheRun) {
 }
 
 // One value repeated 2^31 - 8 times would make a file no reader takes: refused after the
-// counting pass over the spooled input, before the output file exists.
-TEST_F(PipeCommands, PipeInputPastTheLimitFailsBeforeAnyOutput) {
-  Shell(dir_,
-        "head -c 2147483640 /dev/zero | TMPDIR=. $SKARNEL encrypt - -o out.zqk $KEY 2>err; "
-        "echo $? >status");
-  EXPECT_EQ(Read("status"), "12\n");
-  EXPECT_THAT(Read("err"), HasSubstr("File error: Overflow (Error 12)"));
-  EXPECT_THAT(Read("err"), HasSubstr("at most 2,147,483,647 bits"));
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"err", "key", "status"}));
+// counting pass, over the spooled pipe or the named file, before the output file exists.
+TEST_F(PipeCommands, InputPastTheLimitFailsBeforeAnyOutput) {
+  Write("zeros.bin", "");
+  fs::resize_file(Path("zeros.bin"), (std::uintmax_t{1} << 31) - 8);
+  const char* const scripts[] = {
+      "head -c 2147483640 /dev/zero | TMPDIR=. $SKARNEL encrypt - -o out.zqk $KEY 2>err; "
+      "echo $? >status",
+      "$SKARNEL encrypt zeros.bin -o out.zqk $KEY 2>err; echo $? >status",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    Shell(dir_, script);
+    EXPECT_EQ(Read("status"), "12\n");
+    EXPECT_THAT(Read("err"), HasSubstr("File error: Overflow (Error 12)"));
+    EXPECT_THAT(Read("err"), HasSubstr("at most 2,147,483,647 bits"));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"err", "key", "status", "zeros.bin"}));
+  }
 }
 
 }  // namespace
