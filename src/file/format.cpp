@@ -41,11 +41,28 @@ constexpr std::size_t kChunksInFlight = 4;
 // Every header offset is a 16-bit value: the header lies within the file's first bytes.
 constexpr std::size_t kHeadLength = 32768;
 
-// A source's bytes front to back, one chunk in memory at a time (none for bytes that are
-// in memory already).
+// A source's bytes front to back, a pass at a time, one chunk in hand (none for bytes that
+// are in memory already). On a source of more than one chunk a thread reads the next chunk
+// while the caller works on this one; a failed read ahead is raised when the caller comes to
+// that chunk, and goes unseen when it never does.
 class ChunkedReader {
  public:
-  explicit ChunkedReader(ByteSource& source) : source_(source), length_(source.Length()) {}
+  explicit ChunkedReader(ByteSource& source) : source_(source), length_(source.Length()) {
+    if (source_.Data() || length_ <= std::int64_t{kChunk}) return;
+    spare_.resize(kChunk);
+    reader_ = std::thread([this] { ReadAhead(); });
+  }
+  ~ChunkedReader() {
+    if (!reader_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+    reader_.join();
+  }
+  ChunkedReader(const ChunkedReader&) = delete;
+  ChunkedReader& operator=(const ChunkedReader&) = delete;
 
   void Read(Long first, Long n, const he3::PieceOf& piece) {
     if (const std::uint8_t* all = source_.Data()) return piece(all + first, n);
@@ -59,18 +76,84 @@ class ChunkedReader {
   }
 
  private:
+  Long EndOf(Long first) const {
+    return static_cast<Long>(std::min<std::int64_t>(length_, first + std::int64_t{kChunk}));
+  }
+
   void Load(Long first) {
     if (chunk_.empty()) chunk_.resize(std::min<std::size_t>(kChunk, length_));
     begin_ = first;
-    end_ = static_cast<Long>(std::min<std::int64_t>(length_, first + std::int64_t{kChunk}));
-    source_.ReadAt(begin_, {chunk_.data(), static_cast<std::size_t>(end_ - begin_)});
+    end_ = EndOf(first);
+    if (!reader_.joinable()) {
+      source_.ReadAt(begin_, {chunk_.data(), static_cast<std::size_t>(end_ - begin_)});
+      return;
+    }
+    std::exception_ptr failure;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !requested_; });
+      const bool ahead = read_ && ahead_at_ == first;
+      if (ahead) {
+        chunk_.swap(spare_);
+        failure = ahead_failure_;
+      }
+      read_ = false;
+      ahead_failure_ = nullptr;
+      if (!ahead) {
+        lock.unlock();
+        source_.ReadAt(begin_, {chunk_.data(), static_cast<std::size_t>(end_ - begin_)});
+        lock.lock();
+      }
+      if (!failure && end_ < length_) {
+        ahead_at_ = end_;
+        requested_ = true;
+      }
+    }
+    changed_.notify_all();
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  // The reader thread: one chunk ahead, into the spare buffer.
+  void ReadAhead() {
+    for (;;) {
+      Long at = 0;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || requested_; });
+        if (stopped_) return;
+        at = ahead_at_;
+      }
+      std::exception_ptr failure;
+      try {
+        source_.ReadAt(at, {spare_.data(), static_cast<std::size_t>(EndOf(at) - at)});
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        ahead_failure_ = failure;
+        read_ = true;
+        requested_ = false;
+      }
+      changed_.notify_all();
+    }
   }
 
   ByteSource& source_;
   std::int64_t length_;
-  std::vector<std::uint8_t> chunk_;
+  std::vector<std::uint8_t> chunk_;  // the caller's
   Long begin_ = 0;
   Long end_ = 0;
+  // Shared with the reader, under the mutex; spare_ is the reader's while requested_.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::uint8_t> spare_;
+  Long ahead_at_ = 0;
+  bool requested_ = false;
+  bool read_ = false;
+  bool stopped_ = false;
+  std::exception_ptr ahead_failure_;
+  std::thread reader_;
 };
 
 // Reads the block chunk by chunk, decrypts it in place and moves each chunk on to the
