@@ -169,37 +169,6 @@ void SideBySide(std::size_t parts, Work&& work) {
   for (std::size_t p = 1; p < started; ++p) helpers[p].join();
 }
 
-// ReadUpTo for a large buffer. The result is that of one read from the start: it ends at the
-// first part the file does not fill, and a failure counts only where such a read would have
-// met it.
-std::size_t ReadLargeUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
-                          std::size_t size) {
-  const std::size_t parts = PartsOf(size);
-  if (parts == 1) return ReadUpTo(fd.get(), name, out, size);
-  struct Part {
-    std::size_t begin = 0, size = 0, read = 0;
-    std::exception_ptr failure;
-  };
-  std::array<Part, kMostParts> part;
-  for (std::size_t p = 0; p < parts; ++p) {
-    part[p].begin = size / parts * p;
-    part[p].size = (p + 1 == parts ? size : size / parts * (p + 1)) - part[p].begin;
-  }
-  SideBySide(parts, [&](std::size_t p) {
-    try {
-      part[p].read = ReadUpTo(fd.get(), name, out + part[p].begin, part[p].size,
-                              static_cast<off_t>(part[p].begin));
-    } catch (...) {
-      part[p].failure = std::current_exception();
-    }
-  });
-  for (std::size_t p = 0; p < parts; ++p) {
-    if (part[p].failure) std::rethrow_exception(part[p].failure);
-    if (part[p].read < part[p].size) return part[p].begin + part[p].read;
-  }
-  return size;
-}
-
 // Large buffers ask for huge pages before their first touch, which makes the page faults of
 // a whole-file buffer some 500 times fewer, and have their pages made ready side by side.
 // Both are only advice: the buffer works without them.
@@ -378,17 +347,6 @@ std::int64_t FileLength(const fs::path& name) {
   Checked(FileOp::kLength, name, [&] { return ::stat(name.c_str(), &st); });
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
   return st.st_size;
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const fs::path& name) {
-  Descriptor fd = OpenForReading(name);
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) Fail(errno, name);
-  if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
-  if (st.st_size > std::numeric_limits<std::int32_t>::max()) RaiseOverflow();
-  std::vector<std::uint8_t> bytes = AllocateBytes(static_cast<std::size_t>(st.st_size));
-  bytes.resize(ReadLargeUpTo(fd, name, bytes.data(), bytes.size()));
-  return bytes;
 }
 
 std::vector<std::uint8_t> ReadFirstBytes(const fs::path& name, std::size_t count) {

@@ -1,5 +1,5 @@
-// The file-system layer: length, whole and partial reads, safe writes and deletion of named
-// files.
+// The file-system layer: length, reads by position, streams spooled to a temporary file,
+// safe writes and deletion of named files.
 //
 // Every failure raises the run-time error of its kind, with the customary number and
 // description: 53 "File not found", 76 "Path not found", 70 "Permission denied", 61 "Disk
@@ -34,10 +34,6 @@ std::filesystem::path NativeName(std::u16string_view name);
 
 // Length in bytes of an existing file; a directory fails.
 std::int64_t FileLength(const std::filesystem::path& name);
-
-// All bytes of a file, read straight into one buffer of the file's size. A file longer than
-// 2^31 - 1 bytes fails with overflow.
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& name);
 
 // Up to `count` bytes from the start of a file; fewer when it is shorter. Opens the file
 // for reading only.
