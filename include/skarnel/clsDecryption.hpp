@@ -7,7 +7,8 @@
 // in KesmoReturnString; every other failure reaches the caller as a RuntimeError.
 //
 // After the interface come the C++ host's extras: installing host hooks, and the file
-// format engine over byte buffers and native paths that a host with names of its own uses.
+// format engine over byte buffers, native paths and streams that a host with names of its
+// own uses.
 //
 // REQUIRES: an object is used by one thread at a time, and no operation is started on it
 // from inside a hook while another one runs.

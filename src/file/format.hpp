@@ -1,13 +1,14 @@
-// The encrypted file layout over byte buffers. After the plain 29-byte banner, one cipher
+// The encrypted file layout, streamed in chunks. After the plain 29-byte banner, one cipher
 // stream runs to the end of the file: the salt (its first byte is its length), the stored
 // extension with a 0 terminator, the HE3 block of the content, and two trailer bytes that
 // repeat the salt's last two bytes.
 //
-// SealContent and OpenContent run on the object's cipher with its poll steps (progress,
-// yields, abort). They raise run-time errors and leave statuses, cursors and the final
-// progress report to their callers. Both hand their output on while they work, so that it
-// reaches a file while the cipher runs; the polls, errors and results stay those of the
-// whole-buffer run.
+// SealContent and OpenContent run on the run context's cipher with its poll steps
+// (progress, yields, abort). They raise run-time errors and leave statuses, cursors and the
+// final progress report to their callers. Both read their input in chunks and hand their
+// output on while they work, in memory of a few chunks whatever the file's length; the
+// polls, errors and results stay those of the whole-buffer run. docs/design.md shows the
+// threads.
 #pragma once
 
 #include <array>

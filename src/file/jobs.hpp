@@ -1,10 +1,10 @@
 // The runs of file encryption and decryption around the format engine, with their endings.
 //
 // A job says where the bytes come from and where they go; the run clears AbortKesmoRun,
-// turns an abort, a refusal or any failure into its status (11, 12 encrypting; 21, 22, 23
-// decrypting) with the failure's description in ErrorDetail, restores the cursor and makes
-// the final progress reports. Nothing is stored after an abort, a refusal or a status left
-// by the decompressor. Neither run lets a failure through.
+// turns an abort, a refusal or any failure into the status of its outcome (11, 12
+// encrypting; 5, 21, 22, 23 decrypting) with the failure's description, restores the cursor
+// and makes the final progress reports. Nothing is stored after an abort, a refusal or a
+// status left by the decompressor. Neither run lets a failure through.
 #pragma once
 
 #include <cstdint>
