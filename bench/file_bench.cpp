@@ -160,16 +160,28 @@ void BM_DecryptInMemory(benchmark::State& st) {
   Report(st, 0);
 }
 
-// The file layer alone: one whole-file read, and one write with its flush and rename.
-void BM_ReadWholeFile(benchmark::State& st) {
+// The whole file, read by position in chunks of 1 MiB.
+Bytes ReadInChunks(const std::filesystem::path& name) {
+  platform::ReadableFile file(name);
+  Bytes bytes(static_cast<std::size_t>(file.length()));
+  for (std::size_t at = 0; at < bytes.size(); at += std::size_t{1} << 20) {
+    file.ReadAt(static_cast<std::int64_t>(at), bytes.data() + at,
+                std::min(bytes.size() - at, std::size_t{1} << 20));
+  }
+  return bytes;
+}
+
+// The file layer alone: one read of the file in chunks, and one write with its flush and
+// rename.
+void BM_ReadInChunks(benchmark::State& st) {
   Corpus& c = CorpusOf(false);
-  for (auto _ : st) benchmark::DoNotOptimize(platform::ReadWholeFile(c.plain).data());
+  for (auto _ : st) benchmark::DoNotOptimize(ReadInChunks(c.plain).data());
   Report(st, 0);
 }
 
 void BM_WriteFile(benchmark::State& st) {
   Corpus& c = CorpusOf(false);
-  Bytes bytes = platform::ReadWholeFile(c.plain);
+  Bytes bytes = ReadInChunks(c.plain);
   std::span<const std::uint8_t> piece = bytes;
   for (auto _ : st) platform::WriteFile(c.output, {&piece, 1}, platform::OnExisting::kReplace);
   Report(st, 0);
@@ -200,7 +212,7 @@ BENCHMARK(BM_DecryptFileTo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadInChunks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_WriteFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "plan.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/status.hpp"
+#include "stream_job.hpp"
 #include "utf8.hpp"
 
 namespace skarnel::cli {
@@ -106,6 +107,7 @@ void ReportVerifications(std::vector<Job>& jobs, const Options& o, Console& cons
 }
 
 int RunFiles(const Options& o, Mode mode, Console& console) {
+  if (UsesPipes(o)) return RunOnPipes(o, mode, console);
   std::size_t skipped = 0;
   auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, o.jobs, console), mode, o.jobs,
                              console, skipped);

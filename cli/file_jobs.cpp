@@ -12,6 +12,7 @@
 #include "commit_queue.hpp"
 #include "component_object.hpp"
 #include "exit_status.hpp"
+#include "format_limits.hpp"
 #include "interrupt.hpp"
 #include "io.hpp"
 #include "side_by_side.hpp"
@@ -92,7 +93,10 @@ class JobRunner {
   }
 
   void FailWithComponentStatus(Integer status) {
-    FailWithStatus(outcome_, job_, options_, status, ComponentMessage(status));
+    std::string message = ComponentMessage(status);
+    const std::string note = FormatLimitsNote(EncodeUtf8(obj_->KesmoReturnString()));
+    if (!note.empty()) message += "\n" + note;
+    FailWithStatus(outcome_, job_, options_, status, std::move(message));
   }
 
   bool MakeOutputDirectory() {

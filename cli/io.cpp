@@ -70,6 +70,13 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   return data;
 }
 
+void RefuseEncryptedToTerminal(const std::string& path, bool force) {
+  if (force || !IsStream(path) || isatty(STDOUT_FILENO) != 1) return;
+  throw ExitError(exit_status::kWrongKind,
+                  "will not write encrypted data to a terminal (use -o FILE or a pipe, or "
+                  "--force)");
+}
+
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force,
               int failure_status) {
   if (IsStream(path)) {

@@ -15,5 +15,8 @@ std::vector<std::uint8_t> ReadAll(const std::string& path);
 // output that cannot be written throws ExitError `failure_status` with the system's reason.
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force,
               int failure_status);
+// Throws ExitError 65 when encrypted bytes would go to a terminal: `path` names standard
+// output (empty or "-") and that is a terminal, unless `force`.
+void RefuseEncryptedToTerminal(const std::string& path, bool force);
 
 }  // namespace skarnel::cli

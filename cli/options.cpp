@@ -100,6 +100,23 @@ void AddFileOptions(CLI::App& cmd, Options& o) {
                "was read (e.g. --replace)");
 }
 
+// "-" as the FILE reads standard input; -c and -o - write standard output.
+void AddPipeOptions(CLI::App& cmd, Options& o, bool encrypting) {
+  cmd.add_flag("-c,--stdout", o.to_stdout,
+               "Write the result to standard output, as -o - does (one input only; "
+               "\"-\" as the FILE reads standard input; e.g. -c)");
+  if (!encrypting) return;
+  cmd.add_option_function<std::string>(
+         "--ext",
+         [&o](const std::string& ext) {
+           o.ext = ext;
+           o.ext_given = true;
+         },
+         "The extension to store, without its dot (default: the input's; none for standard "
+         "input; e.g. --ext txt)")
+      ->type_name("EXT");
+}
+
 void AddStreamOptions(CLI::App& cmd, Options& o) {
   cmd.add_option("-i,--input", o.input,
                  "Read from this file instead of standard input (e.g. -i message.txt)")
@@ -148,6 +165,7 @@ void DefineCommands(CLI::App& app, Options& o) {
   for (auto* cmd : {encrypt, decrypt}) {
     AddFilesOperand(*cmd, o, true);
     AddFileOptions(*cmd, o);
+    AddPipeOptions(*cmd, o, cmd == encrypt);
     AddKeyOptions(*cmd, o, Pcc::kWith);
     AddChatterOptions(*cmd, o);
   }

@@ -32,6 +32,9 @@ struct Options {
   std::vector<std::string> files;
   std::string input;
   std::string output;
+  bool to_stdout = false;  // -c: the result goes to standard output
+  std::string ext;         // --ext: the extension to store when encrypting standard input
+  bool ext_given = false;
   bool recursive = false;
   bool force = false;
   bool replace = false;

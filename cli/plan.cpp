@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "exit_status.hpp"
-#include "header_peek.hpp"
 #include "side_by_side.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
@@ -76,7 +75,7 @@ void NameDecryption(Job& job, const OutputRule& rule, const Keys& keys) {
     job.output = rule.path;
     return;
   }
-  const auto extension = PeekStoredExtension(job.input.path, keys);
+  const auto extension = ReadStoredExtension(job.input.path, keys.key.text(), keys.pcc.text());
   if (!extension) return;  // cannot decrypt: the component will say why
   job.extension = *extension;
   job.named_by_extension = true;

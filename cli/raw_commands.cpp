@@ -13,6 +13,7 @@ namespace skarnel::cli {
 namespace {
 
 int RunRaw(const Options& o, Console& console, KeyUse use) {
+  if (use == KeyUse::kEncrypt) RefuseEncryptedToTerminal(o.output, o.force);
   auto data = ReadAll(o.input);
   const Keys keys = ReadKeys(o.keys, use, console);
   auto obj = NewComponentObject(console.bar(), 0);

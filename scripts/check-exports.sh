@@ -6,7 +6,7 @@ set -euo pipefail
 library=${1:?usage: check-exports.sh libskarnel.so}
 internal='skarnel::(platform|cipher|keys|compress|text|file|component|abi|detail)::'
 foreign=$(nm -D --defined-only -C "$library" | cut -d' ' -f3- |
-  grep -Ev '^(skarnel_[a-z0-9_]+$|(typeinfo( name)? for |vtable for )?skarnel::|std::)' || true)
+  grep -Ev '^(skarnel_[a-z0-9_]+$|(typeinfo( name)? for |vtable for )?skarnel::|([^ ]+ )?std::)' || true)
 leaked=$(nm -D --defined-only -C "$library" | cut -d' ' -f3- | grep -E "$internal" || true)
 if [[ -n "$foreign$leaked" ]]; then
   printf 'exported beyond the interface:\n%s\n%s\n' "$foreign" "$leaked" >&2

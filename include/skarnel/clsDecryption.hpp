@@ -7,7 +7,8 @@
 // in KesmoReturnString; every other failure reaches the caller as a RuntimeError.
 //
 // After the interface come the C++ host's extras: installing host hooks, and the file
-// format engine over byte buffers and native paths that a host with names of its own uses.
+// format engine over byte buffers, native paths and streams that a host with names of its
+// own uses.
 //
 // REQUIRES: an object is used by one thread at a time, and no operation is started on it
 // from inside a hook while another one runs.
@@ -22,6 +23,7 @@
 #include "skarnel/export.h"
 #include "skarnel/hooks.hpp"
 #include "skarnel/pending_output.hpp"
+#include "skarnel/streams.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel {
@@ -101,26 +103,27 @@ class SKARNEL_CXX_API clsDecryption {
   // `data` is changed only on status 0. Statuses 0, 5, 21, 22, 23.
   Integer DecryptContent(std::vector<std::uint8_t>& data, String& extension, const String& Key,
                          const String& PCC);
-  // The same over native paths. The output is written to a new file in its directory that
-  // has no name (on file systems without unnamed files: a name only its owner can read) until
-  // it is complete and flushed, so a reader never sees a partial file, a failure leaves every
-  // existing file as it was, and a killed process leaves nothing behind. It takes the
-  // permission bits and modification time of `source` (and, when running as root, its owner
-  // and group) before it shows under its name. The source is never deleted here. With `pending` the
-  // call stops short of the flush and rename and hands the finished output over in it:
+  // The same over native paths or streams (skarnel/streams.hpp), in memory of a few MiB
+  // whatever the file's length. A named output is written to a new file in its directory
+  // that has no name (on file systems without unnamed files: a name only its owner can read)
+  // until it is complete and flushed, so a reader never sees a partial file, a failure leaves
+  // every existing file as it was, and a killed process leaves nothing behind. It takes the
+  // permission bits and modification time of a named `source` (and, when running as root, its
+  // owner and group) before it shows under its name. The source is never deleted here. With
+  // `pending` the call stops short of the flush and rename and hands the finished output over
+  // in it:
   // status 0 then means the output is complete, and it is in place once committed. What
-  // `pending` held before is dropped.
-  Integer EncryptFileTo(const std::filesystem::path& source, const std::filesystem::path& output,
-                        const String& extension, const String& Key, const String& PCC,
-                        ExistingOutput existing, PendingOutput* pending = nullptr);
+  // `pending` held before is dropped; a stream output leaves it empty.
+  Integer EncryptFileTo(const FileInput& source, const FileOutput& output, const String& extension,
+                        const String& Key, const String& PCC, ExistingOutput existing,
+                        PendingOutput* pending = nullptr);
   // `output_for` names the output once the stored extension is known; when it returns an
-  // empty path nothing is written, the status stays 0 and `written` is left empty. On status
-  // 0 `written` receives the name written.
-  Integer DecryptFileTo(
-      const std::filesystem::path& source,
-      const std::function<std::filesystem::path(const String& extension)>& output_for,
-      const String& Key, const String& PCC, ExistingOutput existing,
-      std::filesystem::path* written = nullptr, PendingOutput* pending = nullptr);
+  // empty output nothing is written, the status stays 0 and `written` is left empty. On
+  // status 0 `written` receives the name written (empty for a stream).
+  Integer DecryptFileTo(const FileInput& source,
+                        const std::function<FileOutput(const String& extension)>& output_for,
+                        const String& Key, const String& PCC, ExistingOutput existing,
+                        std::filesystem::path* written = nullptr, PendingOutput* pending = nullptr);
 
  private:
   std::unique_ptr<detail::ObjectState> state_;

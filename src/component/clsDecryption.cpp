@@ -130,16 +130,14 @@ Integer clsDecryption::DecryptContent(std::vector<std::uint8_t>& data, String& e
   return file::DecryptContent(*state_, data, extension, Key, PCC);
 }
 
-Integer clsDecryption::EncryptFileTo(const std::filesystem::path& source,
-                                     const std::filesystem::path& output, const String& extension,
-                                     const String& Key, const String& PCC, ExistingOutput existing,
-                                     PendingOutput* pending) {
+Integer clsDecryption::EncryptFileTo(const FileInput& source, const FileOutput& output,
+                                     const String& extension, const String& Key, const String& PCC,
+                                     ExistingOutput existing, PendingOutput* pending) {
   return file::EncryptFileTo(*state_, source, output, extension, Key, PCC, existing, pending);
 }
 
 Integer clsDecryption::DecryptFileTo(
-    const std::filesystem::path& source,
-    const std::function<std::filesystem::path(const String& extension)>& output_for,
+    const FileInput& source, const std::function<FileOutput(const String& extension)>& output_for,
     const String& Key, const String& PCC, ExistingOutput existing, std::filesystem::path* written,
     PendingOutput* pending) {
   return file::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, written, pending);

@@ -4,6 +4,7 @@
 
 #include "cipher/cipher_state.hpp"
 #include "component/poll.hpp"
+#include "component/run_context.hpp"
 #include "platform/secret_memory.hpp"
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"
@@ -35,6 +36,12 @@ struct ObjectState {
   }
 
   component::Poll poll() { return component::Poll(LastProgress, AbortKesmoRun, hooks); }
+  component::RunContext context() { return {cipher, RandomPool, AbortKesmoRun, poll()}; }
+  // An engine's outcome as the object's status and ErrorDetail.
+  void Take(const component::Outcome& outcome) {
+    KesmoReturnValue = outcome.status;
+    ErrorDetail = outcome.detail;
+  }
 
   // The reset at the start of an entry operation.
   void ResetStatus() {

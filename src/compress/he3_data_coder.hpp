@@ -23,6 +23,16 @@ class DataCoder {
   // Writes the partly filled last byte.
   void Finish() { writer_.Finish(); }
 
+  // Where the next whole byte goes.
+  std::uint8_t* out() const { return writer_.out(); }
+  // For a section taken away in stretches: the whole bytes written so far are gone, and the
+  // section goes on in [out, end), which must have room for what the next calls write.
+  void MoveOutput(std::uint8_t* out, std::uint8_t* end) {
+    BitWriter moved(out, end);
+    moved.Restore(out, writer_.pending(), writer_.count());
+    writer_ = moved;
+  }
+
  private:
   using PutFn = void (DataCoder::*)(const std::uint8_t*, Long);
 

@@ -24,6 +24,21 @@ DataDecoder::DataDecoder(const NodeTable& nodes, Long node_count, const std::uin
   BuildTables();
 }
 
+void DataDecoder::MoveInput(const std::uint8_t* block, std::int64_t readable,
+                            std::int64_t first_bit) {
+  block_ = block;
+  readable_ = readable;
+  bit_ = first_bit;
+}
+
+void DataDecoder::MoveOutput(std::uint8_t* out, std::int64_t capacity) {
+  moved_out_ += count_;
+  target_ -= count_;
+  count_ = 0;
+  out_ = out;
+  capacity_ = capacity;
+}
+
 // Marks every table index that starts with the path to a node with a byte value; the
 // children below such a node are never reached, since decoding returns to the root there.
 void DataDecoder::FillSingle(std::vector<std::uint16_t>& single, int node, int depth,

@@ -34,7 +34,14 @@ class DataDecoder {
   // missing child raises subscript out of range.
   bool DecodeUntil(std::int64_t end_bit);
 
-  std::int64_t produced() const { return count_; }
+  // For a block that arrives in stretches: the data bits not yet decoded now start at bit
+  // `first_bit` of `block`, which has `readable` bytes.
+  void MoveInput(const std::uint8_t* block, std::int64_t readable, std::int64_t first_bit);
+  // For output taken away in stretches: the next decoded bytes go to `out`, with room for
+  // `capacity` (as the constructor's REQUIRES, counted from here on).
+  void MoveOutput(std::uint8_t* out, std::int64_t capacity);
+
+  std::int64_t produced() const { return moved_out_ + count_; }
 
  private:
   // 13 bits hold three codes of English text more often than 12, and the table (32 KiB)
@@ -91,6 +98,7 @@ class DataDecoder {
   std::int64_t target_;
   std::int64_t bit_;
   std::int64_t count_ = 0;
+  std::int64_t moved_out_ = 0;  // bytes produced before the output last moved
   int node_ = 0;
 };
 

@@ -91,49 +91,57 @@ std::int64_t OutputCapacity(const CodeTable& codes, Long n, std::int64_t data_by
 
 }  // namespace
 
-// One decoding of a block, resumable at any byte: the header once its bytes are final, then
-// the data section in stretches, with the poll step of the decoding pass after every byte
-// whose 1-based position is a multiple of the interval.
+// One decoding of a block, resumable at any byte: the header once its bytes are all there,
+// then the data section stretch by stretch, with the poll step of the decoding pass after
+// every byte whose 1-based position is a multiple of the interval. Without `emit` the content
+// is kept whole for TakeOutput; with it, the content goes to `emit` through a bounded window.
 class Decoding {
  public:
   enum class Form { kPending, kStored, kUnchanged, kCoded };
 
   // The block's length field says `buffer_len` bytes; `readable` of them exist, and
   // `past_array` tells that the array ends before the block does.
-  Decoding(const std::uint8_t* data, Long buffer_len, std::int64_t readable, bool past_array)
-      : data_(data), buffer_len_(buffer_len), readable_(readable), past_array_(past_array) {}
+  Decoding(Long buffer_len, std::int64_t readable, bool past_array, ContentPieces emit)
+      : buffer_len_(buffer_len),
+        readable_(readable),
+        past_array_(past_array),
+        emit_(std::move(emit)) {}
 
-  // Decodes on with the first `available` bytes final. `step(percent)` runs each poll step
-  // of the decoding pass; returns false when one stopped the decoding. Raises HuffmanDecode's
-  // errors, except that a header not yet final is read again by a later call.
+  // Decodes the block's next bytes. `step(percent)` runs each poll step of the decoding pass;
+  // returns false when one stopped the decoding. Raises HuffmanDecode's errors; a header not
+  // yet whole is kept and read again with the next bytes.
   template <class Step>
-  bool Advance(std::int64_t available, Step&& step) {
-    if (form_ == Form::kPending && !TryStart(available)) return true;
-    if (form_ != Form::kCoded) return true;
-    const std::int64_t stop = std::min(available, readable_);
-    while (!complete_ && at_ < stop) {
-      const std::int64_t poll_at = (at_ / kPassPollInterval + 1) * kPassPollInterval;
-      const std::int64_t end = std::min(stop, poll_at);
-      complete_ = decoder_->DecodeUntil(8 * end);
-      checksum_ ^=
-          XorBytes(out_.data() + summed_, static_cast<std::size_t>(decoder_->produced() - summed_));
-      summed_ = decoder_->produced();
-      at_ = end;
-      if (!complete_ && end == poll_at && step(static_cast<double>(end) / buffer_len_ * 50 + 45)) {
-        return false;
-      }
+  bool Feed(std::span<const std::uint8_t> bytes, Step&& step) {
+    const std::int64_t begin = received_;
+    received_ += static_cast<std::int64_t>(bytes.size());
+    if (form_ != Form::kPending) return Continue(bytes, begin, step);
+    std::span<const std::uint8_t> view = bytes;
+    if (!header_.empty()) {
+      header_.insert(header_.end(), bytes.begin(), bytes.end());
+      view = header_;
     }
-    return true;
+    if (!TryStart(view)) {
+      if (header_.empty()) header_.assign(bytes.begin(), bytes.end());
+      return true;
+    }
+    const bool going = Continue(view, 0, step);
+    header_ = {};
+    return going;
   }
 
-  // After the whole block went through Advance: the checksum pass. False when aborted.
+  // After the whole block went through Feed: the checksum pass. False when aborted.
   bool Finish(component::Poll& poll, Integer& status) {
+    if (form_ == Form::kPending) TryStart(header_);
     if (form_ != Form::kCoded) return true;
     // The next byte would be read past the array's end.
     if (!complete_ && past_array_) platform::RaiseSubscriptOutOfRange();
-    out_.resize(static_cast<std::size_t>(decoder_->produced()));
+    if (emit_) {
+      Flush();
+    } else {
+      out_.resize(static_cast<std::size_t>(decoder_->produced()));
+    }
     // The checksum was taken while decoding; its pass keeps its polls.
-    const auto produced = static_cast<Long>(out_.size());
+    const auto produced = static_cast<Long>(decoder_->produced());
     const double produced_len = produced;
     const bool summed = component::RunPolled(
         produced, kPassPollInterval, poll, [](Long, Long) {},
@@ -144,19 +152,8 @@ class Decoding {
     return true;
   }
 
-  std::span<const std::uint8_t> Output(std::int64_t available) const {
-    switch (form_) {
-      case Form::kStored:
-        return {data_ + 4, static_cast<std::size_t>(std::max<std::int64_t>(available - 4, 0))};
-      case Form::kUnchanged:
-        return {data_, static_cast<std::size_t>(available)};
-      case Form::kCoded:
-        return {out_.data(), static_cast<std::size_t>(decoder_->produced())};
-      default:
-        return {};
-    }
-  }
-
+  // After a completed Finish without `emit`: replaces `buffer`, the vector that holds the
+  // whole block, by the content.
   void TakeOutput(std::vector<std::uint8_t>& buffer) {
     if (form_ == Form::kStored) {
       std::copy(buffer.begin() + 4, buffer.begin() + buffer_len_, buffer.begin());
@@ -167,23 +164,34 @@ class Decoding {
   }
 
  private:
-  bool TryStart(std::int64_t available) {
+  // The longest header a block can ask for: 32767 pairs and 256 codes of 255 bits.
+  static constexpr std::size_t kHeaderReach = kPairsOffset + 2 * 32767 + 256 * kMaxCodeLength / 8;
+  // The output window of a streamed decoding.
+  static constexpr std::size_t kOutWindow = std::size_t{1} << 20;
+
+  // Reads the header from `view`, the block's first bytes; false when it needs more of them.
+  bool TryStart(std::span<const std::uint8_t> view) {
     if (buffer_len_ < 4) platform::RaiseSubscriptOutOfRange();
     CodeTable codes;
     NodeTable nodes;
     Long node_count = 1;
     std::int64_t data_start = 0;
+    const auto readable = std::min(static_cast<std::int64_t>(view.size()), readable_);
     try {
-      const BlockReader block(data_, std::min(available, readable_));
-      data_start = ReadHeader(block, codes, nodes, node_count);
+      data_start = ReadHeader(BlockReader(view.data(), readable), codes, nodes, node_count);
     } catch (const RuntimeError&) {
-      if (available < readable_) return false;
+      if (received_ < readable_ && view.size() < kHeaderReach) return false;
       throw;
     }
     if (form_ != Form::kCoded) return true;
-    out_ = NewBuffer(static_cast<std::size_t>(OutputCapacity(codes, n_, readable_ - data_start)));
-    decoder_.emplace(nodes, node_count, data_, readable_, 8 * data_start, out_.data(),
-                     static_cast<std::int64_t>(out_.size()), n_);
+    std::int64_t capacity = OutputCapacity(codes, n_, readable_ - data_start);
+    if (emit_) capacity = std::min<std::int64_t>(capacity, kOutWindow);
+    out_ = NewBuffer(static_cast<std::size_t>(capacity));
+    decoder_.emplace(nodes, node_count, view.data(), readable, 8 * data_start, out_.data(),
+                     capacity, n_);
+    for (const BitCode& code : codes) {
+      if (code.Length > 0 && (shortest_ == 0 || code.Length < shortest_)) shortest_ = code.Length;
+    }
     at_ = data_start;
     return true;
   }
@@ -221,14 +229,65 @@ class Decoding {
     return data_start;
   }
 
-  const std::uint8_t* data_;
+  // Goes on with `bytes`, which start at offset `begin` of the block.
+  template <class Step>
+  bool Continue(std::span<const std::uint8_t> bytes, std::int64_t begin, Step&& step) {
+    const std::int64_t stop = std::min(begin + static_cast<std::int64_t>(bytes.size()), readable_);
+    if (form_ != Form::kCoded) {
+      const std::int64_t first = std::max<std::int64_t>(form_ == Form::kStored ? 4 : 0, begin);
+      if (emit_ && first < stop) emit_(bytes.subspan(first - begin, stop - first));
+      return true;
+    }
+    if (complete_ || at_ >= stop) return true;
+    decoder_->MoveInput(bytes.data(), stop - begin, 8 * (at_ - begin));
+    while (!complete_ && at_ < stop) {
+      const std::int64_t poll_at = (at_ / kPassPollInterval + 1) * kPassPollInterval;
+      const std::int64_t end = std::min(stop, poll_at);
+      if (emit_) MakeRoom(end - at_);
+      complete_ = decoder_->DecodeUntil(8 * (end - begin));
+      const std::int64_t produced = decoder_->produced();
+      checksum_ ^= XorBytes(out_.data() + (summed_ - window_start_),
+                            static_cast<std::size_t>(produced - summed_));
+      summed_ = produced;
+      at_ = end;
+      if (!complete_ && end == poll_at && step(static_cast<double>(end) / buffer_len_ * 50 + 45)) {
+        return false;
+      }
+    }
+    if (emit_) Flush();
+    return true;
+  }
+
+  // Makes room in the output window for the codes that `bytes` data bytes can hold.
+  void MakeRoom(std::int64_t bytes) {
+    const std::int64_t needed = 8 * bytes / shortest_ + 16;
+    const std::int64_t used = decoder_->produced() - window_start_;
+    if (static_cast<std::int64_t>(out_.size()) - used < needed) Flush();
+  }
+
+  // Hands the output window's bytes on and starts it afresh.
+  void Flush() {
+    const std::int64_t produced = decoder_->produced();
+    if (produced > window_start_) {
+      emit_({out_.data(), static_cast<std::size_t>(produced - window_start_)});
+    }
+    window_start_ = produced;
+    decoder_->MoveOutput(
+        out_.data(), std::min<std::int64_t>(static_cast<std::int64_t>(out_.size()), n_ - produced));
+  }
+
   Long buffer_len_;
   std::int64_t readable_;
   bool past_array_;
+  ContentPieces emit_;
   Form form_ = Form::kPending;
+  std::vector<std::uint8_t> header_;  // the block's first bytes while its header is not whole
+  std::int64_t received_ = 0;
   std::uint8_t stored_checksum_ = 0;
   Long n_ = 0;
+  int shortest_ = 0;
   std::vector<std::uint8_t> out_;
+  std::int64_t window_start_ = 0;  // the count of bytes produced before out_[0]
   std::optional<DataDecoder> decoder_;
   std::int64_t at_ = 0;
   std::int64_t summed_ = 0;
@@ -239,24 +298,23 @@ class Decoding {
 void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll,
                    Integer& status) {
   const auto size = static_cast<std::int64_t>(buffer.size());
-  Decoding decoding(buffer.data(), buffer_len, std::clamp<std::int64_t>(buffer_len, 0, size),
-                    buffer_len > size);
-  const bool decoded = decoding.Advance(size, [&](double percent) { return poll.Step(percent); });
+  Decoding decoding(buffer_len, std::clamp<std::int64_t>(buffer_len, 0, size), buffer_len > size,
+                    nullptr);
+  const bool decoded = decoding.Feed(buffer, [&](double percent) { return poll.Step(percent); });
   if (!decoded || !decoding.Finish(poll, status)) return;
   decoding.TakeOutput(buffer);
 }
 
-StreamDecoder::StreamDecoder(const std::uint8_t* block, Long block_len)
-    : decoding_(std::make_unique<Decoding>(block, block_len, std::max<Long>(block_len, 0), false)),
-      block_len_(block_len) {}
+StreamDecoder::StreamDecoder(Long block_len, ContentPieces content)
+    : decoding_(std::make_unique<Decoding>(block_len, std::max<Long>(block_len, 0), false,
+                                           std::move(content))) {}
 
 StreamDecoder::~StreamDecoder() = default;
 
-void StreamDecoder::Advance(std::int64_t final_bytes) {
-  final_bytes_ = std::min<std::int64_t>(final_bytes, std::max<Long>(block_len_, 0));
+void StreamDecoder::Feed(std::span<const std::uint8_t> stretch) {
   if (held_error_) return;
   try {
-    decoding_->Advance(final_bytes_, [&](double percent) {
+    decoding_->Feed(stretch, [&](double percent) {
       held_polls_.push_back(percent);
       return false;
     });
@@ -266,20 +324,11 @@ void StreamDecoder::Advance(std::int64_t final_bytes) {
 }
 
 bool StreamDecoder::Finish(component::Poll& poll, Integer& status) {
-  Advance(std::max<Long>(block_len_, 0));
   for (double percent : held_polls_) {
     if (poll.Step(percent)) return false;
   }
   if (held_error_) std::rethrow_exception(held_error_);
   return decoding_->Finish(poll, status);
-}
-
-std::span<const std::uint8_t> StreamDecoder::Output() const {
-  return decoding_->Output(final_bytes_);
-}
-
-void StreamDecoder::TakeOutput(std::vector<std::uint8_t>& buffer) {
-  decoding_->TakeOutput(buffer);
 }
 
 }  // namespace skarnel::he3

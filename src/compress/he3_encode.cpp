@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "component/poll.hpp"
@@ -10,6 +12,7 @@
 #include "compress/he3_data_coder.hpp"
 #include "compress/he3_format.hpp"
 #include "compress/he3_histogram.hpp"
+#include "compress/he3_stream.hpp"
 #include "compress/he3_tree.hpp"
 #include "platform/checked.hpp"
 #include "platform/errors.hpp"
@@ -33,6 +36,146 @@ void WriteLong(std::uint8_t* p, Long v) {
 
 }  // namespace
 
+struct StreamEncoder::Plan {
+  explicit Plan(bool pair_tables) : pair_tables(pair_tables), histogram(pair_tables) {}
+
+  bool pair_tables;
+  Histogram histogram;
+  std::array<Long, 256> frequency{};
+  CodeTable codes;
+  int leaves = 0;
+  unsigned longest = 0;
+  std::size_t code_bytes = 0;
+  Long data_bytes = 0;
+  bool stored = false;
+
+  std::size_t HeadLength() const { return kPairsOffset + 2 * std::size_t(leaves) + code_bytes; }
+};
+
+StreamEncoder::StreamEncoder(Long length, InputReader read)
+    : length_(length), read_(std::move(read)) {}
+
+StreamEncoder::~StreamEncoder() = default;
+
+bool StreamEncoder::Count(component::Poll& poll) {
+  plan_ = std::make_unique<Plan>(length_ >= kPairTablesFrom);
+  Plan& plan = *plan_;
+  const double len = length_;
+  const bool counted = component::RunPolled(
+      length_, kCountingPollInterval, poll,
+      [&](Long first, Long n) {
+        read_(first, n, [&](const std::uint8_t* p, Long m) { plan.histogram.Add(p, m); });
+      },
+      [&](Long i) { return i / len * 3; });
+  if (!counted) return false;
+  plan.frequency = plan.histogram.Counts();
+
+  NodeTable nodes;
+  const BuiltTree tree = BuildTree(plan.frequency, nodes);
+  AssignCodes(nodes, static_cast<Integer>(tree.root), BitCode{}, plan.codes);
+  plan.leaves = tree.leaves;
+
+  std::int64_t data_bits = 0;
+  std::int64_t code_bits = 0;
+  for (int v = 0; v < 256; ++v) {
+    data_bits += std::int64_t{plan.frequency[v]} * plan.codes[v].Length;
+    code_bits += plan.codes[v].Length;
+    plan.longest = std::max<unsigned>(plan.longest, plan.codes[v].Length);
+  }
+  plan.data_bytes = platform::ToLong(data_bits) / 8 + (data_bits % 8 != 0 ? 1 : 0);
+  plan.code_bytes = static_cast<std::size_t>((code_bits + 7) / 8);
+  plan.stored = plan.data_bytes == 0 || plan.data_bytes > length_;
+  return true;
+}
+
+bool StreamEncoder::stored() const {
+  return plan_->stored;
+}
+
+std::int64_t StreamEncoder::block_length() const {
+  if (plan_->stored) return std::int64_t{length_} + 4;
+  return static_cast<std::int64_t>(plan_->HeadLength()) + plan_->data_bytes;
+}
+
+bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window,
+                           const BlockPieces& out) {
+  const Plan& plan = *plan_;
+  std::uint8_t* begin = window.data();
+  std::uint8_t* end = begin + window.size();
+  // Hands the window's first bytes on and goes on in the window given back.
+  auto hand_on = [&](std::uint8_t* filled) {
+    window = out({begin, filled});
+    begin = window.data();
+    end = begin + window.size();
+  };
+  if (plan.stored) {
+    // No more polls: the stored form is the identification and the input as it is.
+    std::copy(kStoredId.begin(), kStoredId.end(), begin);
+    std::uint8_t* at = begin + kStoredId.size();
+    read_(0, length_, [&](const std::uint8_t* p, Long m) {
+      while (m > 0) {
+        if (at == end) {
+          hand_on(at);
+          at = begin;
+        }
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(m), end - at);
+        at = std::copy_n(p, n, at);
+        p += n;
+        m -= static_cast<Long>(n);
+      }
+    });
+    hand_on(at);
+    return true;
+  }
+
+  const double len = length_;
+  // The checksum was taken while counting; its pass keeps its polls.
+  const bool summed = component::RunPolled(
+      length_, kPassPollInterval, poll, [](Long, Long) {}, [&](Long i) { return i / len * 3 + 3; });
+  if (!summed) return false;
+
+  std::copy(kCodedId.begin(), kCodedId.end(), begin);
+  begin[kChecksumOffset] = plan.histogram.Xor();
+  WriteLong(begin + kLengthOffset, length_);
+  begin[kValueCountOffset] = static_cast<std::uint8_t>(plan.leaves);
+  begin[kValueCountOffset + 1] = static_cast<std::uint8_t>(plan.leaves >> 8);
+  std::uint8_t* pair = begin + kPairsOffset;
+  for (int v = 0; v < 256; ++v) {
+    if (plan.codes[v].Length == 0) continue;
+    *pair++ = static_cast<std::uint8_t>(v);
+    *pair++ = plan.codes[v].Length;
+  }
+  std::uint8_t* const code_end = begin + plan.HeadLength();
+  BitWriter code_writer(pair, code_end);
+  for (const BitCode& code : plan.codes) {
+    if (code.Length > 0) code_writer.Put(code.Bits[0], code.Length);
+  }
+  code_writer.Finish();
+
+  // A window smaller than the block is handed on whenever the next piece might not fit.
+  const bool bounded = static_cast<std::int64_t>(window.size()) < block_length();
+  DataCoder coder(plan.codes, plan.pair_tables, code_end, end);
+  auto make_room = [&](Long n) {
+    const auto room = static_cast<std::size_t>(end - coder.out());
+    if (!bounded || room >= (std::size_t(n) * plan.longest + 7) / 8 + 16) return;
+    hand_on(coder.out());
+    coder.MoveOutput(begin, end);
+  };
+  const bool coded = component::RunPolled(
+      length_, kPassPollInterval, poll,
+      [&](Long first, Long n) {
+        read_(first, n, [&](const std::uint8_t* p, Long m) {
+          make_room(m);
+          coder.Put(p, m);
+        });
+      },
+      [&](Long i) { return i / len * 44 + 3 + 3; });
+  if (!coded) return false;
+  coder.Finish();
+  hand_on(coder.out());
+  return true;
+}
+
 void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll) {
   if (buffer_len == 0) {
     buffer.assign(kStoredId.begin(), kStoredId.end());
@@ -42,73 +185,19 @@ void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, component
   const std::uint8_t* in = buffer.data();
   const auto available =
       static_cast<Long>(std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(buffer_len)));
-  const double len = buffer_len;
-  const bool pair_tables = buffer_len >= kPairTablesFrom;
-
-  Histogram histogram(pair_tables);
-  const bool counted = component::RunPolled(
-      buffer_len, kCountingPollInterval, poll,
-      [&](Long first, Long n) {
-        if (n > available - first) platform::RaiseSubscriptOutOfRange();
-        histogram.Add(in + first, n);
-      },
-      [&](Long i) { return i / len * 3; });
-  if (!counted) return;
-  const std::array<Long, 256> frequency = histogram.Counts();
-
-  NodeTable nodes;
-  const BuiltTree tree = BuildTree(frequency, nodes);
-  CodeTable codes;
-  AssignCodes(nodes, static_cast<Integer>(tree.root), BitCode{}, codes);
-
-  std::int64_t data_bits = 0;
-  std::int64_t code_bits = 0;
-  for (int v = 0; v < 256; ++v) {
-    data_bits += std::int64_t{frequency[v]} * codes[v].Length;
-    code_bits += codes[v].Length;
-  }
-  const Long data_bytes = platform::ToLong(data_bits) / 8 + (data_bits % 8 != 0 ? 1 : 0);
-  if (data_bytes == 0 || data_bytes > buffer_len) {
+  StreamEncoder encoder(buffer_len, [&](Long first, Long n, const PieceOf& piece) {
+    if (n > available - first) platform::RaiseSubscriptOutOfRange();
+    piece(in + first, n);
+  });
+  if (!encoder.Count(poll)) return;
+  if (encoder.stored()) {
     WriteStoredForm(buffer, buffer_len);
     return;
   }
-
-  // The checksum was taken while counting; its pass keeps its polls.
-  const bool summed = component::RunPolled(
-      buffer_len, kPassPollInterval, poll, [](Long, Long) {},
-      [&](Long i) { return i / len * 3 + 3; });
-  if (!summed) return;
-
-  const std::size_t header_size = kPairsOffset + 2 * static_cast<std::size_t>(tree.leaves);
-  const auto code_bytes = static_cast<std::size_t>((code_bits + 7) / 8);
-  std::vector<std::uint8_t> block =
-      NewBuffer(header_size + code_bytes + static_cast<std::size_t>(data_bytes));
-  std::copy(kCodedId.begin(), kCodedId.end(), block.begin());
-  block[kChecksumOffset] = histogram.Xor();
-  WriteLong(&block[kLengthOffset], buffer_len);
-  block[kValueCountOffset] = static_cast<std::uint8_t>(tree.leaves);
-  block[kValueCountOffset + 1] = static_cast<std::uint8_t>(tree.leaves >> 8);
-  std::size_t pair = kPairsOffset;
-  for (int v = 0; v < 256; ++v) {
-    if (codes[v].Length == 0) continue;
-    block[pair++] = static_cast<std::uint8_t>(v);
-    block[pair++] = codes[v].Length;
+  std::vector<std::uint8_t> block = NewBuffer(static_cast<std::size_t>(encoder.block_length()));
+  if (!encoder.Encode(poll, block, [&](std::span<std::uint8_t>) { return std::span(block); })) {
+    return;
   }
-
-  std::uint8_t* const code_start = block.data() + header_size;
-  BitWriter code_writer(code_start, code_start + code_bytes);
-  for (const BitCode& code : codes) {
-    if (code.Length > 0) code_writer.Put(code.Bits[0], code.Length);
-  }
-  code_writer.Finish();
-
-  DataCoder coder(codes, pair_tables, code_start + code_bytes, block.data() + block.size());
-  const bool coded = component::RunPolled(
-      buffer_len, kPassPollInterval, poll, [&](Long first, Long n) { coder.Put(in + first, n); },
-      [&](Long i) { return i / len * 44 + 3 + 3; });
-  if (!coded) return;
-  coder.Finish();
-
   buffer = std::move(block);
 }
 

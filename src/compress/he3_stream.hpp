@@ -1,15 +1,18 @@
-// Resumable HE3 decoding of a block whose bytes become final front to back, as a decryption
-// loop produces them, while that loop runs poll steps of its own.
+// HE3 in bounded memory: the encoding of an input read in stretches, and the resumable
+// decoding of a block that arrives in stretches, front to back, as a decryption loop
+// produces them, while that loop runs poll steps of its own.
 //
-// Advance decodes as far as the final bytes allow; it never polls and never raises. The poll
-// steps of the decoding pass are recorded with their percentages, and an error is held where
-// it arose. Finish, once the whole block is final, runs the recorded poll steps in order, then
-// raises the held error, then runs the checksum pass: the host meets the same yields, reports,
-// abort points, errors and status as with HuffmanDecode called on the whole block afterwards.
+// StreamDecoder's Feed decodes each stretch as it comes and hands the decoded bytes on; it
+// never polls and never raises. The poll steps of the decoding pass are recorded with their
+// percentages, and an error is held where it arose. Finish, once the whole block was fed,
+// runs the recorded poll steps in order, then raises the held error, then runs the checksum
+// pass: the host meets the same yields, reports, abort points, errors and status as with
+// HuffmanDecode called on the whole block afterwards.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -21,35 +24,70 @@ namespace skarnel::he3 {
 
 class Decoding;
 
+// Takes the decoded bytes in order. It must not raise.
+using ContentPieces = std::function<void(std::span<const std::uint8_t> piece)>;
+
+// Reads input bytes `first` to `first + n - 1`: calls `piece` on consecutive stretches that
+// cover them, in order.
+using PieceOf = std::function<void(const std::uint8_t* bytes, Long n)>;
+using InputReader = std::function<void(Long first, Long n, const PieceOf& piece)>;
+// Takes the block's next bytes, which it may change in place until it returns, and gives
+// the window that the block goes on in: the same one, or another of the same size.
+using BlockPieces = std::function<std::span<std::uint8_t>(std::span<std::uint8_t> piece)>;
+
+// HE3 encoding of an input that is read twice, in stretches: the counting pass, then the
+// block, with the poll steps of HuffmanEncode in their places and its bytes. The block's
+// length is known after the counting pass, before any of it is made, and the block goes out
+// through a window of the caller's, whatever the input's length.
+class StreamEncoder {
+ public:
+  // An input of `length` bytes, 1 or more.
+  StreamEncoder(Long length, InputReader read);
+  ~StreamEncoder();
+  StreamEncoder(const StreamEncoder&) = delete;
+  StreamEncoder& operator=(const StreamEncoder&) = delete;
+
+  // The counting pass, then the codes and the choice of form. False when a poll step found
+  // the abort flag set. Raises HuffmanEncode's errors: overflow for a data section of more
+  // than 2^31 - 1 bits.
+  bool Count(component::Poll& poll);
+  // After Count: the form and length of the block.
+  bool stored() const;
+  std::int64_t block_length() const;
+
+  // After Count: the rest of the passes, making the block in `window` (at least 64 KiB, or
+  // the whole block) and handing it to `out` each time the window fills and at the end; the
+  // block goes on in the window `out` returns. False when a poll step found the abort flag
+  // set.
+  bool Encode(component::Poll& poll, std::span<std::uint8_t> window, const BlockPieces& out);
+
+ private:
+  struct Plan;
+  Long length_;
+  InputReader read_;
+  std::unique_ptr<Plan> plan_;
+};
+
 class StreamDecoder {
  public:
-  // `block` will hold `block_len` bytes; the buffer must stay in place until Finish.
-  StreamDecoder(const std::uint8_t* block, Long block_len);
+  // The block will have `block_len` bytes; its content goes to `content` as it is decoded.
+  StreamDecoder(Long block_len, ContentPieces content);
   ~StreamDecoder();
   StreamDecoder(const StreamDecoder&) = delete;
   StreamDecoder& operator=(const StreamDecoder&) = delete;
 
-  // The first `final_bytes` bytes of the block hold their final values.
-  void Advance(std::int64_t final_bytes);
+  // The block's next bytes; the stretch need not stay in place after the call.
+  void Feed(std::span<const std::uint8_t> stretch);
 
   // Completes the decoding as HuffmanDecode(block, block_len) would: false when a poll step
-  // found the abort flag set. Sets `status` to 5 as HuffmanDecode does.
+  // found the abort flag set. Sets `status` to 5 as HuffmanDecode does. Only after a
+  // completed Finish that left `status` alone is the content that went out whole.
   bool Finish(component::Poll& poll, Integer& status);
-
-  // The bytes decoded so far, in order: a prefix of the block's content that only grows.
-  // After a completed Finish, the whole content.
-  std::span<const std::uint8_t> Output() const;
-
-  // After a completed Finish, replaces `buffer`, the vector that holds the block, by the
-  // content, as HuffmanDecode does.
-  void TakeOutput(std::vector<std::uint8_t>& buffer);
 
  private:
   std::unique_ptr<Decoding> decoding_;
   std::vector<double> held_polls_;
   std::exception_ptr held_error_;
-  Long block_len_;
-  std::int64_t final_bytes_ = 0;
 };
 
 }  // namespace skarnel::he3

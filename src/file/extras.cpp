@@ -1,9 +1,14 @@
-// The file format engine for hosts with names of their own: over buffers and native paths,
-// each call an entry operation of its own. Outputs are written whole or not at all, take the
-// permissions and modification time of their source, and no source is ever deleted.
+// The file format engine for hosts with names of their own: over buffers, native paths and
+// streams, each call an entry operation of its own. A named output is written whole or not
+// at all and takes the permissions and modification time of a named source; a stream gets
+// the output as it is made; no source is ever deleted.
+#include <atomic>
+
 #include "file/file_ops.hpp"
+#include "file/file_source.hpp"
 #include "file/jobs.hpp"
 #include "file/staged_output.hpp"
+#include "platform/errors.hpp"
 #include "platform/files.hpp"
 
 namespace skarnel::file {
@@ -14,14 +19,84 @@ platform::OnExisting OnExistingOf(ExistingOutput existing) {
                                              : platform::OnExisting::kReplace;
 }
 
-// Puts the output in place, or hands it over to the caller uncommitted.
-void Deliver(detail::ObjectState& obj, StagedOutput& staged, PendingOutput* pending) {
-  if (pending) {
-    *pending = staged.Release(obj);
-  } else {
-    staged.Commit(obj);
+// A named output, staged and put in place whole, or a stream written as the output is made.
+class Output {
+ public:
+  Output(ExistingOutput existing, platform::Flush flush) : staged_(OnExistingOf(existing), flush) {}
+
+  // The first call names the output; an empty one means no output.
+  void Open(const std::function<FileOutput()>& name) {
+    staged_.Open([&]() -> std::optional<std::filesystem::path> {
+      FileOutput output = name();
+      if (output.stream) {
+        stream_ = std::move(output.stream);
+        return std::nullopt;
+      }
+      if (output.path.empty()) return std::nullopt;
+      return output.path;
+    });
   }
-}
+
+  // A named output takes the permissions and modification time of a named source.
+  void KeepAttributesOf(const FileInput& source) {
+    if (!source.path.empty()) staged_.KeepAttributes(platform::AttributesOf(source.path));
+  }
+
+  void Append(std::span<const std::uint8_t> bytes) {
+    if (!stream_) return staged_.Append(bytes);
+    if (!failed_ && !stream_(bytes)) failed_ = true;
+  }
+  // True once the stream took no more.
+  bool Refused() const { return failed_; }
+  void RaiseRefusal() const { platform::Raise(error_number::kDeviceIo, u"Device I/O error"); }
+
+  // Raises a write the stream refused; puts a named output in place, or hands it over
+  // uncommitted.
+  void Deliver(detail::ObjectState& obj, PendingOutput* pending, std::filesystem::path* written) {
+    if (stream_) {
+      if (failed_) RaiseRefusal();
+      return;
+    }
+    if (!staged_.Wanted()) return;
+    if (pending) {
+      *pending = staged_.Release(obj.poll());
+    } else {
+      staged_.Commit(obj.poll());
+    }
+    if (written) *written = staged_.name();
+  }
+
+ private:
+  StagedOutput staged_;
+  StreamWriter stream_;
+  std::atomic<bool> failed_ = false;  // set on the decryption's worker thread
+};
+
+// The content of a decryption, written to its output.
+class OutputContent final : public ContentSink {
+ public:
+  OutputContent(Output& output, const std::function<FileOutput(const String&)>& output_for)
+      : output_(output), output_for_(output_for) {}
+  void Start(const String& extension) override {
+    output_.Open([&] { return output_for_(extension); });
+  }
+  void Write(std::span<const std::uint8_t> piece) override { output_.Append(piece); }
+  bool Refused() const override { return output_.Refused(); }
+
+ private:
+  Output& output_;
+  const std::function<FileOutput(const String&)>& output_for_;
+};
+
+// The content of a decryption, kept in memory.
+class CollectedContent final : public ContentSink {
+ public:
+  void Start(const String&) override {}
+  void Write(std::span<const std::uint8_t> piece) override {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
+  std::vector<std::uint8_t> bytes;
+};
 
 Integer Finish(detail::ObjectState& obj) {
   SetReturnString(obj);
@@ -33,98 +108,93 @@ Integer Finish(detail::ObjectState& obj) {
 Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
                        const String& extension, const String& key, const String& pcc) {
   obj.ResetStatus();
+  std::vector<std::uint8_t> file;
   EncryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& work) {
-            work = content;
-            return extension;
+      .open =
+          [&](String& stored) {
+            stored = extension;
+            return std::make_unique<BufferSource>(content);
           },
-      .stream = nullptr,
-      .store =
-          [&](std::span<const std::span<const std::uint8_t>> pieces) {
-            std::vector<std::uint8_t> file;
-            for (auto piece : pieces) file.insert(file.end(), piece.begin(), piece.end());
-            content = std::move(file);
+      .stream =
+          [&](std::span<const std::uint8_t> piece) {
+            file.insert(file.end(), piece.begin(), piece.end());
           },
+      .store = [&] { content = std::move(file); },
       .after_store = nullptr,
   };
-  RunEncryption(obj, job, key, pcc);
+  auto run = obj.context();
+  obj.Take(RunEncryption(run, job, key, pcc));
   return Finish(obj);
 }
 
 Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
                        const String& key, const String& pcc) {
   obj.ResetStatus();
+  CollectedContent content;
   DecryptionJob job{
-      .load = [&](std::vector<std::uint8_t>& work) { work = data; },
-      .sink = nullptr,
+      .open = [&] { return std::make_unique<BufferSource>(data); },
+      .sink = &content,
       .store =
-          [&](std::vector<std::uint8_t>& content, const String& stored) {
-            data = std::move(content);
+          [&](const String& stored) {
+            data = std::move(content.bytes);
             extension = stored;
           },
   };
-  RunDecryption(obj, job, key, pcc);
+  auto run = obj.context();
+  obj.Take(RunDecryption(run, job, key, pcc));
   return Finish(obj);
 }
 
-Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
-                      const std::filesystem::path& output, const String& extension,
-                      const String& key, const String& pcc, ExistingOutput existing,
-                      PendingOutput* pending) {
+Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
+                      const String& extension, const String& key, const String& pcc,
+                      ExistingOutput existing, PendingOutput* pending) {
   obj.ResetStatus();
   if (pending) *pending = PendingOutput();
-  StagedOutput staged(OnExistingOf(existing));
+  Output out(existing, platform::Flush::kAtCommit);
   EncryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& content) {
-            ReadWithCursor(obj, source, content);
-            staged.KeepAttributes(platform::AttributesOf(source));
-            return extension;
+      .open =
+          [&](String& stored) {
+            stored = extension;
+            auto opened = OpenWithCursor(obj.poll(), source);
+            out.KeepAttributesOf(source);
+            return opened;
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
-            staged.Open([&] { return std::optional(output); });
-            staged.Append(piece);
+            out.Open([&] { return output; });
+            out.Append(piece);
+            // Nothing waits for a stream's failure: the run ends at once.
+            if (out.Refused()) out.RaiseRefusal();
           },
-      .store =
-          [&](std::span<const std::span<const std::uint8_t>>) { Deliver(obj, staged, pending); },
+      .store = [&] { out.Deliver(obj, pending, nullptr); },
       .after_store = nullptr,
   };
-  RunEncryption(obj, job, key, pcc);
+  auto run = obj.context();
+  obj.Take(RunEncryption(run, job, key, pcc));
   return Finish(obj);
 }
 
-Integer DecryptFileTo(
-    detail::ObjectState& obj, const std::filesystem::path& source,
-    const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written,
-    PendingOutput* pending) {
+Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
+                      const std::function<FileOutput(const String& extension)>& output_for,
+                      const String& key, const String& pcc, ExistingOutput existing,
+                      std::filesystem::path* written, PendingOutput* pending) {
   obj.ResetStatus();
   if (written) written->clear();
   if (pending) *pending = PendingOutput();
-  StagedOutput staged(OnExistingOf(existing), platform::Flush::kAsWritten);
-  StagedContent content(staged,
-                        [&](const String& extension) -> std::optional<std::filesystem::path> {
-                          std::filesystem::path output = output_for(extension);
-                          if (output.empty()) return std::nullopt;
-                          return output;
-                        });
+  Output out(existing, platform::Flush::kAsWritten);
+  OutputContent content(out, output_for);
   DecryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& data) {
-            ReadWithCursor(obj, source, data);
-            staged.KeepAttributes(platform::AttributesOf(source));
+      .open =
+          [&] {
+            auto opened = OpenWithCursor(obj.poll(), source);
+            out.KeepAttributesOf(source);
+            return opened;
           },
       .sink = &content,
-      .store =
-          [&](std::vector<std::uint8_t>&, const String&) {
-            if (!staged.Wanted()) return;
-            Deliver(obj, staged, pending);
-            if (written) *written = staged.name();
-          },
+      .store = [&](const String&) { out.Deliver(obj, pending, written); },
   };
-  RunDecryption(obj, job, key, pcc);
+  auto run = obj.context();
+  obj.Take(RunDecryption(run, job, key, pcc));
   return Finish(obj);
 }
 

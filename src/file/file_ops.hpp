@@ -1,12 +1,13 @@
-// The file entry operation, classification, and the file format engine over buffers and
-// native paths.
+// The file entry operation, classification, and the file format engine over buffers,
+// native paths and streams: the object's layer, which turns the runs' outcomes into its
+// status, ErrorDetail and message.
 //
 // KesmoFile tests the key, the source's existence, its length and its classification, in
 // that order, then encrypts or decrypts the named file; it ends with a status and its
 // message, and returns the written file's name on status 0 and the source otherwise.
 // CheckKesmoFile never fails and never creates a file. The four engine functions are the
 // host extras of clsDecryption and keep its contract. DecryptFileTo asks `output_for` for
-// the output's name (empty: write nothing) once it has read the stored extension, before it
+// the output (empty: write nothing) once it has read the stored extension, before it
 // decrypts the block, since the output is written while the block is decrypted.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/pending_output.hpp"
+#include "skarnel/streams.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
@@ -35,14 +37,12 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
                        const String& extension, const String& key, const String& pcc);
 Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
                        const String& key, const String& pcc);
-Integer EncryptFileTo(detail::ObjectState& obj, const std::filesystem::path& source,
-                      const std::filesystem::path& output, const String& extension,
+Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
+                      const String& extension, const String& key, const String& pcc,
+                      ExistingOutput existing, PendingOutput* pending = nullptr);
+Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
+                      const std::function<FileOutput(const String& extension)>& output_for,
                       const String& key, const String& pcc, ExistingOutput existing,
-                      PendingOutput* pending = nullptr);
-Integer DecryptFileTo(
-    detail::ObjectState& obj, const std::filesystem::path& source,
-    const std::function<std::filesystem::path(const String& extension)>& output_for,
-    const String& key, const String& pcc, ExistingOutput existing, std::filesystem::path* written,
-    PendingOutput* pending = nullptr);
+                      std::filesystem::path* written, PendingOutput* pending = nullptr);
 
 }  // namespace skarnel::file

@@ -1,13 +1,14 @@
-// The encrypted file layout over byte buffers. After the plain 29-byte banner, one cipher
+// The encrypted file layout, streamed in chunks. After the plain 29-byte banner, one cipher
 // stream runs to the end of the file: the salt (its first byte is its length), the stored
 // extension with a 0 terminator, the HE3 block of the content, and two trailer bytes that
 // repeat the salt's last two bytes.
 //
-// SealContent and OpenContent run on the object's cipher with its poll steps (progress,
-// yields, abort). They raise run-time errors and leave statuses, cursors and the final
-// progress report to their callers. Both can hand their output on while they work, so that
-// it reaches a file while the cipher runs; the polls, errors and results stay those of the
-// whole-buffer run.
+// SealContent and OpenContent run on the run context's cipher with its poll steps
+// (progress, yields, abort). They raise run-time errors and leave statuses, cursors and the
+// final progress report to their callers. Both read their input in chunks and hand their
+// output on while they work, in memory of a few chunks whatever the file's length; the
+// polls, errors and results stay those of the whole-buffer run. docs/design.md shows the
+// threads.
 #pragma once
 
 #include <array>
@@ -18,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "component/object_state.hpp"
+#include "component/run_context.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/types.hpp"
 
@@ -27,52 +28,90 @@ namespace skarnel::file {
 using ::skarnel::kFileBanner;
 inline constexpr std::size_t kBannerLength = 29;
 
+// A file's bytes as the engine reads them: their length, known before the first byte, and
+// the bytes by position.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::int64_t Length() const = 0;
+  // Fills `out` from `offset` on; the bytes lie within Length. Raises the read's failure.
+  virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
+  // All the bytes, when they are held in memory.
+  virtual const std::uint8_t* Data() const { return nullptr; }
+};
+
+// Bytes held in memory.
+class BufferSource final : public ByteSource {
+ public:
+  explicit BufferSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::int64_t Length() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+  const std::uint8_t* Data() const override { return bytes_.data(); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
 // The banner's KeyBytes.
 std::span<const std::uint8_t, kBannerLength> BannerBytes();
 
-// The encrypted bytes around the block.
-struct SealedFrame {
-  std::vector<std::uint8_t> header;  // salt, stored extension, terminator
-  std::array<std::uint8_t, 2> trailer{};
-
-  // The whole file in order: banner, header, `block`, trailer.
-  std::array<std::span<const std::uint8_t>, 4> Pieces(std::span<const std::uint8_t> block) const;
-};
-
 // Takes the encrypted file while it is made: banner, header, the block in stretches as they
 // are encrypted, then the trailer. It must not raise; what it received counts only once
-// SealContent has returned a frame.
+// SealContent has returned true.
 using PieceSink = std::function<void(std::span<const std::uint8_t> piece)>;
 
-// Replaces `content` by its encrypted HE3 block and returns the frame around it; nothing
-// when aborted. `extension` (stored without a dot) must hold no "." and no 0 character.
-std::optional<SealedFrame> SealContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
-                                       const String& extension, const String& key,
-                                       const String& pcc, const PieceSink& sink = nullptr);
+// The longest encrypted file that a reader takes: its offsets and lengths are signed 32-bit.
+inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
+
+// Encrypts `content` into an encrypted file for `sink`, reading it twice, in memory of a few
+// chunks whatever its length; false when aborted. `extension` (stored without a dot) must
+// hold no "." and no 0 character. An output that a reader could not take back fails with
+// overflow after the counting pass, before any cipher work.
+bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
+                 const String& key, const String& pcc, const PieceSink& sink);
 
 enum class Opened {
-  kContent,     // `data` holds the content, `extension` the stored extension
+  kContent,     // the sink holds the content, `extension` the stored extension
   kAborted,     // AbortKesmoRun was set at a poll step
   kRefused,     // the salt does not fit, the extension holds a ".", or the trailer differs
-  kNotDecoded,  // the decompressor left a status in KesmoReturnValue
+  kNotDecoded,  // the decompressor's checksum failed (status 5)
 };
 
 // Takes the content while the block is decrypted. Its calls must not raise; what it
-// received counts only once OpenContent has returned kContent. On a long block, Progress
-// runs on a worker thread while the host's hooks run on the caller's: one call at a time,
-// all of them over before OpenContent returns, the last one on the caller's thread.
+// received counts only once OpenContent has returned kContent. On a long block, Write runs
+// on a worker thread while the host's hooks run on the caller's: one call at a time, all of
+// them over before OpenContent returns.
 class ContentSink {
  public:
   virtual ~ContentSink() = default;
   // The stored extension, once the header is read and accepted.
   virtual void Start(const String& extension) = 0;
-  // The content decoded so far: it only grows, and after the last call it is all there.
-  virtual void Progress(std::span<const std::uint8_t> content) = 0;
+  // The content's next bytes.
+  virtual void Write(std::span<const std::uint8_t> piece) = 0;
+  // True once the sink takes nothing more: the decryption then need not go on. Any thread.
+  virtual bool Refused() const { return false; }
 };
 
-// Decrypts a whole encrypted file, `data`, in place. Only kContent leaves `data`
-// meaningful; with a sink the content goes to the sink alone, and `data` ends empty.
-Opened OpenContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
-                   const String& key, const String& pcc, ContentSink* sink = nullptr);
+// The header of an encrypted file, decrypted.
+struct DecryptedHeader {
+  Long total = 0;       // the file's length
+  std::uint8_t s1 = 0;  // the salt's last two bytes, which the trailer repeats
+  std::uint8_t s2 = 0;
+  String extension;  // the stored extension
+  Integer block_start = 0;
+};
+
+// Reads the file's first bytes, keys `cipher` and decrypts the salt and the stored
+// extension; nothing when the salt does not fit or the extension holds a ".". Raises the
+// read's failure, subscript out of range past the file's end and overflow past the header's
+// reach (offsets are 16-bit).
+std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
+                                             const String& key, const String& pcc);
+
+// Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
+// the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
+// "Device I/O error" at the next poll step of the cipher.
+Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
+                   const String& key, const String& pcc, ContentSink& sink);
 
 }  // namespace skarnel::file

@@ -34,71 +34,70 @@ String CaughtDescription() {
 
 }  // namespace
 
-Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const String& key,
-                     const String& pcc) {
-  obj.AbortKesmoRun = kFalse;
-  auto poll = obj.poll();
+RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job, const String& key,
+                         const String& pcc) {
+  run.abort = kFalse;
+  component::Poll& poll = run.poll;
+  RunOutcome outcome;
   try {
-    std::vector<std::uint8_t> content;
-    String extension = job.load(content);
-    std::optional<SealedFrame> frame = SealContent(obj, content, extension, key, pcc, job.stream);
-    if (!frame) {
-      obj.KesmoReturnValue = status::kEncodeAborted;
+    String extension;
+    std::unique_ptr<ByteSource> content = job.open(extension);
+    if (!SealContent(run, *content, extension, key, pcc, job.stream)) {
+      outcome.status = status::kEncodeAborted;
+      outcome.ending = Ending::kAborted;
       poll.ReportProgress(0);
       poll.RestoreCursor();
-      return Ending::kAborted;
+      return outcome;
     }
-    job.store(frame->Pieces(content));
+    job.store();
     poll.ReportProgress(0);
     if (job.after_store) job.after_store();
     poll.ReportProgress(0);
     poll.RestoreCursor();
-    return Ending::kCompleted;
+    return outcome;
   } catch (...) {
-    obj.KesmoReturnValue = status::kEncryptFileError;
-    obj.ErrorDetail = CaughtDescription();
+    outcome.status = status::kEncryptFileError;
+    outcome.detail = CaughtDescription();
+    outcome.ending = Ending::kFailed;
     poll.RestoreCursor();
     poll.ReportProgress(0);
-    return Ending::kFailed;
+    return outcome;
   }
 }
 
-Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const String& key,
-                     const String& pcc) {
-  obj.AbortKesmoRun = kFalse;
-  auto poll = obj.poll();
+RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job, const String& key,
+                         const String& pcc) {
+  run.abort = kFalse;
+  component::Poll& poll = run.poll;
+  RunOutcome outcome;
   try {
-    std::vector<std::uint8_t> data;
-    job.load(data);
+    std::unique_ptr<ByteSource> source = job.open();
     String extension;
-    Opened opened = OpenContent(obj, data, extension, key, pcc, job.sink);
+    Opened opened = OpenContent(run, *source, extension, key, pcc, *job.sink);
     if (opened == Opened::kRefused) {
       poll.ReportProgress(0);
-      obj.KesmoReturnValue = status::kFileRefused;
+      outcome.status = status::kFileRefused;
+      outcome.ending = Ending::kRefused;
       poll.RestoreCursor();
-      return Ending::kRefused;
+      return outcome;
     }
-    if (opened == Opened::kContent) job.store(data, extension);
+    if (opened == Opened::kNotDecoded) outcome.status = status::kChecksum;
+    if (opened == Opened::kContent) job.store(extension);
     poll.ReportProgress(0);
-    bool aborted = poll.Aborted();
-    if (aborted) obj.KesmoReturnValue = status::kDecodeAborted;
+    if (poll.Aborted()) {
+      outcome.status = status::kDecodeAborted;
+      outcome.ending = Ending::kAborted;
+    }
     poll.RestoreCursor();
-    return aborted ? Ending::kAborted : Ending::kCompleted;
+    return outcome;
   } catch (...) {
     poll.ReportProgress(0);
-    obj.KesmoReturnValue = status::kDecryptFileError;
-    obj.ErrorDetail = CaughtDescription();
+    outcome.status = status::kDecryptFileError;
+    outcome.detail = CaughtDescription();
+    outcome.ending = Ending::kFailed;
     poll.RestoreCursor();
-    return Ending::kFailed;
+    return outcome;
   }
-}
-
-void ReadWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
-                    std::vector<std::uint8_t>& bytes) {
-  auto poll = obj.poll();
-  poll.ShowBusyCursor();
-  bytes = platform::ReadWholeFile(name);
-  poll.RestoreCursor();
 }
 
 void SetReturnString(detail::ObjectState& obj) {

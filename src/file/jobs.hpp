@@ -1,15 +1,16 @@
 // The runs of file encryption and decryption around the format engine, with their endings.
 //
 // A job says where the bytes come from and where they go; the run clears AbortKesmoRun,
-// turns an abort, a refusal or any failure into its status (11, 12 encrypting; 21, 22, 23
-// decrypting) with the failure's description in ErrorDetail, restores the cursor and makes
-// the final progress reports. Nothing is stored after an abort, a refusal or a status left
-// by the decompressor. Neither run lets a failure through.
+// turns an abort, a refusal or any failure into the status of its outcome (11, 12
+// encrypting; 5, 21, 22, 23 decrypting) with the failure's description, restores the cursor
+// and makes the final progress reports. Nothing is stored after an abort, a refusal or a
+// status left by the decompressor. Neither run lets a failure through.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,37 +22,39 @@ namespace skarnel::file {
 
 enum class Ending { kCompleted, kAborted, kRefused, kFailed };
 
+// How a run ended, with the status and ErrorDetail it leaves.
+struct RunOutcome : component::Outcome {
+  Ending ending = Ending::kCompleted;
+};
+
 struct EncryptionJob {
-  // Fills the buffer with the content and returns the extension to store.
-  std::function<String(std::vector<std::uint8_t>& content)> load;
-  // Optional: takes the encrypted file piece by piece while it is made (see PieceSink).
+  // Opens the content and sets the extension to store.
+  std::function<std::unique_ptr<ByteSource>(String& extension)> open;
+  // Takes the encrypted file piece by piece while it is made (see PieceSink).
   PieceSink stream;
-  // Takes the finished encrypted file as its pieces, in order.
-  std::function<void(std::span<const std::span<const std::uint8_t>> pieces)> store;
+  // Runs once the whole encrypted file reached `stream`.
+  std::function<void()> store;
   // Runs after a completed store (the deletion of a replaced source).
   std::function<void()> after_store;
 };
 
 // kCompleted when the file reached `store`; status 11 (kAborted) or 12 (kFailed) otherwise.
-Ending RunEncryption(detail::ObjectState& obj, const EncryptionJob& job, const String& key,
-                     const String& pcc);
+RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job, const String& key,
+                         const String& pcc);
 
 struct DecryptionJob {
-  std::function<void(std::vector<std::uint8_t>& data)> load;
-  // Optional: takes the content while it is decrypted. `store` then gets an empty buffer.
+  // Opens the encrypted file.
+  std::function<std::unique_ptr<ByteSource>()> open;
+  // Takes the content while it is decrypted.
   ContentSink* sink = nullptr;
-  // Takes the decrypted content (to keep or copy) and its stored extension.
-  std::function<void(std::vector<std::uint8_t>& content, const String& extension)> store;
+  // Runs once the whole content reached the sink, with its stored extension.
+  std::function<void(const String& extension)> store;
 };
 
-// kCompleted also when the decompressor left status 5 and nothing was stored; otherwise
+// kCompleted also with status 5 from the decompressor, when nothing was stored; otherwise
 // status 21 (kAborted), 23 (kRefused) or 22 (kFailed).
-Ending RunDecryption(detail::ObjectState& obj, const DecryptionJob& job, const String& key,
-                     const String& pcc);
-
-// A whole-file read under the busy cursor.
-void ReadWithCursor(detail::ObjectState& obj, const std::filesystem::path& name,
-                    std::vector<std::uint8_t>& bytes);
+RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job, const String& key,
+                         const String& pcc);
 
 // Sets KesmoReturnString from the status, as the entry operations end.
 void SetReturnString(detail::ObjectState& obj);

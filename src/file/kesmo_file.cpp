@@ -4,6 +4,7 @@
 
 #include "component/status.hpp"
 #include "file/file_ops.hpp"
+#include "file/file_source.hpp"
 #include "file/format.hpp"
 #include "file/jobs.hpp"
 #include "file/names.hpp"
@@ -34,10 +35,10 @@ String EncryptFile(detail::ObjectState& obj, const String& source, const String&
   platform::FileIdentity written;
   StagedOutput staged(kReplace);
   EncryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& content) {
-            ReadWithCursor(obj, platform::NativeName(source), content);
-            return GetFileExt(source);
+      .open =
+          [&](String& extension) {
+            extension = GetFileExt(source);
+            return OpenWithCursor(obj.poll(), platform::NativeName(source));
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -45,13 +46,16 @@ String EncryptFile(detail::ObjectState& obj, const String& source, const String&
             staged.Append(piece);
           },
       .store =
-          [&](std::span<const std::span<const std::uint8_t>>) {
+          [&] {
             output = CutFileExt(target) + u".zqk";
-            written = staged.Commit(obj);
+            written = staged.Commit(obj.poll());
           },
       .after_store = [&] { DeleteSource(source, target, written); },
   };
-  return RunEncryption(obj, job, key, pcc) == Ending::kCompleted ? output : source;
+  auto run = obj.context();
+  const RunOutcome outcome = RunEncryption(run, job, key, pcc);
+  obj.Take(outcome);
+  return outcome.ending == Ending::kCompleted ? output : source;
 }
 
 String DecryptedName(const String& target, const String& extension) {
@@ -66,18 +70,18 @@ String DecryptFile(detail::ObjectState& obj, const String& source, const String&
     return std::optional(platform::NativeName(DecryptedName(target, extension)));
   });
   DecryptionJob job{
-      .load =
-          [&](std::vector<std::uint8_t>& data) {
-            ReadWithCursor(obj, platform::NativeName(source), data);
-          },
+      .open = [&] { return OpenWithCursor(obj.poll(), platform::NativeName(source)); },
       .sink = &content,
       .store =
-          [&](std::vector<std::uint8_t>&, const String& extension) {
+          [&](const String& extension) {
             output = DecryptedName(target, extension);
-            DeleteSource(source, target, staged.Commit(obj));
+            DeleteSource(source, target, staged.Commit(obj.poll()));
           },
   };
-  switch (RunDecryption(obj, job, key, pcc)) {
+  auto run = obj.context();
+  const RunOutcome outcome = RunDecryption(run, job, key, pcc);
+  obj.Take(outcome);
+  switch (outcome.ending) {
     case Ending::kAborted:
       return source;
     case Ending::kRefused:

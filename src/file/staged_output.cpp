@@ -43,15 +43,13 @@ platform::StagedFile StagedOutput::TakeFinished(const component::Poll& poll) {
   return file;
 }
 
-platform::FileIdentity StagedOutput::Commit(detail::ObjectState& obj) {
-  auto poll = obj.poll();
+platform::FileIdentity StagedOutput::Commit(const component::Poll& poll) {
   platform::FileIdentity written = TakeFinished(poll).Commit();
   poll.RestoreCursor();
   return written;
 }
 
-PendingOutput StagedOutput::Release(detail::ObjectState& obj) {
-  auto poll = obj.poll();
+PendingOutput StagedOutput::Release(const component::Poll& poll) {
   platform::StagedFile file = TakeFinished(poll);
   PendingOutput pending(std::make_unique<PendingOutput::Impl>(*name_, std::move(file)));
   poll.RestoreCursor();
@@ -60,11 +58,6 @@ PendingOutput StagedOutput::Release(detail::ObjectState& obj) {
 
 void StagedContent::Start(const String& extension) {
   output_.Open([&] { return name_for_(extension); });
-}
-
-void StagedContent::Progress(std::span<const std::uint8_t> content) {
-  output_.Append(content.subspan(written_));
-  written_ = content.size();
 }
 
 }  // namespace skarnel::file

@@ -13,7 +13,7 @@
 #include <span>
 #include <utility>
 
-#include "component/object_state.hpp"
+#include "component/poll.hpp"
 #include "file/format.hpp"
 #include "platform/files.hpp"
 #include "skarnel/pending_output.hpp"
@@ -40,9 +40,9 @@ class StagedOutput {
 
   // Raises the held failure, or flushes the file and renames it over its name under the
   // busy cursor. Returns the written file's identity.
-  platform::FileIdentity Commit(detail::ObjectState& obj);
+  platform::FileIdentity Commit(const component::Poll& poll);
   // Raises the held failure as Commit would, or hands the finished file over uncommitted.
-  PendingOutput Release(detail::ObjectState& obj);
+  PendingOutput Release(const component::Poll& poll);
 
  private:
   // Raises the held failure, the name's before the busy cursor shows and the file's under
@@ -69,12 +69,11 @@ class StagedContent final : public ContentSink {
       : output_(output), name_for_(std::move(name_for)) {}
 
   void Start(const String& extension) override;
-  void Progress(std::span<const std::uint8_t> content) override;
+  void Write(std::span<const std::uint8_t> piece) override { output_.Append(piece); }
 
  private:
   StagedOutput& output_;
   NameFor name_for_;
-  std::size_t written_ = 0;
 };
 
 }  // namespace skarnel::file

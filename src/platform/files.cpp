@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -107,6 +108,8 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  // Gives the descriptor up without closing it.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now, so that a failure of the close can be reported.
   int Close() { return ::close(std::exchange(fd_, -1)); }
 
@@ -124,13 +127,13 @@ Descriptor OpenForReading(const fs::path& name) {
 
 // Reads up to `size` bytes into `out`, from the current position or from `at` on; returns
 // how many the file held.
-std::size_t ReadUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
-                     std::size_t size, std::optional<off_t> at = std::nullopt) {
+std::size_t ReadUpTo(int fd, const fs::path& name, std::uint8_t* out, std::size_t size,
+                     std::optional<off_t> at = std::nullopt) {
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = Checked(FileOp::kRead, name, [&] {
-      return at ? ::pread(fd.get(), out + done, size - done, *at + static_cast<off_t>(done))
-                : ::read(fd.get(), out + done, size - done);
+      return at ? ::pread(fd, out + done, size - done, *at + static_cast<off_t>(done))
+                : ::read(fd, out + done, size - done);
     });
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -164,37 +167,6 @@ void SideBySide(std::size_t parts, Work&& work) {
   for (std::size_t p = started; p < parts; ++p) work(p);
   work(0);
   for (std::size_t p = 1; p < started; ++p) helpers[p].join();
-}
-
-// ReadUpTo for a large buffer. The result is that of one read from the start: it ends at the
-// first part the file does not fill, and a failure counts only where such a read would have
-// met it.
-std::size_t ReadLargeUpTo(const Descriptor& fd, const fs::path& name, std::uint8_t* out,
-                          std::size_t size) {
-  const std::size_t parts = PartsOf(size);
-  if (parts == 1) return ReadUpTo(fd, name, out, size);
-  struct Part {
-    std::size_t begin = 0, size = 0, read = 0;
-    std::exception_ptr failure;
-  };
-  std::array<Part, kMostParts> part;
-  for (std::size_t p = 0; p < parts; ++p) {
-    part[p].begin = size / parts * p;
-    part[p].size = (p + 1 == parts ? size : size / parts * (p + 1)) - part[p].begin;
-  }
-  SideBySide(parts, [&](std::size_t p) {
-    try {
-      part[p].read =
-          ReadUpTo(fd, name, out + part[p].begin, part[p].size, static_cast<off_t>(part[p].begin));
-    } catch (...) {
-      part[p].failure = std::current_exception();
-    }
-  });
-  for (std::size_t p = 0; p < parts; ++p) {
-    if (part[p].failure) std::rethrow_exception(part[p].failure);
-    if (part[p].read < part[p].size) return part[p].begin + part[p].read;
-  }
-  return size;
 }
 
 // Large buffers ask for huge pages before their first touch, which makes the page faults of
@@ -472,22 +444,50 @@ std::int64_t FileLength(const fs::path& name) {
   return st.st_size;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const fs::path& name) {
+std::vector<std::uint8_t> ReadFirstBytes(const fs::path& name, std::size_t count) {
+  Descriptor fd = OpenForReading(name);
+  std::vector<std::uint8_t> bytes = AllocateBytes(count);
+  bytes.resize(ReadUpTo(fd.get(), name, bytes.data(), count));
+  return bytes;
+}
+
+ReadableFile::ReadableFile(const fs::path& name) : name_(name) {
   Descriptor fd = OpenForReading(name);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) Fail(errno, name);
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
-  if (st.st_size > std::numeric_limits<std::int32_t>::max()) RaiseOverflow();
-  std::vector<std::uint8_t> bytes = AllocateBytes(static_cast<std::size_t>(st.st_size));
-  bytes.resize(ReadLargeUpTo(fd, name, bytes.data(), bytes.size()));
-  return bytes;
+  length_ = st.st_size;
+  fd_ = fd.Release();
 }
 
-std::vector<std::uint8_t> ReadFirstBytes(const fs::path& name, std::size_t count) {
-  Descriptor fd = OpenForReading(name);
-  std::vector<std::uint8_t> bytes = AllocateBytes(count);
-  bytes.resize(ReadUpTo(fd, name, bytes.data(), count));
-  return bytes;
+std::unique_ptr<ReadableFile> ReadableFile::Spool(
+    const std::function<std::size_t(std::span<std::uint8_t>)>& read, std::int64_t limit) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const fs::path dir = tmpdir && *tmpdir ? fs::path(tmpdir) : fs::path("/tmp");
+  Descriptor fd(Checked(FileOp::kCreate, dir, [&] {
+    return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
+  }));
+  std::vector<std::uint8_t> chunk = AllocateBytes(std::size_t{1} << 20);
+  std::int64_t length = 0;
+  for (;;) {
+    const std::size_t n = read(chunk);
+    if (n == 0) break;
+    length += static_cast<std::int64_t>(n);
+    if (length > limit) RaiseOverflow();
+    for (std::size_t done = 0; done < n;) {
+      done += static_cast<std::size_t>(Checked(
+          FileOp::kWrite, dir, [&] { return ::write(fd.get(), chunk.data() + done, n - done); }));
+    }
+  }
+  return std::unique_ptr<ReadableFile>(new ReadableFile(fd.Release(), length));
+}
+
+ReadableFile::~ReadableFile() {
+  ::close(fd_);
+}
+
+std::size_t ReadableFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
+  return ReadUpTo(fd_, name_, out, n, static_cast<off_t>(offset));
 }
 
 namespace {

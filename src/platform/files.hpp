@@ -1,5 +1,5 @@
-// The file-system layer: length, whole and partial reads, safe writes and deletion of named
-// files.
+// The file-system layer: length, reads by position, streams spooled to a temporary file,
+// safe writes and deletion of named files.
 //
 // Every failure raises the run-time error of its kind, with the customary number and
 // description: 53 "File not found", 76 "Path not found", 70 "Permission denied", 61 "Disk
@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,13 +41,35 @@ std::filesystem::path NativeName(std::u16string_view name);
 // Length in bytes of an existing file; a directory fails.
 std::int64_t FileLength(const std::filesystem::path& name);
 
-// All bytes of a file, read straight into one buffer of the file's size. A file longer than
-// 2^31 - 1 bytes fails with overflow.
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& name);
-
 // Up to `count` bytes from the start of a file; fewer when it is shorter. Opens the file
 // for reading only.
 std::vector<std::uint8_t> ReadFirstBytes(const std::filesystem::path& name, std::size_t count);
+
+// A file opened for reading in pieces by position. A directory fails.
+class ReadableFile {
+ public:
+  explicit ReadableFile(const std::filesystem::path& name);
+  // The whole of a stream, each read(buffer) giving its next bytes (0 at its end), held in
+  // an unnamed temporary file of mode 0600 in TMPDIR (else /tmp), which goes with the
+  // object. A stream longer than `limit` bytes fails with overflow once that is known.
+  static std::unique_ptr<ReadableFile> Spool(
+      const std::function<std::size_t(std::span<std::uint8_t>)>& read, std::int64_t limit);
+  ~ReadableFile();
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+
+  // The length when the file was opened.
+  std::int64_t length() const { return length_; }
+  // Reads up to `n` bytes from `offset` on into `out`; returns how many the file held.
+  std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+
+ private:
+  ReadableFile(int fd, std::int64_t length) : fd_(fd), length_(length) {}
+
+  std::filesystem::path name_;
+  int fd_;
+  std::int64_t length_ = 0;
+};
 
 // Which file a name stands for.
 struct FileIdentity {

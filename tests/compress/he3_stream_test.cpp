@@ -1,9 +1,9 @@
 // StreamDecoder against HuffmanDecode on the whole block: fed in stretches of any size, it
-// must meet the same polls, aborts, errors and status, and deliver the same bytes, with an
-// output that only ever grows.
+// must meet the same polls, aborts, errors and status, and deliver the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "compress/he3_stream.hpp"
 #include "he3_test_util.hpp"
@@ -45,24 +45,22 @@ Outcome OneShot(const Bytes& block, int abort_at) {
   });
 }
 
+// Feeds the block in stretches from a scratch buffer that is overwritten after each call.
 Outcome Streamed(const Bytes& block, std::size_t stretch, int abort_at) {
   return Observe(block, abort_at, [&](Bytes& buffer, component::Poll& poll, Integer& status) {
-    StreamDecoder decoder(buffer.data(), static_cast<Long>(buffer.size()));
-    Bytes seen;
-    for (std::size_t final_bytes = 0; final_bytes < buffer.size();) {
-      final_bytes = std::min(final_bytes + stretch, buffer.size());
-      decoder.Advance(static_cast<std::int64_t>(final_bytes));
-      auto out = decoder.Output();
-      ASSERT_GE(out.size(), seen.size());
-      ASSERT_TRUE(std::equal(seen.begin(), seen.end(), out.begin())) << "output shrank";
-      seen.assign(out.begin(), out.end());
+    Bytes content;
+    StreamDecoder decoder(static_cast<Long>(buffer.size()),
+                          [&](std::span<const std::uint8_t> piece) {
+                            content.insert(content.end(), piece.begin(), piece.end());
+                          });
+    Bytes scratch;
+    for (std::size_t at = 0; at < buffer.size(); at += stretch) {
+      scratch.assign(buffer.begin() + at, buffer.begin() + std::min(at + stretch, buffer.size()));
+      decoder.Feed(scratch);
+      std::fill(scratch.begin(), scratch.end(), 0xA5);
     }
     if (!decoder.Finish(poll, status)) return;
-    auto out = decoder.Output();
-    Bytes all(out.begin(), out.end());
-    ASSERT_TRUE(std::equal(seen.begin(), seen.end(), all.begin()));
-    decoder.TakeOutput(buffer);
-    EXPECT_EQ(buffer, all);
+    buffer = content;
   });
 }
 
@@ -111,6 +109,22 @@ TEST(He3Stream, MatchesTheWholeBlockDecoder) {
          {std::size_t{1}, std::size_t{7}, std::size_t{9999}, std::size_t{10001}, c.block.size()}) {
       SCOPED_TRACE(stretch);
       EXPECT_EQ(Streamed(c.block, stretch, -1), expected);
+    }
+  }
+}
+
+TEST(He3Stream, LongBlocksGoOutWholeThroughTheBoundedWindow) {
+  std::mt19937 rng(7);
+  // One value takes most of the input: codes of one bit, eight bytes out of each data byte.
+  const Bytes skewed = SkewedInput(rng, std::size_t{5} << 20, 8, 0.02);
+  const Bytes varied = SkewedInput(rng, std::size_t{3} << 20, 256, 1.0);
+  for (const Bytes& content : {skewed, varied}) {
+    const Bytes block = Encoded(content);
+    for (std::size_t stretch : {std::size_t{65536}, std::size_t{1} << 20, std::size_t{1000003}}) {
+      SCOPED_TRACE(stretch);
+      const Outcome streamed = Streamed(block, stretch, -1);
+      EXPECT_EQ(streamed.status, 0);
+      EXPECT_EQ(streamed.buffer, content);
     }
   }
 }

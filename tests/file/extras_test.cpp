@@ -183,5 +183,94 @@ TEST_F(NativePaths, OutputsKeepTheirSourcesPermissionsAndTime) {
   }
 }
 
+// A stream of `bytes` read in uneven pieces, and a stream that collects what it gets (or
+// takes only `room` bytes and then refuses).
+StreamReader ReaderOf(const Bytes& bytes) {
+  auto at = std::make_shared<std::size_t>(0);
+  return [&bytes, at](std::span<std::uint8_t> buffer) {
+    const std::size_t n = std::min({buffer.size(), bytes.size() - *at, std::size_t{70001}});
+    std::copy_n(bytes.begin() + *at, n, buffer.begin());
+    *at += n;
+    return n;
+  };
+}
+StreamWriter WriterInto(Bytes& out, std::size_t room = SIZE_MAX) {
+  return [&out, room](std::span<const std::uint8_t> bytes) {
+    if (out.size() + bytes.size() > room) return false;
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return true;
+  };
+}
+
+// Contents of several chunks, not a multiple of 1 MiB, through every pairing of named files
+// and streams, against the buffer engine.
+TEST_F(NativePaths, StreamsAndNamedFilesCarryTheSameBytes) {
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  const Bytes contents[] = {LetterText((std::size_t{3} << 20) + 4321),
+                            RandomBytes((std::size_t{2} << 20) + 17)};
+  for (const Bytes& content : contents) {
+    WriteBytes(dir / "plain", content);
+    for (bool in_stream : {false, true}) {
+      for (bool out_stream : {false, true}) {
+        SCOPED_TRACE(std::string(in_stream ? "stream" : "file") + " to " +
+                     (out_stream ? "stream" : "file"));
+        Bytes streamed;
+        FileInput plain = in_stream ? FileInput(ReaderOf(content)) : FileInput(dir / "plain");
+        FileOutput sealed = out_stream ? FileOutput(WriterInto(streamed)) : FileOutput(dir / "enc");
+        ASSERT_EQ(
+            EncryptFileTo(host.obj, plain, sealed, u"txt", kKey, kPcc, ExistingOutput::kReplace),
+            0);
+        Bytes file = out_stream ? streamed : ReadBytes(dir / "enc");
+        Bytes in_memory = file;
+        String extension;
+        ASSERT_EQ(DecryptContent(host.obj, in_memory, extension, kKey, kPcc), 0);
+        EXPECT_TRUE(in_memory == content);
+
+        WriteBytes(dir / "enc", file);
+        Bytes opened;
+        FileInput encrypted = in_stream ? FileInput(ReaderOf(file)) : FileInput(dir / "enc");
+        auto output_for = [&](const String&) {
+          return out_stream ? FileOutput(WriterInto(opened)) : FileOutput(dir / "dec");
+        };
+        fs::path written = "stale";
+        ASSERT_EQ(DecryptFileTo(host.obj, encrypted, output_for, kKey, kPcc,
+                                ExistingOutput::kReplace, &written),
+                  0);
+        EXPECT_EQ(written, out_stream ? fs::path() : dir / "dec");
+        EXPECT_TRUE((out_stream ? opened : ReadBytes(dir / "dec")) == content);
+        // The spooled input never shows in the directory.
+        for (const std::string& name : dir.Entries()) {
+          EXPECT_TRUE(name == "plain" || name == "enc" || name == "dec") << name;
+        }
+      }
+    }
+  }
+  unsetenv("TMPDIR");
+}
+
+// A stream that takes no more ends the run with a file error, and a named output of a
+// refused stream input is never made.
+TEST_F(NativePaths, ARefusingStreamIsAFileError) {
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  const Bytes content = LetterText(std::size_t{2} << 20);
+  Bytes taken;
+  EXPECT_EQ(EncryptFileTo(host.obj, ReaderOf(content), WriterInto(taken, 100000), u"txt", kKey,
+                          kPcc, ExistingOutput::kReplace),
+            12);
+  EXPECT_EQ(host.obj.ErrorDetail, u"Device I/O error");
+  EXPECT_LE(taken.size(), 100000u);
+
+  Bytes file = Encrypted(content);
+  taken.clear();
+  EXPECT_EQ(DecryptFileTo(
+                host.obj, ReaderOf(file),
+                [&](const String&) { return FileOutput(WriterInto(taken, 100000)); }, kKey, kPcc,
+                ExistingOutput::kReplace, nullptr),
+            22);
+  EXPECT_EQ(host.obj.ErrorDetail, u"Device I/O error");
+  EXPECT_TRUE(dir.Entries().empty());
+  unsetenv("TMPDIR");
+}
+
 }  // namespace
 }  // namespace skarnel::file

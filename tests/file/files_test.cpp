@@ -150,22 +150,39 @@ TEST_F(FileLayer, ConcurrentCommitsIntoOneDirectoryAllLand) {
   }
 }
 
-TEST_F(FileLayer, ReadsWholeFilesAndTheirFirstBytes) {
+TEST_F(FileLayer, ReadsByPositionAndTheFirstBytes) {
   Bytes content = file::testing::RandomBytes(70000);
   WriteBytes(dir / "f", content);
-  EXPECT_EQ(ReadWholeFile(dir / "f"), content);
+  ReadableFile file(dir / "f");
+  EXPECT_EQ(file.length(), 70000);
+  Bytes piece(1000);
+  EXPECT_EQ(file.ReadAt(69500, piece.data(), piece.size()), 500u);  // up to the end
+  EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + 500, content.begin() + 69500));
   EXPECT_EQ(FileLength(dir / "f"), 70000);
   EXPECT_EQ(ReadFirstBytes(dir / "f", 29), Bytes(content.begin(), content.begin() + 29));
   WriteBytes(dir / "short", {5, 6});
   EXPECT_EQ(ReadFirstBytes(dir / "short", 29), (Bytes{5, 6}));
+  InjectFileFault(FileOp::kRead, EIO);
+  EXPECT_EQ(ErrorOf([&] { file.ReadAt(0, piece.data(), piece.size()); }), error_number::kDeviceIo);
 
-  // A large file is read in parts side by side: they must join up exactly, and a failure
-  // of any part fails the read.
-  Bytes large = file::testing::RandomBytes((std::size_t{50} << 20) + 3);
-  WriteBytes(dir / "large", large);
-  EXPECT_TRUE(ReadWholeFile(dir / "large") == large);
-  InjectFileFault(FileOp::kRead, EIO, 1);
-  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(dir / "large"); }), error_number::kDeviceIo);
+  // A stream is spooled whole, and one past the limit fails once it passes it.
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  std::size_t at = 0;
+  auto reader = [&](std::span<std::uint8_t> buffer) {
+    const std::size_t n = std::min<std::size_t>({buffer.size(), content.size() - at, 999});
+    std::copy_n(content.begin() + at, n, buffer.begin());
+    at += n;
+    return n;
+  };
+  auto spooled = ReadableFile::Spool(reader, 70000);
+  ASSERT_EQ(spooled->length(), 70000);
+  Bytes all(70000);
+  EXPECT_EQ(spooled->ReadAt(0, all.data(), all.size()), 70000u);
+  EXPECT_TRUE(all == content);
+  at = 0;
+  EXPECT_EQ(ErrorOf([&] { ReadableFile::Spool(reader, 69999); }), error_number::kOverflow);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"f", "short"}));
+  unsetenv("TMPDIR");
 }
 
 TEST_F(FileLayer, FailuresCarryTheirKind) {
@@ -179,13 +196,13 @@ TEST_F(FileLayer, FailuresCarryTheirKind) {
   auto no_dir = dir / "nodir" / "f";
   std::filesystem::create_directory(dir / "sub");
   const Case cases[] = {
-      {"read missing", [&] { ReadWholeFile(missing); }, 53, u"File not found"},
+      {"read missing", [&] { ReadableFile{missing}; }, 53, u"File not found"},
       {"length missing", [&] { FileLength(missing); }, 53, u"File not found"},
       {"delete missing", [&] { DeleteFile(missing); }, 53, u"File not found"},
-      {"read in missing dir", [&] { ReadWholeFile(no_dir); }, 76, u"Path not found"},
+      {"read in missing dir", [&] { ReadableFile{no_dir}; }, 76, u"Path not found"},
       {"write in missing dir", [&] { Write(no_dir, {1}, {}, OnExisting::kReplace); }, 76,
        u"Path not found"},
-      {"read a directory", [&] { ReadWholeFile(dir / "sub"); }, 75, u"Path/File access error"},
+      {"read a directory", [&] { ReadableFile{dir / "sub"}; }, 75, u"Path/File access error"},
       {"write over a directory", [&] { Write(dir / "sub", {1}, {}, OnExisting::kReplace); }, 75,
        u"Path/File access error"},
       {"name with 0", [&] { NativeName(String(u"a\0b", 3)); }, 52, u"Bad file name or number"},
@@ -227,8 +244,11 @@ TEST_F(FileLayer, InjectedFaultStrikesAfterTheSkippedOperations) {
   EXPECT_EQ(ErrorOf([&] { FileLength(dir / "f"); }), error_number::kOutOfMemory);
   EXPECT_EQ(FileLength(dir / "f"), 1);
 
-  InjectFileFault(FileOp::kRead, EIO);
-  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(dir / "f"); }), error_number::kDeviceIo);
+  InjectFileFault(FileOp::kRead, EIO, 1);
+  ReadableFile file(dir / "f");
+  std::uint8_t byte = 0;
+  EXPECT_EQ(file.ReadAt(0, &byte, 1), 1u);
+  EXPECT_EQ(ErrorOf([&] { file.ReadAt(0, &byte, 1); }), error_number::kDeviceIo);
   InjectFileFault(FileOp::kDelete, EPERM);
   EXPECT_EQ(ErrorOf([&] { DeleteFile(dir / "f"); }), error_number::kPermissionDenied);
   EXPECT_EQ(ReadBytes(dir / "f"), Bytes{1});

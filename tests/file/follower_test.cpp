@@ -1,6 +1,6 @@
-// On a block of several stretches the decoder and the content sink trail the cipher on a
-// worker thread. A worker held inside a stretch must neither lose nor merge the stretches
-// queued behind it, and an abort at a cipher poll must stop it before the call returns.
+// On a block of several chunks the decoder and the content sink trail the cipher on a
+// worker thread. A worker held inside a chunk must neither lose nor merge the chunks queued
+// behind it, and an abort at a cipher poll must stop it before the call returns.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -15,13 +15,12 @@ namespace {
 
 using namespace testing;
 
-// Collects the content and holds its first call open until the host releases it. The last
-// call, with the whole content, comes from the host's thread after the worker is done.
+// Collects the content and holds its first call open until the host releases it.
 class GatedSink final : public ContentSink {
  public:
   void Start(const String&) override {}
 
-  void Progress(std::span<const std::uint8_t> content) override {
+  void Write(std::span<const std::uint8_t> piece) override {
     std::unique_lock lock(mutex_);
     if (calls_ == 0 && std::this_thread::get_id() == host_thread_) {
       on_host_thread_ = true;  // waiting here would never end
@@ -31,7 +30,7 @@ class GatedSink final : public ContentSink {
       changed_.wait(lock, [&] { return released_; });
     }
     ++calls_;
-    content_.assign(content.begin(), content.end());
+    content_.insert(content_.end(), piece.begin(), piece.end());
   }
 
   // Called from a host hook: waits until the first call is inside, then lets it go.
@@ -58,8 +57,8 @@ class GatedSink final : public ContentSink {
 };
 
 TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
-  // Stored as it is: a block of 3 MiB and a few bytes, handed on in three stretches, with 630
-  // cipher polls.
+  // Codes of eight bits: a block of 3 MiB and under a kilobyte, handed on in four chunks,
+  // with 630 cipher polls.
   const Bytes content = RandomBytes(std::size_t{3} << 20);
   detail::ObjectState sealer;
   Bytes file = content;
@@ -73,10 +72,10 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
     int calls;
   };
   const Case cases[] = {
-      // The second stretch is queued when the first is let go, the third comes after: three
-      // worker calls, then the whole content.
-      {"held behind the cipher", 500, false, Opened::kContent, 4},
-      // Only the first stretch was handed on: the call returns with the worker joined and
+      // The second chunk is queued when the first is let go, the others come after: the
+      // decoder's window of 1 MiB turns the four chunks into six pieces.
+      {"held behind the cipher", 500, false, Opened::kContent, 6},
+      // Only the first chunk was handed on: the call returns with the worker joined and
       // nothing further fed to the sink.
       {"abort at a cipher poll", 300, true, Opened::kAborted, 1},
   };
@@ -90,9 +89,10 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
       if (c.abort) obj.AbortKesmoRun = kTrue;
       sink.ReleaseOnceEntered();
     };
-    Bytes data = file;
+    BufferSource source(file);
     String extension;
-    EXPECT_EQ(OpenContent(obj, data, extension, kKey, kPcc, &sink), c.opened);
+    auto run = obj.context();
+    EXPECT_EQ(OpenContent(run, source, extension, kKey, kPcc, sink), c.opened);
     EXPECT_FALSE(sink.on_host_thread());
     EXPECT_EQ(sink.calls(), c.calls);
     if (c.opened == Opened::kContent) {

@@ -4,6 +4,7 @@
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
+#include "skarnel/formats.hpp"
 
 namespace skarnel::file {
 namespace {
@@ -17,31 +18,54 @@ bool SameState(const cipher::CipherState& a, const cipher::CipherState& b) {
 }
 
 TEST(EncryptedLayout, PlainBannerThenOneCipherStream) {
-  detail::ObjectState obj;
-  Bytes content = LetterText(3000);
-  Bytes file = content;
-  ASSERT_EQ(EncryptContent(obj, file, u"txt", kKey, kPcc), 0);
-
   Bytes banner = platform::KeyBytes(u"= ZQK KESMO v1.0.3 \u00A9 VORSAN =");
   ASSERT_EQ(banner.size(), 29u);
   EXPECT_EQ(banner[19], 0xA9);
-  EXPECT_EQ(Bytes(file.begin(), file.begin() + 29), banner);
+  // Contents of several chunks of 1 MiB, not a multiple of it, in both forms, from memory and
+  // from a file.
+  struct Case {
+    const char* what;
+    Bytes content;
+  };
+  const Case cases[] = {
+      {"short text", LetterText(3000)},
+      {"long text, coded form", LetterText((std::size_t{3} << 20) + 12345)},
+      {"long random, stored form", RandomBytes((std::size_t{2} << 20) + 999)},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    for (bool from_file : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (from_file ? ", from a file" : ", from memory"));
+      detail::ObjectState obj;
+      Bytes file = c.content;
+      if (from_file) {
+        WriteBytes(dir / "in", c.content);
+        ASSERT_EQ(EncryptFileTo(obj, dir / "in", dir / "out", u"txt", kKey, kPcc,
+                                ExistingOutput::kReplace),
+                  0);
+        file = ReadBytes(dir / "out");
+      } else {
+        ASSERT_EQ(EncryptContent(obj, file, u"txt", kKey, kPcc), 0);
+      }
+      EXPECT_EQ(Bytes(file.begin(), file.begin() + 29), banner);
 
-  cipher::CipherState state;
-  cipher::SetKey(state, kKey, kPcc);
-  Bytes plain(file.begin() + 29, file.end());
-  for (auto& b : plain) b = cipher::DecryptByte(state, b);
-  std::size_t salt_length = plain[0];
-  ASSERT_GE(salt_length, 32u);
-  EXPECT_EQ(Bytes(plain.begin() + salt_length, plain.begin() + salt_length + 4),
-            TextBytes({"txt\0", 4}));
-  Bytes block(plain.begin() + salt_length + 4, plain.end() - 2);
-  EXPECT_EQ(block, He3Block(content));
-  EXPECT_EQ(plain[plain.size() - 2], plain[salt_length - 2]);
-  EXPECT_EQ(plain[plain.size() - 1], plain[salt_length - 1]);
-  EXPECT_EQ(file.size(), 32 + salt_length + 3 + block.size());
-  // The object's cipher ran over every byte from offset 29 to the end.
-  EXPECT_TRUE(SameState(obj.cipher, state));
+      cipher::CipherState state;
+      cipher::SetKey(state, kKey, kPcc);
+      Bytes plain(file.begin() + 29, file.end());
+      for (auto& b : plain) b = cipher::DecryptByte(state, b);
+      std::size_t salt_length = plain[0];
+      ASSERT_GE(salt_length, 32u);
+      EXPECT_EQ(Bytes(plain.begin() + salt_length, plain.begin() + salt_length + 4),
+                TextBytes({"txt\0", 4}));
+      Bytes block(plain.begin() + salt_length + 4, plain.end() - 2);
+      EXPECT_TRUE(block == He3Block(c.content));
+      EXPECT_EQ(plain[plain.size() - 2], plain[salt_length - 2]);
+      EXPECT_EQ(plain[plain.size() - 1], plain[salt_length - 1]);
+      EXPECT_EQ(file.size(), 32 + salt_length + 3 + block.size());
+      // The object's cipher ran over every byte from offset 29 to the end.
+      EXPECT_TRUE(SameState(obj.cipher, state));
+    }
+  }
 }
 
 TEST(EncryptedLayout, RoundTripsContentAndExtension) {
@@ -110,6 +134,41 @@ TEST(EncryptedLayout, StoredExtensionMustReadBack) {
     ASSERT_EQ(DecryptContent(obj, data, ext, kKey, kPcc), 0);
     EXPECT_EQ(ext, c.extension);
   }
+}
+
+// The public read of the stored extension decrypts the header as the decryption does.
+TEST(EncryptedLayout, StoredExtensionIsReadAheadAsTheDecryptionReadsIt) {
+  ScratchDir dir;
+  Bytes block = He3Block(TextBytes("content"));
+  struct Case {
+    const char* what;
+    Bytes file;
+    String key;
+    std::optional<String> extension;
+  };
+  const Case cases[] = {
+      {"written by the engine", Encrypted(LetterText(5000), u"md"), kKey, u"md"},
+      {"none stored", Encrypted(LetterText(5000), u""), kKey, u""},
+      {"a dot", SealStream(PlainStream(40, TextBytes("a.b"), block)), kKey, std::nullopt},
+      {"no terminator", SealStream(Bytes(60, 0x41)), kKey, std::nullopt},
+      {"the banner alone", Bytes(BannerBytes().begin(), BannerBytes().end()), kKey, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir / "f", c.file);
+    EXPECT_EQ(ReadStoredExtension(dir / "f", c.key, kPcc), c.extension);
+    String decrypted;
+    Bytes data = c.file;
+    detail::ObjectState obj;
+    const Integer status = DecryptContent(obj, data, decrypted, kKey, kPcc);
+    if (c.extension) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(decrypted, *c.extension);
+    } else {
+      EXPECT_TRUE(status == 22 || status == 23) << status;
+    }
+  }
+  EXPECT_EQ(ReadStoredExtension(dir / "missing", kKey, kPcc), std::nullopt);
 }
 
 TEST(DamagedLayout, EndsWithItsStatusAndLeavesTheDataAlone) {

@@ -217,6 +217,21 @@ TEST_F(KesmoFileTest, AbortAtTheFileOperationsOwnFirstPoll) {
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a.txt", "count.zqk"}));
 }
 
+// One value repeated 2^31 - 8 times is stored as it is, and that block with the salt, the
+// banner and the trailer passes the reader's limit of 2^31 - 1 bytes: refused after the
+// counting pass, before anything is written.
+TEST_F(KesmoFileTest, OutputPastTheReadersLimitIsRefusedBeforeAnyWrite) {
+  std::filesystem::path big = dir / "zeros.bin";
+  WriteBytes(big, {});
+  std::filesystem::resize_file(big, (std::uintmax_t{1} << 31) - 8);
+  String source = dir.Name("zeros.bin");
+  EXPECT_EQ(Run(source, source), source);
+  ExpectStatus(12, u"File error: Overflow (Error 12)");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"zeros.bin"});
+  // Only the counting pass reported, and then the endings.
+  EXPECT_EQ(host.reports, (std::vector<int>{1, 2, 3, 0}));
+}
+
 // Every garbled, truncated or foreign encrypted file ends with a status and writes nothing.
 TEST_F(KesmoFileTest, DamagedFilesWriteNothing) {
   Bytes good = Encrypted(TextBytes("The quick brown fox jumps over the lazy dog."));

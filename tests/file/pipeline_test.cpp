@@ -280,5 +280,72 @@ TEST_F(Pipeline, EncryptionMeetsTheHostAsTheBufferRun) {
   }
 }
 
+// A file of several chunks is read while the run goes on: a read that fails on the way,
+// in either pass of the encryption or ahead of the cipher, ends the run with the read's
+// failure and nothing written.
+TEST_F(Pipeline, AReadFailingMidwayWritesNothing) {
+  const Bytes content = LetterText((std::size_t{5} << 20) + 77);
+  WriteBytes(dir / "plain", content);
+  WriteBytes(dir / "in.zqk", Encrypted(content));
+  // Encrypting, six chunks a pass: the third read, the last of the counting pass, the second
+  // of the coding pass. Decrypting, the header's read, three chunks of the block, then the
+  // trailer's: a chunk, another, the trailer.
+  struct Case {
+    int encrypt_skip;
+    int decrypt_skip;
+  };
+  for (const Case& c : {Case{2, 1}, Case{5, 2}, Case{7, 4}}) {
+    SCOPED_TRACE(c.encrypt_skip);
+    platform::InjectFileFault(FileOp::kRead, EIO, c.encrypt_skip);
+    EventHost host;
+    EXPECT_EQ(EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
+                            ExistingOutput::kReplace),
+              12);
+    EXPECT_EQ(host.obj.ErrorDetail, u"Device I/O error");
+    platform::ClearFileFaults();
+
+    platform::InjectFileFault(FileOp::kRead, EIO, c.decrypt_skip);
+    EventHost decrypting;
+    EXPECT_EQ(DecryptFileTo(
+                  decrypting.obj, dir / "in.zqk", [&](const String&) { return dir / "out"; }, kKey,
+                  kPcc, ExistingOutput::kReplace, nullptr),
+              22);
+    EXPECT_EQ(decrypting.obj.ErrorDetail, u"Device I/O error");
+    platform::ClearFileFaults();
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"in.zqk", "plain"}));
+  }
+}
+
+// An abort in each phase of an encryption of several chunks (counting, checksum, coding, the
+// cipher's own polls) meets the host as the buffer run does and leaves no file.
+TEST_F(Pipeline, AbortInEachEncryptionPhaseWritesNothing) {
+  const Bytes content = LetterText((std::size_t{5} << 20) + 3);
+  WriteBytes(dir / "plain", content);
+  EventHost whole;
+  Bytes sealed = content;
+  ASSERT_EQ(EncryptContent(whole.obj, sealed, u"txt", kKey, kPcc), 0);
+  const int counting = static_cast<int>(content.size() / 1000) + 1;
+  const int pass = static_cast<int>(content.size() / 10000) + 1;
+  ASSERT_GT(whole.yields, counting + 2 * pass + 100);
+  for (int abort_at : {100, counting + 100, counting + pass + 100, whole.yields - 10}) {
+    SCOPED_TRACE(abort_at);
+    EventHost buffer_host;
+    buffer_host.abort_at_yield = abort_at;
+    Bytes data = content;
+    ASSERT_EQ(EncryptContent(buffer_host.obj, data, u"txt", kKey, kPcc), 11);
+    EXPECT_EQ(data, content);
+
+    EventHost host;
+    host.abort_at_yield = abort_at;
+    EXPECT_EQ(EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
+                            ExistingOutput::kReplace),
+              11);
+    Events expected = {"busy", "restore"};
+    expected.insert(expected.end(), buffer_host.events.begin(), buffer_host.events.end());
+    EXPECT_EQ(host.events, expected);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"plain"});
+  }
+}
+
 }  // namespace
 }  // namespace skarnel::file

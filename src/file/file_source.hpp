@@ -1,0 +1,32 @@
+// The files that the file engine reads in chunks: named files, and streams spooled to an
+// unnamed temporary file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "component/poll.hpp"
+#include "file/format.hpp"
+#include "platform/files.hpp"
+#include "skarnel/streams.hpp"
+
+namespace skarnel::file {
+
+// A file read by position. One longer than 2^31 - 1 bytes fails with overflow when it is
+// opened (a stream, as soon as it is that long), and one that shrinks while it is read
+// fails its read.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(const FileInput& input);
+  std::int64_t Length() const override { return file_->length(); }
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+
+ private:
+  std::unique_ptr<platform::ReadableFile> file_;
+};
+
+// Opens `input` (and spools a stream whole) under the busy cursor.
+std::unique_ptr<FileSource> OpenWithCursor(const component::Poll& poll, const FileInput& input);
+
+}  // namespace skarnel::file

@@ -1,0 +1,26 @@
+// ReadStoredExtension: the header of an encrypted file decrypted ahead of its decryption,
+// on a cipher of its own, exactly as the decryption will decrypt it.
+#include "cipher/cipher_state.hpp"
+#include "file/file_source.hpp"
+#include "file/format.hpp"
+#include "skarnel/formats.hpp"
+
+namespace skarnel {
+
+std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
+                                          const String& pcc) {
+  cipher::CipherState cipher;
+  std::optional<String> extension;
+  try {
+    file::FileSource source{FileInput(file)};
+    if (auto header = file::DecryptHeader(cipher, source, key, pcc)) {
+      extension = std::move(header->extension);
+    }
+  } catch (...) {
+    // A file that cannot be read or whose header runs off cannot decrypt either.
+  }
+  cipher.Wipe();
+  return extension;
+}
+
+}  // namespace skarnel
