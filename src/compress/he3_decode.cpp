@@ -80,11 +80,17 @@ std::int64_t ReadCodes(const BlockReader& block, Integer value_count, CodeTable&
 }
 
 // Room for the decoded bytes: n, or fewer when the data section cannot hold n codes.
-std::int64_t OutputCapacity(const CodeTable& codes, Long n, std::int64_t data_bytes) {
+// The length of the shortest code; 0 when there is none.
+int ShortestCode(const CodeTable& codes) {
   int shortest = 0;
   for (const BitCode& code : codes) {
     if (code.Length > 0 && (shortest == 0 || code.Length < shortest)) shortest = code.Length;
   }
+  return shortest;
+}
+
+std::int64_t OutputCapacity(const CodeTable& codes, Long n, std::int64_t data_bytes) {
+  const int shortest = ShortestCode(codes);
   if (shortest == 0) return 0;
   return std::min<std::int64_t>(n, 8 * data_bytes / shortest);
 }
@@ -189,9 +195,7 @@ class Decoding {
     out_ = NewBuffer(static_cast<std::size_t>(capacity));
     decoder_.emplace(nodes, node_count, view.data(), readable, 8 * data_start, out_.data(),
                      capacity, n_);
-    for (const BitCode& code : codes) {
-      if (code.Length > 0 && (shortest_ == 0 || code.Length < shortest_)) shortest_ = code.Length;
-    }
+    shortest_ = ShortestCode(codes);
     at_ = data_start;
     return true;
   }
@@ -258,8 +262,10 @@ class Decoding {
     return true;
   }
 
-  // Makes room in the output window for the codes that `bytes` data bytes can hold.
+  // Makes room in the output window for the codes that `bytes` data bytes can hold. Without
+  // codes nothing decodes: the first step into the tree fails.
   void MakeRoom(std::int64_t bytes) {
+    if (shortest_ == 0) return;
     const std::int64_t needed = 8 * bytes / shortest_ + 16;
     const std::int64_t used = decoder_->produced() - window_start_;
     if (static_cast<std::int64_t>(out_.size()) - used < needed) Flush();
