@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "exit_status.hpp"
+#include "skarnel/error.hpp"
+#include "skarnel/output_file.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -31,15 +32,6 @@ bool WriteFd(int fd, const std::uint8_t* data, std::size_t size) {
   }
   return true;
 }
-
-// What open(2) would give a new file: 0666 less the umask. Read once at start-up, before
-// any thread runs, since reading the umask means setting it.
-mode_t ReadNewFileMode() {
-  const mode_t mask = umask(022);
-  umask(mask);
-  return 0666 & ~mask;
-}
-const mode_t kNewFileMode = ReadNewFileMode();
 
 }  // namespace
 
@@ -85,26 +77,13 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bo
     }
     return;
   }
-  struct stat st {};
-  if (!force && lstat(path.c_str(), &st) == 0) {
-    throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
-  }
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw ExitError(failure_status, path + ": " + Reason());
-  bool ok =
-      WriteFd(fd, data.data(), data.size()) && fchmod(fd, kNewFileMode) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  // Without --force the name is taken with link(), which never replaces what appeared since.
-  if (ok)
-    ok = force ? rename(temp.c_str(), path.c_str()) == 0 : link(temp.c_str(), path.c_str()) == 0;
-  const int error = errno;
-  if (!(ok && force)) unlink(temp.c_str());
-  if (!ok) {
-    if (error == EEXIST) {
+  try {
+    WriteOutputFile(path, data, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
+  } catch (const FileError& error) {
+    if (error.number() == error_number::kFileAlreadyExists) {
       throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
     }
-    throw ExitError(failure_status, path + ": " + std::strerror(error));
+    throw ExitError(failure_status, path + ": " + error.system_reason());
   }
 }
 

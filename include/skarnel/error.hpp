@@ -28,6 +28,21 @@ class SKARNEL_CXX_API RuntimeError : public std::exception {
   std::string what_;
 };
 
+// A failure the operating system reported on a file: the run-time error of its kind, which
+// also carries the system's own error number and reason ("No such file or directory").
+class SKARNEL_CXX_API FileError : public RuntimeError {
+ public:
+  FileError(std::int32_t number, String source, String description, int system_error);
+
+  // The errno value.
+  int system_error() const noexcept { return system_error_; }
+  const std::string& system_reason() const noexcept { return system_reason_; }
+
+ private:
+  int system_error_;
+  std::string system_reason_;
+};
+
 // Customary numbers of the run-time errors the component raises.
 namespace error_number {
 inline constexpr std::int32_t kOutOfMemory = 7;

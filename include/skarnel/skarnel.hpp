@@ -10,6 +10,7 @@
 #include "skarnel/formats.hpp"
 #include "skarnel/hooks.hpp"
 #include "skarnel/key_strength.hpp"
+#include "skarnel/output_file.hpp"
 #include "skarnel/pending_output.hpp"
 #include "skarnel/runtime.hpp"
 #include "skarnel/status.hpp"

@@ -12,12 +12,13 @@
 #include "platform/files.hpp"
 
 namespace skarnel::file {
-namespace {
 
 platform::OnExisting OnExistingOf(ExistingOutput existing) {
   return existing == ExistingOutput::kRefuse ? platform::OnExisting::kFail
                                              : platform::OnExisting::kReplace;
 }
+
+namespace {
 
 // A named output, staged and put in place whole, or a stream written as the output is made.
 class Output {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "component/object_state.hpp"
+#include "platform/files.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/pending_output.hpp"
@@ -28,6 +29,9 @@ namespace skarnel::file {
 inline constexpr Integer kFilePlain = file_kind::kPlain;
 inline constexpr Integer kFileEncrypted = file_kind::kEncrypted;
 inline constexpr Integer kFileBadVersion = file_kind::kBadVersion;
+
+// The file layer's rule for an output name that exists.
+platform::OnExisting OnExistingOf(ExistingOutput existing);
 
 Integer CheckKesmoFile(const String& source);
 String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,

@@ -1,5 +1,6 @@
 #include "platform/errors.hpp"
 
+#include <cstring>
 #include <new>
 
 namespace skarnel {
@@ -9,6 +10,12 @@ RuntimeError::RuntimeError(std::int32_t number, String source, String descriptio
       source_(std::move(source)),
       description_(std::move(description)),
       what_(platform::ToUtf8(description_)) {}
+
+FileError::FileError(std::int32_t number, String source, String description, int system_error)
+    : RuntimeError(number, std::move(source), std::move(description)),
+      system_error_(system_error),
+      system_reason_(::strerrordesc_np(system_error) ? ::strerrordesc_np(system_error)
+                                                     : "Unknown error") {}
 
 namespace platform {
 

@@ -59,32 +59,43 @@ bool IsDirectory(const fs::path& name) {
   return ::stat(name.empty() ? "." : name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-[[noreturn]] void Fail(int error, const fs::path& name) {
+struct ErrorKind {
+  std::int32_t number;
+  std::u16string_view description;
+};
+
+ErrorKind KindOf(int error, const fs::path& name) {
   switch (error) {
     case ENOENT:
-      if (IsDirectory(name.parent_path())) Raise(error_number::kFileNotFound, u"File not found");
-      Raise(error_number::kPathNotFound, u"Path not found");
+      if (IsDirectory(name.parent_path())) return {error_number::kFileNotFound, u"File not found"};
+      return {error_number::kPathNotFound, u"Path not found"};
     case ENOTDIR:
-      Raise(error_number::kPathNotFound, u"Path not found");
+      return {error_number::kPathNotFound, u"Path not found"};
     case EACCES:
     case EPERM:
     case EROFS:
-      Raise(error_number::kPermissionDenied, u"Permission denied");
+      return {error_number::kPermissionDenied, u"Permission denied"};
     case ENOSPC:
     case EDQUOT:
-      Raise(error_number::kDiskFull, u"Disk full");
+      return {error_number::kDiskFull, u"Disk full"};
     case EEXIST:
-      Raise(error_number::kFileAlreadyExists, u"File already exists");
+      return {error_number::kFileAlreadyExists, u"File already exists"};
     case EIO:
-      Raise(error_number::kDeviceIo, u"Device I/O error");
+      return {error_number::kDeviceIo, u"Device I/O error"};
     case ENOMEM:
-      RaiseOutOfMemory();
+      return {error_number::kOutOfMemory, u"Out of memory"};
     case ENAMETOOLONG:
     case EINVAL:
-      Raise(error_number::kBadFileName, u"Bad file name or number");
+      return {error_number::kBadFileName, u"Bad file name or number"};
     default:
-      Raise(error_number::kPathFileAccess, u"Path/File access error");
+      return {error_number::kPathFileAccess, u"Path/File access error"};
   }
+}
+
+// Raises the run-time error of the kind of the errno value `error`, met on `name`.
+[[noreturn]] void Fail(int error, const fs::path& name) {
+  const ErrorKind kind = KindOf(error, name);
+  throw FileError(kind.number, String(kErrorSource), String(kind.description), error);
 }
 
 // Runs a system call of kind `op` (which returns -1 and sets errno on failure), or fails it
@@ -560,6 +571,11 @@ FileIdentity WriteFile(const fs::path& name, std::span<const std::span<const std
 bool IsStagingName(const fs::path& name) {
   const std::string base = name.filename().native();
   return base.starts_with(kStagingPrefix) && base.ends_with(kStagingSuffix);
+}
+
+void RefuseExisting(const fs::path& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0) Fail(EEXIST, name);
 }
 
 bool IsFile(const fs::path& name, const FileIdentity& identity) {

@@ -1,11 +1,11 @@
 // The file-system layer: length, reads by position, streams spooled to a temporary file,
 // safe writes and deletion of named files.
 //
-// Every failure raises the run-time error of its kind, with the customary number and
-// description: 53 "File not found", 76 "Path not found", 70 "Permission denied", 61 "Disk
+// Every failure raises the run-time error of its kind, a FileError with the customary number
+// and description: 53 "File not found", 76 "Path not found", 70 "Permission denied", 61 "Disk
 // full", 58 "File already exists", 57 "Device I/O error", 7 "Out of memory", 52 "Bad file
-// name or number" and 75 "Path/File access error" for the rest. Descriptions never hold a
-// name or any other caller data.
+// name or number" and 75 "Path/File access error" for the rest, and the system's reason.
+// Descriptions never hold a name or any other caller data.
 //
 // WriteFile and StagedFile never show a partial file: they write a new file in the output's
 // directory, start its write-back as each piece arrives, flush it to disk and only then give
@@ -133,6 +133,9 @@ class StagedFile {
   off_t offset_ = 0;
   off_t written_back_ = 0;
 };
+
+// Fails with "File already exists" when there is a file, a directory or a link of that name.
+void RefuseExisting(const std::filesystem::path& name);
 
 // True when `name` itself (not a file it links to) is the file of `identity`.
 bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);

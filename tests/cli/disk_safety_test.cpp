@@ -93,6 +93,38 @@ TEST_F(DiskSafety, KilledDecryptionLeavesNoPlaintext) {
   EXPECT_THAT(walk.err, HasSubstr("unfinished output"));
 }
 
+// The raw and text commands write their outputs as the file commands do. A run may end
+// before it is seen writing, on a fast machine; it is run again then, so that the kill lands
+// while the output is written.
+TEST_F(DiskSafety, KilledRawDecryptionLeavesNoPlaintextBesideItsOutput) {
+  Write("big.bin", RandomBytes(kLarge, 9));
+  bool killed_while_writing = false;
+  for (int attempt = 0; attempt < 3 && !killed_while_writing; ++attempt) {
+    fs::remove(Path("big.out"));
+    Background run(KeyedRun({"raw", "decrypt", "-i", "big.bin", "-o", "big.out"}));
+    while (!Ended(run.pid()) && !killed_while_writing) {
+      killed_while_writing = OutputBeingWritten(run.pid(), dir_, {"big.bin", "key"}).has_value();
+      if (killed_while_writing) run.Signal(SIGKILL);
+      ASSERT_FALSE(HasFailure());
+      usleep(1000);
+    }
+    const Outcome outcome = run.Wait();
+    if (!killed_while_writing) {
+      ASSERT_EQ(outcome.status, 0) << outcome.err;
+    }
+  }
+  ASSERT_TRUE(killed_while_writing) << "no run was seen writing its output";
+  if (HasUnnamedFiles()) {
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"big.bin", "key"}));
+    return;
+  }
+  for (const auto& name : Listing()) {
+    if (name == "big.bin" || name == "key") continue;
+    EXPECT_TRUE(name.starts_with(".skarnel-")) << name;
+    EXPECT_EQ(StatOf(name).st_mode & 0777, 0600u) << name;
+  }
+}
+
 TEST_F(DiskSafety, WalksSkipUnfinishedOutputs) {
   Write("d/a.txt", "plain");
   Write("d/.skarnel-4242-00112233aabbccdd.tmp", "left by a killed run");

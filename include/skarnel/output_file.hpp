@@ -1,0 +1,52 @@
+// A named output written whole or not at all, as the file operations write theirs.
+//
+// The bytes go to a new file in the output's directory that has no name while it is written
+// (where the file system allows it; elsewhere a hidden file only its owner can read, which
+// the recursive walks never take as an input). Commit flushes it to disk and only then gives
+// it the output name, which with ExistingOutput::kRefuse never replaces a file. A process
+// that dies part-way leaves no output and no partial file behind; a failure leaves every
+// existing file as it was. The output has the permissions of a new file (0666 less the
+// umask).
+//
+// Every failure raises a FileError, the run-time error of its kind with the system's reason:
+// 58 "File already exists" for an output that is refused, 61 "Disk full", 76 "Path not
+// found", 70 "Permission denied" and the rest as the file operations raise them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "skarnel/clsDecryption.hpp"
+#include "skarnel/export.h"
+
+namespace skarnel {
+
+class SKARNEL_CXX_API OutputFile {
+ public:
+  // Creates the unnamed file. With kRefuse an output that exists already fails at once,
+  // before anything is written.
+  OutputFile(const std::filesystem::path& name, ExistingOutput existing);
+  // Removes the file unless it was committed.
+  ~OutputFile();
+  OutputFile(OutputFile&&) noexcept;
+  OutputFile& operator=(OutputFile&&) noexcept;
+
+  // Appends the next bytes.
+  void Append(std::span<const std::uint8_t> bytes);
+  // Flushes the file to disk, puts it in place under its name and makes that durable.
+  void Commit();
+  // A failure of Append or Commit removes the new file, and a committed output is done: using
+  // either again throws std::logic_error.
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes `bytes` as the whole of the output `name` through an OutputFile.
+SKARNEL_CXX_API void WriteOutputFile(const std::filesystem::path& name,
+                                     std::span<const std::uint8_t> bytes, ExistingOutput existing);
+
+}  // namespace skarnel
