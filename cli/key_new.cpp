@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,8 @@
 #include "key_check.hpp"
 #include "secret.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/error.hpp"
+#include "skarnel/output_file.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -65,30 +65,20 @@ std::string NewKey(std::size_t length) {
   }
 }
 
+// A key file readable by its owner alone, which has no name until it is complete: a run
+// that dies part-way leaves no key behind.
 void WriteSecretFile(const std::string& path, const std::string& content, bool force) {
-  // A fresh file of mode 0600 beside the name, put in place whole.
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw ExitError(exit_status::kCannotWrite, path + ": " + std::strerror(errno));
-  std::size_t done = 0;
-  bool ok = fchmod(fd, 0600) == 0;
-  while (ok && done < content.size()) {
-    const ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+  try {
+    OutputFile output(path, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
+    output.MakePrivate();
+    output.Append({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
+    output.Commit();
+  } catch (const FileError& error) {
+    if (error.number() == error_number::kFileAlreadyExists) {
+      throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
+    }
+    throw ExitError(exit_status::kCannotWrite, path + ": " + error.system_reason());
   }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok)
-    ok = force ? rename(temp.c_str(), path.c_str()) == 0 : link(temp.c_str(), path.c_str()) == 0;
-  const int error = errno;
-  if (!(ok && force)) unlink(temp.c_str());
-  if (ok) return;
-  if (error == EEXIST) {
-    throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
-  }
-  throw ExitError(exit_status::kCannotWrite, path + ": " + std::strerror(error));
 }
 
 void WriteStandardOutput(const std::string& content) {

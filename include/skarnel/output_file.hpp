@@ -33,6 +33,8 @@ class SKARNEL_CXX_API OutputFile {
   OutputFile(OutputFile&&) noexcept;
   OutputFile& operator=(OutputFile&&) noexcept;
 
+  // The output is to be readable and writable by its owner alone (0600), as a key file is.
+  void MakePrivate();
   // Appends the next bytes.
   void Append(std::span<const std::uint8_t> bytes);
   // Flushes the file to disk, puts it in place under its name and makes that durable.

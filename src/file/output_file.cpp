@@ -22,6 +22,11 @@ OutputFile::~OutputFile() = default;
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 
+void OutputFile::MakePrivate() {
+  if (!impl_) throw std::logic_error("OutputFile::MakePrivate: the output is done");
+  impl_->file.KeepAttributes(platform::PrivateAttributes());
+}
+
 void OutputFile::Append(std::span<const std::uint8_t> bytes) {
   if (!impl_) throw std::logic_error("OutputFile::Append: the output is done");
   try {

@@ -528,6 +528,10 @@ FileAttributes AttributesOf(const fs::path& name) {
   return {st.st_mode, st.st_mtim, st.st_uid, st.st_gid};
 }
 
+FileAttributes PrivateAttributes() {
+  return {S_IRUSR | S_IWUSR, {0, UTIME_NOW}, ::geteuid(), ::getegid()};
+}
+
 StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)
     : name_(name), existing_(existing), flush_(flush) {
   if (name.empty()) Raise(error_number::kBadFileName, u"Bad file name or number");

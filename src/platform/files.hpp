@@ -88,6 +88,8 @@ struct FileAttributes {
   gid_t group = 0;
 };
 FileAttributes AttributesOf(const std::filesystem::path& name);
+// Readable and writable by its owner alone (0600), modified now: for a file holding a key.
+FileAttributes PrivateAttributes();
 
 // Whether `name` is that of a staged file not yet in place: one a run left behind when it was
 // stopped, on a file system without unnamed files. A walk over directories skips these.
