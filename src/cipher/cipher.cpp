@@ -33,9 +33,10 @@
 // by the work a byte takes.
 //
 // On x86-64 the runs of at least kMirrorFrom bytes, both directions, go to the assembly
-// kernels (kernels.hpp) on the same mirrored copy: the encrypting chain there is the six
-// loads and two additions alone, and decrypting runs the stages of three bytes side by
-// side. The portable loops below serve every other target and check the kernels.
+// kernels (kernels.hpp) on the same mirrored copy, the encrypting one on a form of it that
+// holds byte offsets: the encrypting chain there is the six loads and two additions alone,
+// and decrypting runs the stages of three bytes side by side. The portable loops below
+// serve every other target and check the kernels.
 //
 // Reductions x mod N of sums below 2N are minimums (see Reduce), which compile to
 // conditional moves. The copies live in the loop's frame, addressed from the stack pointer,
@@ -125,8 +126,8 @@ inline Index CompactNext(CipherState& s, Counters& c, Index fb) {
 
 // ---- The mirrored working copy of the long runs. ----
 
-// Slot pairs (entry, next input), 2N slots a stage, the three stages one after the other.
-// The assembly kernels (kernels_x86_64.S) share this layout.
+// Slot pairs (entry, next input; in the last stage, entry and entry), 2N slots a stage, the
+// three stages one after the other. The assembly kernels (kernels_x86_64.S) share this layout.
 constexpr Index kMirror1 = 0;
 constexpr Index kMirror2 = kMirror1 + 4 * kSize1;
 constexpr Index kMirror3 = kMirror2 + 4 * kSize2;
@@ -140,44 +141,60 @@ inline std::uint16_t Reduce16(std::uint16_t x) {
   return y < x ? y : x;
 }
 
-// The next stage's input of each entry, as kNext holds it, computed.
+// The two forms of the mirrored copy. In both, the second field of a last-stage slot holds
+// its entry. kIndices: the entries and next inputs as they are, for the portable loop and
+// the decrypting kernel. kOffsets: both times 4, the byte offset of the slot they name
+// within a stage, for the encrypting kernel, which adds them to an address without scaling
+// (a load so indexed comes a cycle sooner); its key byte of the last stage is that stage's
+// second field.
+constexpr std::uint16_t kIndices = 1;
+constexpr std::uint16_t kOffsets = 4;
+
+// The next stage's input of each entry, as kNext holds it, computed, in form kScale.
+template <std::uint16_t kScale>
 struct After1 {
-  std::uint16_t operator()(std::uint16_t e) const { return Reduce16<kSize2>(e & 0xFF); }
+  std::uint16_t operator()(std::uint16_t e) const {
+    return static_cast<std::uint16_t>(Reduce16<kSize2>(e & 0xFF) * kScale);
+  }
 };
+template <std::uint16_t kScale>
 struct After2 {
-  std::uint16_t operator()(std::uint16_t e) const { return Reduce16<kSize3>(e); }
+  std::uint16_t operator()(std::uint16_t e) const {
+    return static_cast<std::uint16_t>(Reduce16<kSize3>(e) * kScale);
+  }
 };
-struct AfterLast {
-  std::uint16_t operator()(std::uint16_t) const { return 0; }
+struct Entry {
+  std::uint16_t operator()(std::uint16_t e) const { return e; }
 };
 
-template <Index N, class Next>
-void FillMirror(std::uint16_t* m, const std::uint16_t* perm, Next next) {
+template <Index N, std::uint16_t kScale, class Second>
+void FillMirror(std::uint16_t* m, const std::uint16_t* perm, Second second) {
   for (Index k = 0; k < N; ++k) {
-    m[2 * k] = m[2 * (k + N)] = perm[k];
-    m[2 * k + 1] = m[2 * (k + N) + 1] = next(perm[k]);
+    m[2 * k] = m[2 * (k + N)] = static_cast<std::uint16_t>(perm[k] * kScale);
+    m[2 * k + 1] = m[2 * (k + N) + 1] = second(perm[k]);
   }
 }
 
-template <Index N>
+template <Index N, std::uint16_t kScale>
 void ReadMirror(const std::uint16_t* m, std::uint16_t* perm) {
-  for (Index k = 0; k < N; ++k) perm[k] = m[2 * k];
+  for (Index k = 0; k < N; ++k) perm[k] = static_cast<std::uint16_t>(m[2 * k] / kScale);
 }
 
-// The copy of a state's tables, in the loop's frame; Return writes the entries back and
-// wipes the copy.
+// The copy of a state's tables in form kScale, in the loop's frame; Return writes the
+// entries back and wipes the copy.
+template <std::uint16_t kScale>
 struct Mirrored {
   alignas(64) std::array<std::uint16_t, kMirrorSize> slots;  // no slot across two lines
 
   explicit Mirrored(const CipherState& s) {
-    FillMirror<kSize1>(slots.data() + kMirror1, s.perm1.data(), After1{});
-    FillMirror<kSize2>(slots.data() + kMirror2, s.perm2.data(), After2{});
-    FillMirror<kSize3>(slots.data() + kMirror3, s.perm3.data(), AfterLast{});
+    FillMirror<kSize1, kScale>(slots.data() + kMirror1, s.perm1.data(), After1<kScale>{});
+    FillMirror<kSize2, kScale>(slots.data() + kMirror2, s.perm2.data(), After2<kScale>{});
+    FillMirror<kSize3, kScale>(slots.data() + kMirror3, s.perm3.data(), Entry{});
   }
   void Return(CipherState& s) {
-    ReadMirror<kSize1>(slots.data() + kMirror1, s.perm1.data());
-    ReadMirror<kSize2>(slots.data() + kMirror2, s.perm2.data());
-    ReadMirror<kSize3>(slots.data() + kMirror3, s.perm3.data());
+    ReadMirror<kSize1, kScale>(slots.data() + kMirror1, s.perm1.data());
+    ReadMirror<kSize2, kScale>(slots.data() + kMirror2, s.perm2.data());
+    ReadMirror<kSize3, kScale>(slots.data() + kMirror3, s.perm3.data());
     platform::SecureWipe(slots.data(), sizeof slots);
   }
 };
@@ -250,22 +267,24 @@ void PortableEncryptMirrored(std::uint16_t* tab, Counters& c, std::uint8_t* data
 }
 
 void EncryptMirrored(CipherState& s, std::uint8_t* data, std::size_t n) {
-  Mirrored m(s);
   if (NativeLoopsInUse()) {
+    Mirrored<kOffsets> m(s);
     Kernel k(s);
     NativeEncrypt(m.slots.data(), k.c, data, n);
     k.Save(s);
+    m.Return(s);
   } else {
+    Mirrored<kIndices> m(s);
     Counters c(s);
     PortableEncryptMirrored(m.slots.data(), c, data, n);
     c.Save(s);
+    m.Return(s);
   }
-  m.Return(s);
 }
 
 // Decrypting with the kernel, on the mirrored copy.
 void DecryptNative(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
-  Mirrored m(s);
+  Mirrored<kIndices> m(s);
   Kernel k(s);
   NativeDecrypt(m.slots.data(), k.c, src, dst, n);
   k.Save(s);

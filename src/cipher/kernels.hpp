@@ -20,9 +20,9 @@ bool NativeLoopsInUse();
 // The counters in the form the kernels read and write: i1, j1, i2, j2, i3, j3, feedback.
 using KernelCounters = std::uint32_t[7];
 
-// The kernels, over the mirrored tables (laid out in cipher.cpp). REQUIRES:
-// NativeLoopsInUse(); n >= 1 encrypting, n >= 2 decrypting; for decrypting, dst equal to
-// src, before it in one buffer, or the two apart.
+// The kernels, over the mirrored tables (laid out in cipher.cpp; encrypting, in the form of
+// byte offsets). REQUIRES: NativeLoopsInUse(); n >= 1 encrypting, n >= 2 decrypting; for
+// decrypting, dst equal to src, before it in one buffer, or the two apart.
 void NativeEncrypt(std::uint16_t* tables, KernelCounters& counters, std::uint8_t* data,
                    std::size_t n);
 void NativeDecrypt(std::uint16_t* tables, KernelCounters& counters, const std::uint8_t* src,

@@ -1,6 +1,9 @@
 // The long runs of both directions on x86-64 (System V), on the mirrored tables laid out
 // in cipher.cpp: 2N slots of 4 bytes a stage (the entry, then the next stage's input for
-// it), the second N repeating the first, the stages at byte offsets 0, 3704 and 5712.
+// it; in the last stage the entry again), the second N repeating the first, the stages at
+// byte offsets 0, 3704 and 5712. Decrypting reads the entries and inputs as they are;
+// encrypting reads them as byte offsets (four times their value), the last stage's second
+// field as it is.
 //
 //   void skarnel_encrypt_mirrored(uint16_t* tables, uint32_t counters[7], uint8_t* data,
 //                                 size_t n);
@@ -23,8 +26,12 @@
 // Reductions are conditional moves, never branches. Encrypting, the sum of the three
 // entries mod 256 is formed in %al with byte additions, and the ciphertext byte in %al
 // (upper bits zero) is the next input of the first stage: the chain is six loads and two
-// additions a byte. Decrypting feeds back the input, so bytes depend on each other only
-// through the counters and the tables; its loop runs the stages of three bytes side by side.
+// additions a byte. A load whose address is a base register plus an index register,
+// neither scaled nor displaced, returns a cycle sooner than any other form, so the
+// encrypting chain loads all take that form but the first, which scales the feedback byte;
+// %rbp and %r13 never serve as their base (as a base they always carry a displacement).
+// Decrypting feeds back the input, so bytes depend on each other only through the counters
+// and the tables; its loop runs the stages of three bytes side by side.
 
         .set    N1, 463
         .set    N2, 251
@@ -52,43 +59,49 @@
 //   %rdi tables, %rdx data (or src), %r8/%r9/%r10 the slot i addresses of the three stages
 //   less four times %rdx (slot i is at (%r8,%rdx,4)), %r11/%r12/%r13 the slot addresses of
 //   j1/j2/j3, %al the feedback then the key sum, %rcx the next stage's input.
-// Scratch within a step: %esi slot a, %rbx slot c address, %rbp slot a address, %r14d slot t,
-// %r15d t.
 
-// One stage step. n: the stage's size; q: its slot i address less 4 %rdx; j: its j slot
-// address; x: the register holding its input; limit: the frame slot of the address one past
-// its first half.
-.macro STEP n, q, j, x, limit
+// One encrypting stage step. off, n: the stage's offset and size; q: its slot i address
+// less 4 %rdx; j: its j slot address; x: the register holding its input, sc its scale (4
+// for the feedback byte, 1 for an offset); limit: the frame slot of the address one past
+// the stage's first half. Leaves 4t in %r15 and in %r14 the address of the second field of
+// slot a: the slot e is at -2(%r14,%r15). Scratch: %esi slot a, %rbx slot c address, %ebp
+// slot t.
+.macro STEP off, n, q, j, x, sc, limit
         movl    (\q,%rdx,4), %esi               // slot a
         movzwl  %si, %ebx
-        leaq    (%rdi,%rbx,4), %rbp
-        leaq    (\j,%rbx,4), %rbx               // &slot a + j
+        leaq    \off+2(%rdi,%rbx), %r14
+        leaq    (\j,%rbx), %rbx                 // &slot a + j
         leaq    -4*\n(%rbx), %r15
         cmpq    \limit(%rsp), %rbx
         cmovaeq %r15, %rbx                      // &slot c
-        movl    (%rbx,\x,4), %r14d              // slot t
-        movzwl  (%rbx,\x,4), %r15d              // t
-        leaq    (%rbx,\x,4), \j
+        movl    (%rbx,\x,\sc), %ebp             // slot t
+        movzwl  (%rbx,\x,\sc), %r15d            // 4t
+        leaq    (%rbx,\x,\sc), \j
         leaq    -4*\n(\j), %rbx
         cmpq    \limit(%rsp), \j
         cmovaeq %rbx, \j                        // &slot j
-        movl    %r14d, (\q,%rdx,4)
-        movl    %r14d, 4*\n(\q,%rdx,4)
+        movl    %ebp, (\q,%rdx,4)
+        movl    %ebp, 4*\n(\q,%rdx,4)
         movl    %esi, (\j)
         movl    %esi, 4*\n(\j)
 .endm
 
 // The key byte of a step: %al = e1 + e2 + e3 mod 256, %rcx = the input of the next stage.
-// %rbp is the table of the stage plus 4a: each stage's offset goes into the displacement.
+// The entries of the first two stages are offsets, brought back to their value beside the
+// chain; the last stage's second field is its entry.
 .macro KEY_BYTE
-        STEP    N1, %r8, %r11, %rax, F_LIMIT1
-        movzwl  OFF1+2(%rbp,%r15,4), %ecx
-        movzbl  OFF1(%rbp,%r15,4), %eax
-        STEP    N2, %r9, %r12, %rcx, F_LIMIT2
-        movzwl  OFF2+2(%rbp,%r15,4), %ecx
-        addb    OFF2(%rbp,%r15,4), %al
-        STEP    N3, %r10, %r13, %rcx, F_LIMIT3
-        addb    OFF3(%rbp,%r15,4), %al
+        STEP    OFF1, N1, %r8, %r11, %rax, 4, F_LIMIT1
+        movzwl  (%r14,%r15), %ecx
+        movzwl  -2(%r14,%r15), %eax
+        shrl    $2, %eax
+        movzbl  %al, %eax
+        STEP    OFF2, N2, %r9, %r12, %rcx, 1, F_LIMIT2
+        movzwl  (%r14,%r15), %ecx
+        movzwl  -2(%r14,%r15), %ebx
+        shrl    $2, %ebx
+        addb    %bl, %al
+        STEP    OFF3, N3, %r10, %r13, %rcx, 1, F_LIMIT3
+        addb    (%r14,%r15), %al
 .endm
 
 // Starts a stretch for one stage: its next slot i (0 after N - 1), the stretch length in
