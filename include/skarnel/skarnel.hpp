@@ -13,6 +13,7 @@
 #include "skarnel/pending_output.hpp"
 #include "skarnel/runtime.hpp"
 #include "skarnel/status.hpp"
+#include "skarnel/system_entropy.hpp"
 #include "skarnel/text_armour.hpp"
 #include "skarnel/types.hpp"
 #include "skarnel/utf8.hpp"
