@@ -1,12 +1,12 @@
 #include "file_run.hpp"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include "native_path.hpp"
 #include "skarnel/error.hpp"
+#include "skarnel/file_identity.hpp"
 #include "skarnel/file_names.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/status.hpp"
@@ -34,22 +34,6 @@ FileOutcome FailedWith(Integer status) {
 FileOutcome Skipped(const fs::path& taken) {
   return {FileOutcome::Result::kSkipped, status::kOk,
           tr("Skipped: %1 exists").arg(QtName(taken.filename())), QString()};
-}
-
-}  // namespace
-
-// What the source was when the run read it, to tell whether it changed since.
-struct SourceStamp {
-  qint64 size = -1;
-  QDateTime modified;
-  bool operator==(const SourceStamp&) const = default;
-};
-
-namespace {
-
-SourceStamp StampOf(const fs::path& file) {
-  const QFileInfo info(QtName(file));
-  return {info.exists() ? info.size() : -1, info.lastModified()};
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -119,7 +103,7 @@ FileOutcome FileRun::encrypt(const fs::path& source) {
   const fs::path wanted = source.parent_path() / EncryptedNameOf(source);
   const auto output = resolve(source, wanted);
   if (!output) return Skipped(wanted);
-  const SourceStamp before = StampOf(source);
+  const auto before = IdentityOf(source);
   const Integer status = obj_.EncryptFileTo(source, output->name, StoredExtensionOf(source),
                                             keys_.key.text(), keys_.pcc.text(), output->existing);
   return finish(status, source, output->name, true, before);
@@ -130,7 +114,7 @@ FileOutcome FileRun::encrypt(const fs::path& source) {
 // skips the file or chooses to replace, the call is stopped at its first poll step, having
 // written nothing; a second one then replaces.
 FileOutcome FileRun::decrypt(const fs::path& source) {
-  const SourceStamp before = StampOf(source);
+  const auto before = IdentityOf(source);
   std::optional<fs::path> skipped;
   std::optional<fs::path> replace;
   String first_extension;
@@ -168,12 +152,12 @@ FileOutcome FileRun::decrypt(const fs::path& source) {
 }
 
 FileOutcome FileRun::finish(Integer status, const fs::path& source, const fs::path& written,
-                            bool encrypting, const SourceStamp& before) {
+                            bool encrypting, const std::optional<FileIdentity>& before) {
   if (status != status::kOk) return Failed(status, obj_.KesmoReturnString());
   QString text =
       (encrypting ? tr("Encrypted to %1") : tr("Decrypted to %1")).arg(QtName(written.filename()));
   if (!remove_source_) return {FileOutcome::Result::kWritten, status::kOk, text, QString()};
-  if (StampOf(source) != before) {
+  if (!before || !StillTheFile(source, *before)) {
     text += tr("; the original changed during the run and was kept");
   } else if (QFile::remove(QtName(source))) {
     text += tr("; the original removed");

@@ -13,6 +13,7 @@
 #include "conflict.hpp"
 #include "key_panel.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/file_identity.hpp"
 
 namespace skarnel::desktop {
 
@@ -23,8 +24,6 @@ struct FileOutcome {
   QString text;        // what happened, for the list
   QString hint;
 };
-
-struct SourceStamp;
 
 class FileRun {
  public:
@@ -46,7 +45,7 @@ class FileRun {
   FileOutcome decrypt(const std::filesystem::path& source);
   FileOutcome finish(Integer status, const std::filesystem::path& source,
                      const std::filesystem::path& written, bool encrypting,
-                     const SourceStamp& before);
+                     const std::optional<FileIdentity>& before);
 
   clsDecryption& obj_;
   const Keys& keys_;

@@ -6,6 +6,7 @@
 #include "skarnel/codepage.hpp"
 #include "skarnel/dispatch.hpp"
 #include "skarnel/error.hpp"
+#include "skarnel/file_identity.hpp"
 #include "skarnel/file_names.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/hooks.hpp"
