@@ -54,13 +54,8 @@ fs::path FreeNameFor(const fs::path& wanted) {
   }
 }
 
-FileRun::FileRun(clsDecryption& obj, const Keys& keys, AskConflict ask, bool remove_source,
-                 std::function<bool()> cancelled)
-    : obj_(obj),
-      keys_(keys),
-      ask_(std::move(ask)),
-      remove_source_(remove_source),
-      cancelled_(std::move(cancelled)) {}
+FileRun::FileRun(clsDecryption& obj, const Keys& keys, AskConflict ask, bool remove_source)
+    : obj_(obj), keys_(keys), ask_(std::move(ask)), remove_source_(remove_source) {}
 
 FileOutcome FileRun::process(const QString& source) {
   const QFileInfo info(source);
@@ -109,44 +104,26 @@ FileOutcome FileRun::encrypt(const fs::path& source) {
   return finish(status, source, output->name, true, before);
 }
 
-// The output's name is known only once the stored extension is read, inside the call, and
-// the call fixes whether it may replace an existing file before that. So when the user
-// skips the file or chooses to replace, the call is stopped at its first poll step, having
-// written nothing; a second one then replaces.
+// The output is named by the stored extension, read from the header first as the decryption
+// will read it, so that a taken name is settled before the one run. A header that gives no
+// extension cannot decrypt: the run then says why.
 FileOutcome FileRun::decrypt(const fs::path& source) {
   const auto before = IdentityOf(source);
-  std::optional<fs::path> skipped;
-  std::optional<fs::path> replace;
-  String first_extension;
-  fs::path written;
-  Integer status = obj_.DecryptFileTo(
-      source,
-      [&](const String& extension) -> fs::path {
-        const fs::path wanted = source.parent_path() / DecryptedNameOf(source, extension);
-        const auto output = resolve(source, wanted);
-        if (output && output->existing == ExistingOutput::kRefuse) return output->name;
-        if (output) {
-          replace = output->name;
-          first_extension = extension;
-        } else {
-          skipped = wanted;
-        }
-        obj_.AbortKesmoRun(kTrue);
-        return {};
-      },
-      keys_.key.text(), keys_.pcc.text(), ExistingOutput::kRefuse, &written);
-  if (skipped) return Skipped(*skipped);
-  if (replace && !cancelled_()) {
-    status = obj_.DecryptFileTo(
-        source,
-        [&](const String& extension) {
-          return extension == first_extension ? *replace : fs::path();
-        },
-        keys_.key.text(), keys_.pcc.text(), ExistingOutput::kReplace, &written);
+  const auto extension = ReadStoredExtension(source, keys_.key.text(), keys_.pcc.text());
+  std::optional<Output> output;
+  if (extension) {
+    const fs::path wanted = source.parent_path() / DecryptedNameOf(source, *extension);
+    output = resolve(source, wanted);
+    if (!output) return Skipped(wanted);
   }
+  fs::path written;
+  const Integer status = obj_.DecryptFileTo(
+      source, [&](const String& stored) { return stored == extension ? output->name : fs::path(); },
+      keys_.key.text(), keys_.pcc.text(), output ? output->existing : ExistingOutput::kRefuse,
+      &written);
   if (status == status::kOk && written.empty()) {
     return {FileOutcome::Result::kFailed, status::kOk,
-            tr("The stored extension changed between two readings; nothing written"), QString()};
+            tr("The file changed while it was read; nothing written"), QString()};
   }
   return finish(status, source, written, false, before);
 }

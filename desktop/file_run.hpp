@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 #include "conflict.hpp"
@@ -27,9 +26,7 @@ struct FileOutcome {
 
 class FileRun {
  public:
-  // `cancelled` tells whether the user stopped the run.
-  FileRun(clsDecryption& obj, const Keys& keys, AskConflict ask, bool remove_source,
-          std::function<bool()> cancelled);
+  FileRun(clsDecryption& obj, const Keys& keys, AskConflict ask, bool remove_source);
 
   FileOutcome process(const QString& source);
 
@@ -51,7 +48,6 @@ class FileRun {
   const Keys& keys_;
   AskConflict ask_;
   bool remove_source_;
-  std::function<bool()> cancelled_;
 };
 
 // `wanted` with " (2)", " (3)", ... before its extension: the first such name that is free.

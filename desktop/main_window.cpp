@@ -240,8 +240,7 @@ void MainWindow::processFiles() {
     return message_->showStatus(status::kKeyRefused,
                                 StatusMessage(status::kKeyRefused).value_or(String()), {});
   }
-  FileRun run(*obj_, *keys, ask_, remove_original_->isChecked(),
-              [this] { return hooks_->cancelled(); });
+  FileRun run(*obj_, *keys, ask_, remove_original_->isChecked());
   std::vector<FileOutcome> outcomes;
   hooks_->run(static_cast<int>(rows.size()), [&] {
     for (int i = 0; i < rows.size(); ++i) {
