@@ -184,6 +184,7 @@ void MainWindow::encryptText() {
     hooks_->run(1, [&] {
       obj_->cse(text_armour::kNone);
       message = obj_->EncDataSym(text, keys->key.text(), keys->pcc.text());
+      progress_->finishStep();
     });
   } catch (const RuntimeError& error) {
     text_->setResult(String());
@@ -209,6 +210,7 @@ void MainWindow::decryptText() {
       obj_->cse(armour);
       const String body = armour == text_armour::kValid ? ArmouredBody(message) : message;
       text = obj_->DecDataSym(body, keys->key.text(), keys->pcc.text());
+      progress_->finishStep();
     });
   } catch (const RuntimeError& error) {
     text_->setResult(String());
