@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 namespace skarnel::cli {
 namespace {
 
-FileIdentity IdentityOfStat(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
 Input Failed(fs::path path, int status, std::string message) {
   Input input;
   input.path = std::move(path);
@@ -89,7 +85,7 @@ class Collector {
       Input input;
       input.path = path;
       input.relative = std::move(relative);
-      input.identity = IdentityOfStat(st);
+      input.identity = IdentityOf(st);
       inputs_.push_back(std::move(input));
     }
   }
@@ -130,26 +126,6 @@ class Collector {
 };
 
 }  // namespace
-
-bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-  auto same = [](const timespec& x, const timespec& y) {
-    return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-  };
-  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         same(a.modified, b.modified) && same(a.changed, b.changed);
-}
-
-std::optional<FileIdentity> IdentityOf(const fs::path& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
-  return IdentityOfStat(st);
-}
-
-bool StillTheFile(const fs::path& path, const FileIdentity& identity) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         SameFile(IdentityOfStat(st), identity);
-}
 
 std::vector<Input> CollectInputs(const std::vector<std::string>& operands, bool recursive,
                                  unsigned parallel, Console& console) {

@@ -5,33 +5,14 @@
 // order.
 #pragma once
 
-#include <sys/types.h>
-
-#include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "console.hpp"
+#include "skarnel/file_identity.hpp"
 
 namespace skarnel::cli {
-
-// What makes a file the one that was read: device, inode, size, and the modification and
-// change times to the nanosecond. The change time catches a write whose modification time
-// was set back: no user can set it.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
-};
-bool SameFile(const FileIdentity& a, const FileIdentity& b);
-// Follows a symbolic link; nothing when the name cannot be examined.
-std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
-// Whether `path` itself (not a link) is still the regular file `identity` describes.
-bool StillTheFile(const std::filesystem::path& path, const FileIdentity& identity);
 
 struct Input {
   std::filesystem::path path;

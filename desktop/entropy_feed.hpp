@@ -26,8 +26,6 @@ class EntropyFeed : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void feedSystemRandom();
-
   clsDecryption& obj_;
   QWidget& window_;
   std::function<bool()> idle_;

@@ -1,12 +1,12 @@
 #include "file_run.hpp"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include "native_path.hpp"
 #include "skarnel/error.hpp"
+#include "skarnel/file_identity.hpp"
 #include "skarnel/file_names.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/status.hpp"
@@ -36,22 +36,6 @@ FileOutcome Skipped(const fs::path& taken) {
           tr("Skipped: %1 exists").arg(QtName(taken.filename())), QString()};
 }
 
-}  // namespace
-
-// What the source was when the run read it, to tell whether it changed since.
-struct SourceStamp {
-  qint64 size = -1;
-  QDateTime modified;
-  bool operator==(const SourceStamp&) const = default;
-};
-
-namespace {
-
-SourceStamp StampOf(const fs::path& file) {
-  const QFileInfo info(QtName(file));
-  return {info.exists() ? info.size() : -1, info.lastModified()};
-}
-
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code error;
   return fs::equivalent(a, b, error);
@@ -70,13 +54,8 @@ fs::path FreeNameFor(const fs::path& wanted) {
   }
 }
 
-FileRun::FileRun(clsDecryption& obj, const Keys& keys, AskConflict ask, bool remove_source,
-                 std::function<bool()> cancelled)
-    : obj_(obj),
-      keys_(keys),
-      ask_(std::move(ask)),
-      remove_source_(remove_source),
-      cancelled_(std::move(cancelled)) {}
+FileRun::FileRun(clsDecryption& obj, const Keys& keys, AskConflict ask, bool remove_source)
+    : obj_(obj), keys_(keys), ask_(std::move(ask)), remove_source_(remove_source) {}
 
 FileOutcome FileRun::process(const QString& source) {
   const QFileInfo info(source);
@@ -119,61 +98,43 @@ FileOutcome FileRun::encrypt(const fs::path& source) {
   const fs::path wanted = source.parent_path() / EncryptedNameOf(source);
   const auto output = resolve(source, wanted);
   if (!output) return Skipped(wanted);
-  const SourceStamp before = StampOf(source);
+  const auto before = IdentityOf(source);
   const Integer status = obj_.EncryptFileTo(source, output->name, StoredExtensionOf(source),
                                             keys_.key.text(), keys_.pcc.text(), output->existing);
   return finish(status, source, output->name, true, before);
 }
 
-// The output's name is known only once the stored extension is read, inside the call, and
-// the call fixes whether it may replace an existing file before that. So when the user
-// skips the file or chooses to replace, the call is stopped at its first poll step, having
-// written nothing; a second one then replaces.
+// The output is named by the stored extension, read from the header first as the decryption
+// will read it, so that a taken name is settled before the one run. A header that gives no
+// extension cannot decrypt: the run then says why.
 FileOutcome FileRun::decrypt(const fs::path& source) {
-  const SourceStamp before = StampOf(source);
-  std::optional<fs::path> skipped;
-  std::optional<fs::path> replace;
-  String first_extension;
-  fs::path written;
-  Integer status = obj_.DecryptFileTo(
-      source,
-      [&](const String& extension) -> fs::path {
-        const fs::path wanted = source.parent_path() / DecryptedNameOf(source, extension);
-        const auto output = resolve(source, wanted);
-        if (output && output->existing == ExistingOutput::kRefuse) return output->name;
-        if (output) {
-          replace = output->name;
-          first_extension = extension;
-        } else {
-          skipped = wanted;
-        }
-        obj_.AbortKesmoRun(kTrue);
-        return {};
-      },
-      keys_.key.text(), keys_.pcc.text(), ExistingOutput::kRefuse, &written);
-  if (skipped) return Skipped(*skipped);
-  if (replace && !cancelled_()) {
-    status = obj_.DecryptFileTo(
-        source,
-        [&](const String& extension) {
-          return extension == first_extension ? *replace : fs::path();
-        },
-        keys_.key.text(), keys_.pcc.text(), ExistingOutput::kReplace, &written);
+  const auto before = IdentityOf(source);
+  const auto extension = ReadStoredExtension(source, keys_.key.text(), keys_.pcc.text());
+  std::optional<Output> output;
+  if (extension) {
+    const fs::path wanted = source.parent_path() / DecryptedNameOf(source, *extension);
+    output = resolve(source, wanted);
+    if (!output) return Skipped(wanted);
   }
+  fs::path written;
+  const Integer status = obj_.DecryptFileTo(
+      source, [&](const String& stored) { return stored == extension ? output->name : fs::path(); },
+      keys_.key.text(), keys_.pcc.text(), output ? output->existing : ExistingOutput::kRefuse,
+      &written);
   if (status == status::kOk && written.empty()) {
     return {FileOutcome::Result::kFailed, status::kOk,
-            tr("The stored extension changed between two readings; nothing written"), QString()};
+            tr("The file changed while it was read; nothing written"), QString()};
   }
   return finish(status, source, written, false, before);
 }
 
 FileOutcome FileRun::finish(Integer status, const fs::path& source, const fs::path& written,
-                            bool encrypting, const SourceStamp& before) {
+                            bool encrypting, const std::optional<FileIdentity>& before) {
   if (status != status::kOk) return Failed(status, obj_.KesmoReturnString());
   QString text =
       (encrypting ? tr("Encrypted to %1") : tr("Decrypted to %1")).arg(QtName(written.filename()));
   if (!remove_source_) return {FileOutcome::Result::kWritten, status::kOk, text, QString()};
-  if (StampOf(source) != before) {
+  if (!before || !StillTheFile(source, *before)) {
     text += tr("; the original changed during the run and was kept");
   } else if (QFile::remove(QtName(source))) {
     text += tr("; the original removed");

@@ -7,12 +7,12 @@
 
 #include <QString>
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 #include "conflict.hpp"
 #include "key_panel.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/file_identity.hpp"
 
 namespace skarnel::desktop {
 
@@ -24,13 +24,9 @@ struct FileOutcome {
   QString hint;
 };
 
-struct SourceStamp;
-
 class FileRun {
  public:
-  // `cancelled` tells whether the user stopped the run.
-  FileRun(clsDecryption& obj, const Keys& keys, AskConflict ask, bool remove_source,
-          std::function<bool()> cancelled);
+  FileRun(clsDecryption& obj, const Keys& keys, AskConflict ask, bool remove_source);
 
   FileOutcome process(const QString& source);
 
@@ -46,13 +42,12 @@ class FileRun {
   FileOutcome decrypt(const std::filesystem::path& source);
   FileOutcome finish(Integer status, const std::filesystem::path& source,
                      const std::filesystem::path& written, bool encrypting,
-                     const SourceStamp& before);
+                     const std::optional<FileIdentity>& before);
 
   clsDecryption& obj_;
   const Keys& keys_;
   AskConflict ask_;
   bool remove_source_;
-  std::function<bool()> cancelled_;
 };
 
 // `wanted` with " (2)", " (3)", ... before its extension: the first such name that is free.

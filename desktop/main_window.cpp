@@ -184,6 +184,7 @@ void MainWindow::encryptText() {
     hooks_->run(1, [&] {
       obj_->cse(text_armour::kNone);
       message = obj_->EncDataSym(text, keys->key.text(), keys->pcc.text());
+      progress_->finishStep();
     });
   } catch (const RuntimeError& error) {
     text_->setResult(String());
@@ -209,6 +210,7 @@ void MainWindow::decryptText() {
       obj_->cse(armour);
       const String body = armour == text_armour::kValid ? ArmouredBody(message) : message;
       text = obj_->DecDataSym(body, keys->key.text(), keys->pcc.text());
+      progress_->finishStep();
     });
   } catch (const RuntimeError& error) {
     text_->setResult(String());
@@ -240,8 +242,7 @@ void MainWindow::processFiles() {
     return message_->showStatus(status::kKeyRefused,
                                 StatusMessage(status::kKeyRefused).value_or(String()), {});
   }
-  FileRun run(*obj_, *keys, ask_, remove_original_->isChecked(),
-              [this] { return hooks_->cancelled(); });
+  FileRun run(*obj_, *keys, ask_, remove_original_->isChecked());
   std::vector<FileOutcome> outcomes;
   hooks_->run(static_cast<int>(rows.size()), [&] {
     for (int i = 0; i < rows.size(); ++i) {

@@ -24,20 +24,6 @@ std::uint64_t Rotl(std::uint64_t x, int k) {
   return (x << k) | (x >> (64 - k));
 }
 
-// Fills `out` from the system's random source; returns the number of bytes obtained.
-std::size_t SystemRandom(void* out, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t r = getrandom(static_cast<char*>(out) + got, size - got, 0);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
-}
-
 // xoshiro256**: fast, with a 256-bit state that the whole seed reaches.
 class Generator {
  public:
@@ -80,6 +66,19 @@ Generator& ThisThreadsGenerator() {
 }
 
 }  // namespace
+
+std::size_t SystemRandom(void* out, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t r = getrandom(static_cast<char*>(out) + got, size - got, 0);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
 
 void ReseedRandom() {
   ThisThreadsGenerator().Reseed();

@@ -1,6 +1,10 @@
 // Files through the window: dropped or opened, each encrypted or decrypted by its kind,
 // named as the tool names them, never replacing a file unasked, and the MIME type that
 // brings encrypted files to the program.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QMimeDatabase>
 #include <QTest>
 
@@ -152,6 +156,35 @@ class FileTest : public QObject {
     Process(f);
     QCOMPARE(ResultOf(f, 0), "Encrypted to a.zqk; the original removed");
     QCOMPARE(f.names(), QStringList({"a.zqk"}));
+  }
+
+  // A write to the source during the run whose modification time is set back afterwards:
+  // the output does not hold what was written, so the source stays.
+  void originalChangedDuringTheRunIsKept() {
+    WindowFixture f;
+    f.write("long.bin", SampleBytes(3 * 1024 * 1024));
+    f.window().removeOriginalBox()->setChecked(true);
+    f.typeKeys(kKey, kKey);
+    const QByteArray source = QFile::encodeName(f.path("long.bin"));
+    bool changed = false;
+    connect(f.window().progress(), &QProgressBar::valueChanged, this, [&](int value) {
+      if (changed || value == 0) return;
+      changed = true;
+      struct stat before {};
+      QCOMPARE(stat(source.constData(), &before), 0);
+      const int fd = open(source.constData(), O_WRONLY);
+      QVERIFY(fd >= 0);
+      QCOMPARE(pwrite(fd, "changed", 7, 0), 7);
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      QCOMPARE(futimens(fd, times), 0);
+      close(fd);
+    });
+    f.window().openFiles({f.path("long.bin")});
+    Process(f);
+    QVERIFY(changed);
+    QCOMPARE(ResultOf(f, 0),
+             "Encrypted to long.zqk; the original changed during the run and was kept");
+    QCOMPARE(f.names(), QStringList({"long.bin", "long.zqk"}));
   }
 
   // The MIME type a file manager reads: encrypted files by their banner whatever their

@@ -50,6 +50,8 @@ class TextTest : public QObject {
     QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kSuccess);
     QCOMPARE(f.window().textPane()->resultEdit()->toPlainText(),
              expected.isEmpty() ? text : expected);
+    // The component reports a text's decryption up to 50 only: the bar still ends full.
+    QCOMPARE(f.window().progress()->value(), f.window().progress()->maximum());
   }
 
   // The message is armoured, and found again when a mail reply quotes it.
