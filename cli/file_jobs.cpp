@@ -143,19 +143,12 @@ class JobRunner {
     }
   }
 
+  // Decrypts the file as a decryption would, in a few MiB, into nothing.
   void Verify() {
-    std::vector<std::uint8_t> data;
-    try {
-      data = ReadAll(job_.input.path.native());
-    } catch (const ExitError& error) {
-      // The message names the file already; the report puts the name in front again.
-      std::string message = error.what();
-      if (message.starts_with(Name() + ": ")) message.erase(0, Name().size() + 2);
-      return Fail(outcome_, error.status(), message);
-    }
-    String extension;
-    const Integer status =
-        obj_->DecryptContent(data, extension, keys_.key.text(), keys_.pcc.text());
+    const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
+    const Integer status = obj_->DecryptFileTo(
+        job_.input.path, [&](const String&) { return FileOutput(discard); }, keys_.key.text(),
+        keys_.pcc.text(), ExistingOutput::kRefuse);
     if (status != 0) Fail(outcome_, status, ComponentMessage(status));
   }
 
