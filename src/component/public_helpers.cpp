@@ -1,4 +1,4 @@
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
 #include "platform/utf8.hpp"

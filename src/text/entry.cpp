@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "keys/key_check.hpp"
 #include "platform/wipe.hpp"
 #include "text/armour.hpp"

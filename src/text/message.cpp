@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "cipher/cipher.hpp"
-#include "component/status.hpp"
 #include "compress/he3.hpp"
+#include "engine/status.hpp"
 #include "keys/entropy.hpp"
 #include "platform/checked.hpp"
 #include "platform/codepage.hpp"

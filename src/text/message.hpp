@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "component/object_state.hpp"
-#include "component/run_context.hpp"
+#include "engine/run_context.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::text {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
 #include "skarnel/error.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "skarnel/error.hpp"
 #include "text_support.hpp"
 
