@@ -66,7 +66,7 @@ TEST(TextArmour, TextWithoutArmourLinesIsLeftAsItIs) {
 // The byte forms on UTF-8 find, classify and cut what the UTF-16 forms do.
 TEST(TextArmour, ByteFormsOnUtf8AgreeWithTheTextForms) {
   const String message = ArmourMessage(kBody);
-  const std::u16string_view pasted[] = {
+  const String pasted[] = {
       u"Gr\u00FC\u00DFe,\n" + message + u"\n\u4E2D \U0001F600",
       u"> \u00E9\n> --- BEGIN KESMO MESSAGE ---  \n> Version: KESMO v1.0.3\n> QUJD\n>\n"
       u"> REVG\n> --- END OF MESSAGE ---\n> \u20AC",
