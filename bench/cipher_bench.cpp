@@ -14,7 +14,7 @@
 
 #include "cipher/cipher.hpp"
 #include "cipher/kernels.hpp"
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 
 namespace skarnel::cipher {
 namespace {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "component/poll.hpp"
 #include "compress/he3.hpp"
 #include "compress/he3_buffer.hpp"
+#include "engine/poll.hpp"
 
 namespace {
 

@@ -8,13 +8,9 @@ function(skarnel_module name)
     ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
-# skarnel_module_glob(NAME DIR): the same, with every .cpp of DIR; the base files of
-# src/component (poll, status) belong to the base module.
+# skarnel_module_glob(NAME DIR): the same, with every .cpp of DIR.
 function(skarnel_module_glob name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-  list(REMOVE_ITEM sources
-    ${PROJECT_SOURCE_DIR}/src/component/poll.cpp
-    ${PROJECT_SOURCE_DIR}/src/component/status.cpp)
   if(NOT sources)
     # A subsystem not written yet still gets its (empty) library.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "fuzz_support.hpp"
 #include "skarnel/clsDecryption.hpp"
 

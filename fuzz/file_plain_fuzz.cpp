@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cipher/cipher.hpp"
-#include "component/poll.hpp"
 #include "compress/he3.hpp"
+#include "engine/poll.hpp"
 #include "fuzz_support.hpp"
 #include "platform/codepage.hpp"
 #include "skarnel/clsDecryption.hpp"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "component/poll.hpp"
 #include "compress/he3.hpp"
+#include "engine/poll.hpp"
 #include "fuzz_support.hpp"
 
 using namespace skarnel;

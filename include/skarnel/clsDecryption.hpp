@@ -90,6 +90,15 @@ class SKARNEL_CXX_API clsDecryption {
   // Installs the host's hooks; until then every hook does nothing.
   void SetHostHooks(HostHooks hooks);
 
+  // EncDataSym and DecDataSym over bytes, for long texts: no UTF-16 copy, and each stage lets
+  // go of its input as soon as the next holds it. EncryptText takes the text's KeyBytes and
+  // leaves the message body's characters one byte each (ASCII, so UTF-8 too); DecryptText
+  // takes a body's characters as UTF-8 (or one byte each) and leaves the text's KeyBytes. The
+  // status, the message and `cse` work as in EncDataSym and DecDataSym; the buffer is left
+  // empty whenever the status is not 0. Returns the status.
+  Integer EncryptText(std::vector<std::uint8_t>& text, const String& Key, const String& PCC);
+  Integer DecryptText(std::vector<std::uint8_t>& message, const String& Key, const String& PCC);
+
   // The file format engine. Each call behaves like an entry operation: it resets the status,
   // ErrorDetail and the message, and ends with KesmoReturnValue and KesmoReturnString set.
   // The key is not judged here (use IsValidKey); progress, yields and abort work as in

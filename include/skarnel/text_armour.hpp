@@ -13,7 +13,10 @@
 // The result is what CheckKesmoText classifies; call FindArmouredMessage first.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "skarnel/export.h"
 #include "skarnel/types.hpp"
@@ -26,5 +29,12 @@ SKARNEL_CXX_API String ArmourMessage(std::u16string_view body);
 SKARNEL_CXX_API String FindArmouredMessage(std::u16string_view pasted);
 // The body of a message that CheckKesmoText finds valid, ready for DecDataSym.
 SKARNEL_CXX_API String ArmouredBody(std::u16string_view armoured);
+
+// The same over UTF-8 text, for long messages without a UTF-16 copy: the armour is ASCII, so
+// they write, find and cut the same lines. CheckKesmoText classifies as the member does.
+SKARNEL_CXX_API std::vector<std::uint8_t> ArmourMessage(std::span<const std::uint8_t> body);
+SKARNEL_CXX_API std::vector<std::uint8_t> FindArmouredMessage(std::span<const std::uint8_t> pasted);
+SKARNEL_CXX_API std::vector<std::uint8_t> ArmouredBody(std::span<const std::uint8_t> armoured);
+SKARNEL_CXX_API Integer CheckKesmoText(std::span<const std::uint8_t> message);
 
 }  // namespace skarnel

@@ -55,6 +55,16 @@ String clsDecryption::DecDataSym(const String& aText, const String& Key, const S
   return text::DecDataSym(*state_, aText, Key, PCC);
 }
 
+Integer clsDecryption::EncryptText(std::vector<std::uint8_t>& text, const String& Key,
+                                   const String& PCC) {
+  return text::EncryptText(*state_, text, Key, PCC);
+}
+
+Integer clsDecryption::DecryptText(std::vector<std::uint8_t>& message, const String& Key,
+                                   const String& PCC) {
+  return text::DecryptText(*state_, message, Key, PCC);
+}
+
 void clsDecryption::SetKey(const String& aKey, const String& aPCC) {
   cipher::SetKey(state_->cipher, aKey, aPCC);
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "cipher/cipher_state.hpp"
-#include "component/poll.hpp"
-#include "component/run_context.hpp"
+#include "engine/poll.hpp"
+#include "engine/run_context.hpp"
 #include "platform/secret_memory.hpp"
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"

@@ -1,6 +1,7 @@
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
+#include "platform/utf8.hpp"
 #include "platform/wipe.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/status.hpp"
@@ -37,6 +38,15 @@ bool TextFromUtf8(std::string_view utf8, String& out) {
 }
 std::string Utf8FromText(std::u16string_view text) {
   return platform::ToUtf8(text);
+}
+bool IsUtf8(std::string_view utf8) {
+  return platform::DecodeUtf8(utf8, [](char16_t) {});
+}
+bool KeyBytesFromUtf8(std::vector<std::uint8_t>& bytes, bool& all_in_code_page) {
+  return platform::KeyBytesFromUtf8(bytes, all_in_code_page);
+}
+void Utf8FromKeyBytes(std::vector<std::uint8_t>& bytes) {
+  platform::Utf8FromKeyBytes(bytes);
 }
 
 std::optional<String> StatusMessage(Integer code, const String& error_detail) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::he3 {

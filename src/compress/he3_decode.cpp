@@ -5,8 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "component/poll.hpp"
-#include "component/status.hpp"
 #include "compress/he3.hpp"
 #include "compress/he3_bits.hpp"
 #include "compress/he3_buffer.hpp"
@@ -14,6 +12,8 @@
 #include "compress/he3_format.hpp"
 #include "compress/he3_stream.hpp"
 #include "compress/he3_tree.hpp"
+#include "engine/poll.hpp"
+#include "engine/status.hpp"
 #include "platform/errors.hpp"
 #include "skarnel/error.hpp"
 

@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "component/poll.hpp"
 #include "compress/he3.hpp"
 #include "compress/he3_bits.hpp"
 #include "compress/he3_buffer.hpp"
@@ -14,6 +13,7 @@
 #include "compress/he3_histogram.hpp"
 #include "compress/he3_stream.hpp"
 #include "compress/he3_tree.hpp"
+#include "engine/poll.hpp"
 #include "platform/checked.hpp"
 #include "platform/errors.hpp"
 

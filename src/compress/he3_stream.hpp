@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::he3 {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 #include "file/format.hpp"
 #include "platform/files.hpp"
 #include "skarnel/streams.hpp"

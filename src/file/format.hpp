@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "component/run_context.hpp"
+#include "engine/run_context.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/types.hpp"
 

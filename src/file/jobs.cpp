@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
 

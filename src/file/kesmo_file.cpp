@@ -2,7 +2,7 @@
 // encryption and decryption of named files with their naming and deleting policy.
 #include <algorithm>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "file/file_ops.hpp"
 #include "file/file_source.hpp"
 #include "file/format.hpp"

@@ -13,7 +13,7 @@
 #include <span>
 #include <utility>
 
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 #include "file/format.hpp"
 #include "platform/files.hpp"
 #include "skarnel/pending_output.hpp"

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "platform/utf8.hpp"
+#include "platform/wipe.hpp"
+
 namespace skarnel::platform {
 namespace {
 
@@ -111,6 +114,33 @@ String TextOfBytes(std::span<const std::uint8_t> bytes) {
     out[i] = (b < 0x80 || b >= 0xA0) ? b : kHighControls[b - 0x80];
   }
   return out;
+}
+
+bool KeyBytesFromUtf8(std::vector<std::uint8_t>& bytes, bool& all_in_code_page) {
+  // Each unit comes from at least one byte read before it, so the bytes shrink in place.
+  std::uint8_t* out = bytes.data();
+  bool all_in = true;
+  const bool ok =
+      DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                 [&](char16_t unit) {
+                   const std::uint8_t b = ByteOfChar(unit);
+                   all_in = all_in && CharOfByte(b) == unit;
+                   *out++ = b;
+                 });
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  all_in_code_page = all_in;
+  return ok;
+}
+
+void Utf8FromKeyBytes(std::vector<std::uint8_t>& bytes) {
+  std::size_t size = 0;
+  for (std::uint8_t b : bytes) size += static_cast<std::size_t>(Utf8Length(CharOfByte(b)));
+  if (size == bytes.size()) return;  // all ASCII, which UTF-8 holds as it is
+  std::vector<std::uint8_t> utf8(size);
+  std::uint8_t* out = utf8.data();
+  for (std::uint8_t b : bytes) out = EncodeUtf8(CharOfByte(b), out);
+  SecureWipe(bytes);
+  bytes = std::move(utf8);
 }
 
 String ToLower(std::u16string_view text) {

@@ -12,43 +12,50 @@ namespace skarnel::text {
 namespace {
 
 constexpr Integer kMinLineLen = 10;
-constexpr char16_t kPad = u'=';
+constexpr char kPad = '=';
 
 // The 16-bit column count overflows when a group is added at this column.
 constexpr std::size_t kColumnLimit = 32764;
 
-void PutGroup(std::array<std::uint8_t, 4>& group, char16_t* out) {
+template <class Char>
+void PutGroup(std::array<std::uint8_t, 4>& group, Char* out) {
   base64::EncodeGroup(group);
   for (int k = 0; k < 4; ++k) out[k] = group[k];
 }
 
 // The two alphabet characters of every 12-bit value, first character first: a full group
 // is two look-ups. Built from the encode table, so it gives EncodeGroup's characters.
+template <class Char>
 struct PairTable {
-  std::array<std::array<char16_t, 2>, 4096> pairs{};
+  std::array<std::array<Char, 2>, 4096> pairs{};
   constexpr PairTable() {
     for (int v = 0; v < 4096; ++v) {
-      pairs[v] = {base64::kEncodeTable[v >> 6], base64::kEncodeTable[v & 63]};
+      pairs[v] = {static_cast<Char>(base64::kEncodeTable[v >> 6]),
+                  static_cast<Char>(base64::kEncodeTable[v & 63])};
     }
   }
 };
-constexpr PairTable kPairs;
+template <class Char>
+constexpr PairTable<Char> kPairs;
 
-inline void PutFullGroup(const std::uint8_t* in, char16_t* out) {
+template <class Char>
+inline void PutFullGroup(const std::uint8_t* in, Char* out) {
   const unsigned bits = (unsigned{in[0]} << 16) | (unsigned{in[1]} << 8) | in[2];
-  std::memcpy(out, kPairs.pairs[bits >> 12].data(), 2 * sizeof(char16_t));
-  std::memcpy(out + 2, kPairs.pairs[bits & 0xFFF].data(), 2 * sizeof(char16_t));
+  std::memcpy(out, kPairs<Char>.pairs[bits >> 12].data(), 2 * sizeof(Char));
+  std::memcpy(out + 2, kPairs<Char>.pairs[bits & 0xFFF].data(), 2 * sizeof(Char));
 }
 
 // The value of a character in the decode table. Only ASCII characters have the one-byte
-// code of an alphabet character or "=": every other character is skipped.
-std::int16_t ValueOf(char16_t c) {
+// code of an alphabet character or "=": every other character (and every byte of a UTF-8
+// sequence outside ASCII) is skipped.
+template <class Char>
+std::int16_t ValueOf(Char c) {
   return c < 0x80 ? base64::kDecodeTable[c] : base64::kSkip;
 }
 
-}  // namespace
-
-void Base64EncodeInto(std::span<const std::uint8_t> bytes, Integer line_len, String& out) {
+// The encoder for both output forms: a String, or bytes of the same characters.
+template <class Out>
+void EncodeInto(std::span<const std::uint8_t> bytes, Integer line_len, Out& out) {
   const Integer width = std::max(line_len, kMinLineLen);
   const std::size_t groups = bytes.size() / 3;
   const std::size_t groups_per_line = (static_cast<std::size_t>(width) + 3) / 4;
@@ -59,12 +66,12 @@ void Base64EncodeInto(std::span<const std::uint8_t> bytes, Integer line_len, Str
   const std::size_t breaks = groups / groups_per_line;
   out.resize(groups * 4 + breaks * 2 + (tail ? 4 : 0));
 
-  char16_t* p = out.data();
+  auto* p = out.data();
   const std::uint8_t* in = bytes.data();
   for (std::size_t line = 0; line < breaks; ++line) {
     for (std::size_t g = 0; g < groups_per_line; ++g, in += 3, p += 4) PutFullGroup(in, p);
-    *p++ = u'\r';
-    *p++ = u'\n';
+    *p++ = '\r';
+    *p++ = '\n';
   }
   for (std::size_t g = breaks * groups_per_line; g < groups; ++g, in += 3, p += 4) {
     PutFullGroup(in, p);
@@ -77,13 +84,9 @@ void Base64EncodeInto(std::span<const std::uint8_t> bytes, Integer line_len, Str
   }
 }
 
-String Base64EncodeBytes(std::span<const std::uint8_t> bytes, Integer line_len) {
-  String out;
-  Base64EncodeInto(bytes, line_len, out);
-  return out;
-}
-
-void Base64DecodeInto(std::u16string_view text, std::vector<std::uint8_t>& out) {
+// The decoder for both input forms: UTF-16 characters, or bytes (UTF-8 or one a character).
+template <class Char>
+void DecodeInto(std::span<const Char> text, std::vector<std::uint8_t>& out) {
   using base64::ShiftLeft2, base64::ShiftLeft4, base64::ShiftLeft6;
   using base64::ShiftRight2, base64::ShiftRight4;
   if (text.size() < 4) {
@@ -95,8 +98,8 @@ void Base64DecodeInto(std::u16string_view text, std::vector<std::uint8_t>& out) 
   std::array<std::uint8_t, 4> q{};
   int k = 0;
 
-  const char16_t* c = text.data();
-  const char16_t* const end = c + text.size();
+  const Char* c = text.data();
+  const Char* const end = c + text.size();
   while (c < end) {
     // Four plain alphabet characters in a row form a full group at once.
     if (k == 0 && end - c >= 4) {
@@ -125,6 +128,29 @@ void Base64DecodeInto(std::u16string_view text, std::vector<std::uint8_t>& out) 
     }
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+}  // namespace
+
+void Base64EncodeInto(std::span<const std::uint8_t> bytes, Integer line_len, String& out) {
+  EncodeInto(bytes, line_len, out);
+}
+void Base64EncodeInto(std::span<const std::uint8_t> bytes, Integer line_len,
+                      std::vector<std::uint8_t>& out) {
+  EncodeInto(bytes, line_len, out);
+}
+
+String Base64EncodeBytes(std::span<const std::uint8_t> bytes, Integer line_len) {
+  String out;
+  Base64EncodeInto(bytes, line_len, out);
+  return out;
+}
+
+void Base64DecodeInto(std::u16string_view text, std::vector<std::uint8_t>& out) {
+  DecodeInto(std::span(text), out);
+}
+void Base64DecodeInto(std::span<const std::uint8_t> text, std::vector<std::uint8_t>& out) {
+  DecodeInto(text, out);
 }
 
 std::vector<std::uint8_t> Base64DecodeBytes(std::u16string_view text) {

@@ -22,8 +22,13 @@ String Base64Decode(const String& text);
 
 String Base64EncodeBytes(std::span<const std::uint8_t> bytes, Integer line_len);
 std::vector<std::uint8_t> Base64DecodeBytes(std::u16string_view text);
-// The same into a caller's buffer, whose memory is reused when it is large enough.
+// The same into a caller's buffer, whose memory is reused when it is large enough. The byte
+// forms hold the same characters one byte each; a decoded text of bytes may be UTF-8, whose
+// bytes outside ASCII are skipped as the characters they encode are.
 void Base64EncodeInto(std::span<const std::uint8_t> bytes, Integer line_len, String& out);
+void Base64EncodeInto(std::span<const std::uint8_t> bytes, Integer line_len,
+                      std::vector<std::uint8_t>& out);
 void Base64DecodeInto(std::u16string_view text, std::vector<std::uint8_t>& out);
+void Base64DecodeInto(std::span<const std::uint8_t> text, std::vector<std::uint8_t>& out);
 
 }  // namespace skarnel::text

@@ -1,10 +1,46 @@
-#include "component/status.hpp"
+#include <algorithm>
+#include <cstring>
+
+#include "engine/status.hpp"
 #include "keys/key_check.hpp"
+#include "platform/wipe.hpp"
 #include "text/armour.hpp"
 #include "text/message.hpp"
 
 namespace skarnel::text {
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace status = component::status;
+
+// The checks before the codec runs: a refused key or an armour kind that is not run sets
+// the status; a kind outside the table runs nothing and leaves it 0.
+bool Admitted(detail::ObjectState& obj, const String& key) {
+  if (keys::IsValidKey(key) == kFalse) {
+    obj.KesmoReturnValue = status::kKeyRefused;
+    return false;
+  }
+  switch (obj.cse) {
+    case kArmourNone:
+    case kArmourValid:
+      return true;
+    case kArmourBadVersion:
+      obj.KesmoReturnValue = status::kTextVersion;
+      return false;
+    case kArmourIncomplete:
+      obj.KesmoReturnValue = status::kTextArmour;
+      return false;
+    default:
+      return false;
+  }
+}
+
+// A decrypted valid message that holds the filler held an empty text.
+template <class Text>
+bool IsFillerOfValidMessage(const detail::ObjectState& obj, const Text& text) {
+  return obj.cse == kArmourValid &&
+         std::equal(text.begin(), text.end(), kFillerText.begin(), kFillerText.end());
+}
 
 using Codec = String (*)(detail::ObjectState&, const String&, const String&, const String&);
 
@@ -14,7 +50,7 @@ String RunEntry(detail::ObjectState& obj, const String& text, const String& key,
   String result;
   obj.ResetStatus();
   // The codec reads the trimmed text; an untrimmed one is passed as it is, without a copy.
-  const std::u16string_view view = TrimmedView(text);
+  const std::u16string_view view = TrimmedView(std::u16string_view(text));
   String trimmed;
   if (view.empty()) {
     trimmed = kFillerText;
@@ -23,30 +59,44 @@ String RunEntry(detail::ObjectState& obj, const String& text, const String& key,
   }
   const String& t = trimmed.empty() ? text : trimmed;
 
-  if (keys::IsValidKey(key) == kFalse) {
-    obj.KesmoReturnValue = component::status::kKeyRefused;
-  } else {
-    switch (obj.cse) {
-      case kArmourNone:
-        result = codec(obj, t, key, pcc);
-        break;
-      case kArmourValid:
-        result = codec(obj, t, key, pcc);
-        if (filler_comes_back_empty && result == kFillerText) result.clear();
-        break;
-      case kArmourBadVersion:
-        obj.KesmoReturnValue = component::status::kTextVersion;
-        break;
-      case kArmourIncomplete:
-        obj.KesmoReturnValue = component::status::kTextArmour;
-        break;
-      default:
-        break;
-    }
+  if (Admitted(obj, key)) {
+    result = codec(obj, t, key, pcc);
+    if (filler_comes_back_empty && IsFillerOfValidMessage(obj, result)) result.clear();
   }
   component::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
-  if (obj.KesmoReturnValue != component::status::kOk) result = text;
+  if (obj.KesmoReturnValue != status::kOk) result = text;
   return result;
+}
+
+using BytesCodec = void (*)(detail::ObjectState&, Bytes&, const String&, const String&);
+
+// The same procedure over bytes, in place: the text is trimmed where it lies, and it is left
+// empty whenever the status is not 0.
+Integer RunEntry(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc,
+                 BytesCodec codec, bool filler_comes_back_empty) {
+  obj.ResetStatus();
+  const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
+  const std::string_view view = TrimmedView(chars);
+  if (view.empty()) {
+    text.assign(kFillerText.begin(), kFillerText.end());
+  } else if (view.size() != text.size()) {
+    std::memmove(text.data(), view.data(), view.size());
+    text.resize(view.size());
+  }
+
+  if (Admitted(obj, key)) {
+    codec(obj, text, key, pcc);
+    if (filler_comes_back_empty && IsFillerOfValidMessage(obj, text)) text.clear();
+  } else {
+    platform::SecureWipe(text);
+    text.clear();
+  }
+  component::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
+  if (obj.KesmoReturnValue != status::kOk) {
+    platform::SecureWipe(text);
+    text.clear();
+  }
+  return obj.KesmoReturnValue;
 }
 
 }  // namespace
@@ -59,6 +109,15 @@ String EncDataSym(detail::ObjectState& obj, const String& text, const String& ke
 String DecDataSym(detail::ObjectState& obj, const String& text, const String& key,
                   const String& pcc) {
   return RunEntry(obj, text, key, pcc, &DecodeString, true);
+}
+
+Integer EncryptText(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc) {
+  return RunEntry(obj, text, key, pcc, &EncodeBytes, false);
+}
+
+Integer DecryptText(detail::ObjectState& obj, Bytes& message, const String& key,
+                    const String& pcc) {
+  return RunEntry(obj, message, key, pcc, &DecodeBytes, true);
 }
 
 }  // namespace skarnel::text

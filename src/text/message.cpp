@@ -1,11 +1,10 @@
 #include "text/message.hpp"
 
-#include <cstdint>
-#include <vector>
+#include <cstring>
 
 #include "cipher/cipher.hpp"
-#include "component/status.hpp"
 #include "compress/he3.hpp"
+#include "engine/status.hpp"
 #include "keys/entropy.hpp"
 #include "platform/checked.hpp"
 #include "platform/codepage.hpp"
@@ -16,10 +15,11 @@ namespace skarnel::text {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+namespace status = component::status;
 
 // Runs `body`; an error that passes through leaves the default cursor restored.
 template <class Body>
-String RestoringCursorOnError(const component::Poll& poll, Body&& body) {
+component::Outcome RestoringCursorOnError(const component::Poll& poll, Body&& body) {
   try {
     return body();
   } catch (...) {
@@ -28,10 +28,19 @@ String RestoringCursorOnError(const component::Poll& poll, Body&& body) {
   }
 }
 
+Long LengthOf(const Bytes& bytes) {
+  return platform::ToLong(static_cast<std::int64_t>(bytes.size()));
+}
+
 // A byte array's bounds are Longs: a longer one overflows.
 ByteArray ToByteArray(Bytes&& bytes) {
-  platform::ToLong(static_cast<std::int64_t>(bytes.size()));
+  LengthOf(bytes);
   return ByteArray(std::move(bytes));
+}
+
+void WipeAndClear(Bytes& bytes) {
+  platform::SecureWipe(bytes);
+  bytes.clear();
 }
 
 // Salt, block and the salt's last two bytes.
@@ -55,88 +64,126 @@ std::size_t CheckedSaltLength(const Bytes& plain) {
   return d;
 }
 
+// Keeps what lies between the first `front` and the last `back` bytes, in place; the bytes
+// dropped and the ones left behind the new end are wiped.
+void KeepBetween(Bytes& bytes, std::size_t front, std::size_t back) {
+  const std::size_t kept = bytes.size() - front - back;
+  platform::SecureWipe(bytes.data(), front);
+  std::memmove(bytes.data(), bytes.data() + front, kept);
+  platform::SecureWipe(bytes.data() + kept, front + back);
+  bytes.resize(kept);
+}
+
+// A text engine's outcome on the object: the status only when the engine gives one, as the
+// members without a status reset keep the one they find.
+void TakeStatus(detail::ObjectState& obj, const component::Outcome& outcome) {
+  if (outcome.status != status::kOk) obj.KesmoReturnValue = outcome.status;
+}
+
 }  // namespace
 
-String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc) {
-  component::Poll poll = obj.poll();
+component::Outcome SealText(component::RunContext& run, Bytes& buffer, const String& key,
+                            const String& pcc) {
+  component::Poll& poll = run.poll;
   poll.ShowBusyCursor();
   return RestoringCursorOnError(poll, [&] {
     auto stop_aborted = [&] {
-      obj.KesmoReturnValue = component::status::kEncodeAborted;
       poll.RestoreCursor();
       poll.ReportProgress(0);
-      return String();
+      return component::Outcome{.status = status::kEncodeAborted, .detail = {}};
     };
-    obj.AbortKesmoRun = kFalse;
+    run.abort = kFalse;
 
-    Bytes block = platform::KeyBytes(text);
-    he3::HuffmanEncode(block, platform::ToLong(static_cast<std::int64_t>(block.size())), poll);
+    he3::HuffmanEncode(buffer, LengthOf(buffer), poll);
     if (poll.Aborted()) {
-      platform::SecureWipe(block);
+      WipeAndClear(buffer);
       return stop_aborted();
     }
-    Bytes salt = keys::MakeSalt(obj.RandomPool, obj.cipher);
-    ByteArray message = ToByteArray(AssemblePlaintext(salt, block));
-    platform::SecureWipe(block);
+    Bytes salt = keys::MakeSalt(run.random_pool, run.cipher);
+    ByteArray message = ToByteArray(AssemblePlaintext(salt, buffer));
+    WipeAndClear(buffer);
     platform::SecureWipe(salt);
 
-    cipher::SetKey(obj.cipher, key, pcc);
-    cipher::EncodeByteArray(obj.cipher, message, poll);
+    cipher::SetKey(run.cipher, key, pcc);
+    cipher::EncodeByteArray(run.cipher, message, poll);
+    buffer = std::move(message.bytes());
     if (poll.Aborted()) {
-      platform::SecureWipe(message.bytes());
+      WipeAndClear(buffer);
       return stop_aborted();
     }
-    String out = Base64EncodeBytes(message.bytes(), kMessageLineLength);
     poll.RestoreCursor();
     poll.ReportProgress(0);
-    return out;
+    return component::Outcome{};
   });
+}
+
+component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, const String& key,
+                               const String& pcc) {
+  component::Poll& poll = run.poll;
+  poll.LastProgress() = 0;
+  poll.ShowBusyCursor();
+  return RestoringCursorOnError(poll, [&] {
+    auto stop = [&](Integer code) {
+      WipeAndClear(buffer);
+      poll.ReportProgress(0);
+      poll.RestoreCursor();
+      return component::Outcome{.status = code, .detail = {}};
+    };
+    run.abort = kFalse;
+
+    ByteArray message = ToByteArray(std::move(buffer));
+    cipher::SetKey(run.cipher, key, pcc);
+    cipher::DecodeByteArray(run.cipher, message, poll);
+    buffer = std::move(message.bytes());
+    if (poll.Aborted()) return stop(status::kDecodeAborted);
+    poll.RestoreCursor();
+
+    const std::size_t salt_length = CheckedSaltLength(buffer);
+    if (salt_length == 0) return stop(status::kTextRefused);
+    KeepBetween(buffer, salt_length, 2);
+    Integer checksum_status = status::kOk;
+    he3::HuffmanDecode(buffer, LengthOf(buffer), poll, checksum_status);
+    if (poll.Aborted()) return stop(status::kDecodeAborted);
+    poll.ReportProgress(0);
+    poll.RestoreCursor();
+    return component::Outcome{.status = checksum_status, .detail = {}};
+  });
+}
+
+String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
+                    const String& pcc) {
+  Bytes buffer = platform::KeyBytes(text);
+  auto run = obj.context();
+  TakeStatus(obj, SealText(run, buffer, key, pcc));
+  return Base64EncodeBytes(buffer, kMessageLineLength);
 }
 
 String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
                     const String& pcc) {
-  obj.LastProgress = 0;
-  component::Poll poll = obj.poll();
-  poll.ShowBusyCursor();
-  return RestoringCursorOnError(poll, [&] {
-    auto stop = [&](Integer status) {
-      obj.KesmoReturnValue = status;
-      poll.ReportProgress(0);
-      poll.RestoreCursor();
-      return String();
-    };
-    obj.AbortKesmoRun = kFalse;
+  Bytes buffer = Base64DecodeBytes(text);
+  auto run = obj.context();
+  TakeStatus(obj, OpenMessage(run, buffer, key, pcc));
+  String out = platform::TextOfBytes(buffer);
+  platform::SecureWipe(buffer);
+  return out;
+}
 
-    ByteArray message = ToByteArray(Base64DecodeBytes(text));
-    cipher::SetKey(obj.cipher, key, pcc);
-    cipher::DecodeByteArray(obj.cipher, message, poll);
-    Bytes& plain = message.bytes();
-    if (poll.Aborted()) {
-      platform::SecureWipe(plain);
-      return stop(component::status::kDecodeAborted);
-    }
-    poll.RestoreCursor();
+// The byte forms: each buffer is let go as soon as the next stage holds its content.
+void EncodeBytes(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc) {
+  auto run = obj.context();
+  TakeStatus(obj, SealText(run, text, key, pcc));
+  Bytes message;
+  Base64EncodeInto(text, kMessageLineLength, message);
+  text = std::move(message);
+}
 
-    const std::size_t salt_length = CheckedSaltLength(plain);
-    if (salt_length == 0) {
-      platform::SecureWipe(plain);
-      return stop(component::status::kTextRefused);
-    }
-    Bytes block(plain.begin() + static_cast<std::ptrdiff_t>(salt_length), plain.end() - 2);
-    platform::SecureWipe(plain);
-    he3::HuffmanDecode(block, platform::ToLong(static_cast<std::int64_t>(block.size())), poll,
-                       obj.KesmoReturnValue);
-    if (poll.Aborted()) {
-      platform::SecureWipe(block);
-      return stop(component::status::kDecodeAborted);
-    }
-    String out = platform::TextOfBytes(block);
-    platform::SecureWipe(block);
-    poll.ReportProgress(0);
-    poll.RestoreCursor();
-    return out;
-  });
+void DecodeBytes(detail::ObjectState& obj, Bytes& message, const String& key, const String& pcc) {
+  Bytes sealed;
+  Base64DecodeInto(std::span<const std::uint8_t>(message), sealed);
+  Bytes().swap(message);
+  auto run = obj.context();
+  TakeStatus(obj, OpenMessage(run, sealed, key, pcc));
+  message = std::move(sealed);
 }
 
 }  // namespace skarnel::text

@@ -11,11 +11,16 @@
 // EncDataSym / DecDataSym reset the status, trim the text (an empty one travels as
 // kFillerText), refuse a bad key (3), dispatch on `cse` (0, 1: run; 2: 10; 3: 30; others:
 // nothing), set the message, and return the text as received whenever the status is not 0.
+// EncryptText / DecryptText do the same over bytes: the text's KeyBytes and the message's
+// characters one byte each (or its UTF-8), in place, left empty whenever the status is not 0.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "component/object_state.hpp"
+#include "engine/run_context.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::text {
@@ -23,14 +28,32 @@ namespace skarnel::text {
 inline constexpr std::u16string_view kFillerText = u"brask_velmarine_05";
 inline constexpr Integer kMessageLineLength = 60;
 
+// The engines, between a text's KeyBytes and the message's encrypted bytes (before Base64),
+// in place in `buffer`, which is left empty on a status other than 0. Their outcome carries
+// a status only on failure (and 5, a checksum mismatch, with the text delivered all the same).
+component::Outcome SealText(component::RunContext& run, std::vector<std::uint8_t>& buffer,
+                            const String& key, const String& pcc);
+component::Outcome OpenMessage(component::RunContext& run, std::vector<std::uint8_t>& buffer,
+                               const String& key, const String& pcc);
+
 String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
                     const String& pcc);
 String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
                     const String& pcc);
 
+// The same over bytes: the text's KeyBytes and the message's characters one byte each.
+void EncodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& text, const String& key,
+                 const String& pcc);
+void DecodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& message, const String& key,
+                 const String& pcc);
+
 String EncDataSym(detail::ObjectState& obj, const String& text, const String& key,
                   const String& pcc);
 String DecDataSym(detail::ObjectState& obj, const String& text, const String& key,
                   const String& pcc);
+Integer EncryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& text, const String& key,
+                    const String& pcc);
+Integer DecryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& message, const String& key,
+                    const String& pcc);
 
 }  // namespace skarnel::text

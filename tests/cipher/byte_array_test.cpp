@@ -9,7 +9,7 @@
 
 #include "cipher/cipher.hpp"
 #include "cipher/reference.hpp"
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 #include "skarnel/error.hpp"
 
 namespace skarnel::cipher {

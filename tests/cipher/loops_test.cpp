@@ -12,7 +12,7 @@
 #include "cipher/cipher.hpp"
 #include "cipher/kernels.hpp"
 #include "cipher/reference.hpp"
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 
 namespace skarnel::cipher {
 namespace {

@@ -9,6 +9,7 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr char kHeader[] = "--- BEGIN KESMO MESSAGE ---\r\nVersion: KESMO v1.0.3\r\n";
@@ -228,6 +229,19 @@ TEST_F(TextCommands, ReadsAndWritesFilesRefusingToReplaceOne) {
   EXPECT_EQ(Read("note.out"), "a note");
   ASSERT_EQ(Keyed({"text", "encrypt", "--force", "-i", "note.txt", "-o", "note.asc"}).status, 0);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"key", "note.asc", "note.out", "note.txt"}));
+}
+
+// The text travels in the code page: its other characters come back as "?", one for each
+// UTF-16 unit, and a note says so beforehand.
+TEST_F(TextCommands, CharactersOutsideTheCodePageComeBackAsQuestionMarks) {
+  const Outcome plain = Keyed({"text", "encrypt"}, "\u20AC 5, \u00E9t\u00E9");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_THAT(plain.err, Not(HasSubstr("outside Windows-1252")));
+  const Outcome wide = Keyed({"text", "encrypt"}, "\u20AC 5, \u4E2D \U0001F600.");
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  EXPECT_THAT(wide.err, HasSubstr("characters outside Windows-1252"));
+  EXPECT_EQ(Keyed({"text", "decrypt"}, plain.out).out, "\u20AC 5, \u00E9t\u00E9");
+  EXPECT_EQ(Keyed({"text", "decrypt"}, wide.out).out, "\u20AC 5, ? ??.");
 }
 
 TEST_F(TextCommands, EmptyTextComesBackEmpty) {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <numeric>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
 #include "skarnel/clsDecryption.hpp"
 
 namespace skarnel {

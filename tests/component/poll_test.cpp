@@ -1,10 +1,10 @@
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
 
 namespace skarnel::component {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"
 

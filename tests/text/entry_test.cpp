@@ -2,7 +2,9 @@
 
 #include <random>
 
-#include "component/status.hpp"
+#include "engine/status.hpp"
+#include "platform/codepage.hpp"
+#include "platform/errors.hpp"
 #include "skarnel/error.hpp"
 #include "text/armour.hpp"
 #include "text/message.hpp"
@@ -157,6 +159,85 @@ TEST(TextEntry, HugeGarbageEndsInARefusalOrAnError) {
     } catch (const RuntimeError&) {
       EXPECT_EQ(h.events.back(), "restore");
     }
+  }
+}
+
+// The byte forms: the text's KeyBytes in, the message's characters out, and back; a body
+// given as UTF-8 with characters outside ASCII among its lines decodes as its UTF-16 form.
+TEST(TextEntryOverBytes, AgreesWithTheStringForms) {
+  RecordingHost h;
+  const String text = EnglishText(30000) + u" \u00E9t\u00E9 \u20AC";
+  Bytes bytes = platform::KeyBytes(u" \r\n" + text + u"\t\n");
+  EXPECT_EQ(EncryptText(h.obj, bytes, kKey, kPcc), 0);
+  ExpectStatus(h, 0);
+  EXPECT_EQ(Dec(h, String(bytes.begin(), bytes.end())), text);
+
+  String noisy = u"\u00E9 " + Enc(h, text);
+  for (std::size_t at = 0; (at = noisy.find(u"\r\n", at)) != String::npos; at += 4) {
+    noisy.insert(at, u"\u4E2D\U0001F600");
+  }
+  h.events.clear();
+  EXPECT_EQ(Dec(h, noisy), text);
+  const auto string_events = h.events;
+  const std::string utf8 = platform::ToUtf8(noisy);
+  Bytes message(utf8.begin(), utf8.end());
+  h.events.clear();
+  EXPECT_EQ(DecryptText(h.obj, message, kKey, kPcc), 0);
+  EXPECT_EQ(message, platform::KeyBytes(text));
+  EXPECT_EQ(h.events, string_events);
+}
+
+TEST(TextEntryOverBytes, AnEmptyTextTravelsAsTheFillerText) {
+  RecordingHost h;
+  Bytes bytes = {' ', '\r', '\n'};
+  ASSERT_EQ(EncryptText(h.obj, bytes, kKey, kPcc), 0);
+  const Bytes message = bytes;
+  h.obj.cse = kArmourValid;
+  EXPECT_EQ(DecryptText(h.obj, bytes, kKey, kPcc), 0);
+  EXPECT_TRUE(bytes.empty());
+  bytes = message;
+  h.obj.cse = kArmourNone;
+  EXPECT_EQ(DecryptText(h.obj, bytes, kKey, kPcc), 0);
+  EXPECT_EQ(bytes, Bytes(kFillerText.begin(), kFillerText.end()));
+}
+
+// Every refusal and abort gives the string form's status and message, and an empty buffer.
+TEST(TextEntryOverBytes, FailuresLeaveTheBufferEmpty) {
+  Bytes block = CompressedBytes(u"abracadabra abracadabra");
+  block[4] ^= 1;
+  const String bad_checksum = SealMessage(PlaintextWith(32, block), kKey, kPcc);
+  RecordingHost sealer;
+  const String text = EnglishText(40000);
+  const String message = Enc(sealer, text);
+  struct Case {
+    bool decrypt;
+    Integer cse;
+    String key;
+    String input;
+    bool abort;
+  };
+  const Case cases[] = {
+      {false, 0, kRefusedKey, u"text", false}, {true, 0, kRefusedKey, message, false},
+      {false, 2, kKey, u"text", false},        {true, 3, kKey, message, false},
+      {false, 4, kKey, u"text", false},        {true, 0, kKey, u"plainly no message", false},
+      {true, 1, kKey, bad_checksum, false},    {false, 0, kKey, text, true},
+      {true, 0, kKey, message, true},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    RecordingHost by_string, by_bytes;
+    for (RecordingHost* h : {&by_string, &by_bytes}) {
+      h->obj.cse = c.cse;
+      if (c.abort) h->on_yield = [h](int) { h->obj.AbortKesmoRun = kTrue; };
+    }
+    (c.decrypt ? Dec : Enc)(by_string, c.input, c.key, kPcc);
+    Bytes bytes = platform::KeyBytes(c.input);
+    const Integer status =
+        (c.decrypt ? DecryptText : EncryptText)(by_bytes.obj, bytes, c.key, kPcc);
+    EXPECT_EQ(status, by_string.obj.KesmoReturnValue) << "case " << i;
+    EXPECT_EQ(by_bytes.obj.KesmoReturnString, by_string.obj.KesmoReturnString) << "case " << i;
+    EXPECT_EQ(by_bytes.events, by_string.events) << "case " << i;
+    EXPECT_TRUE(bytes.empty()) << "case " << i;
   }
 }
 

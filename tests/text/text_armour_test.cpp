@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/errors.hpp"
 #include "text/armour.hpp"
 
 namespace skarnel {
@@ -59,6 +60,36 @@ TEST(TextArmour, QuotedEmptyLineThatLostItsBlankKeepsItsPlace) {
 TEST(TextArmour, TextWithoutArmourLinesIsLeftAsItIs) {
   for (std::u16string_view text : {u"", u"  QUJD\nREVG  \n", u"> just a reply\n>\n"}) {
     EXPECT_EQ(FindArmouredMessage(text), text);
+  }
+}
+
+// The byte forms on UTF-8 find, classify and cut what the UTF-16 forms do.
+TEST(TextArmour, ByteFormsOnUtf8AgreeWithTheTextForms) {
+  const String message = ArmourMessage(kBody);
+  const String pasted[] = {
+      u"Gr\u00FC\u00DFe,\n" + message + u"\n\u4E2D \U0001F600",
+      u"> \u00E9\n> --- BEGIN KESMO MESSAGE ---  \n> Version: KESMO v1.0.3\n> QUJD\n>\n"
+      u"> REVG\n> --- END OF MESSAGE ---\n> \u20AC",
+      u"--- BEGIN KESMO MESSAGE ---\nVersion: KESMO v2\nQUJD\n--- END OF MESSAGE ---",
+      u"\u00E9 --- BEGIN KESMO MESSAGE ---\nQUJD\n--- END OF MESSAGE ---\t\r\nafter",
+      u"--- BEGIN KESMO MESSAGE ---\r\nVersion: KESMO v1.0.3\r\nQUJD \u00E9",
+      u"  QUJD\nREVG  \n",
+      u"",
+  };
+  auto utf8 = [](std::u16string_view text) {
+    const std::string bytes = platform::ToUtf8(text);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(ArmourMessage(utf8(kBody)), utf8(message));
+  for (std::size_t i = 0; i < std::size(pasted); ++i) {
+    const String found = FindArmouredMessage(pasted[i]);
+    const std::vector<std::uint8_t> found_bytes = FindArmouredMessage(utf8(pasted[i]));
+    EXPECT_EQ(found_bytes, utf8(found)) << "case " << i;
+    const Integer kind = text::CheckKesmoText(found);
+    EXPECT_EQ(CheckKesmoText(found_bytes), kind) << "case " << i;
+    if (kind == text::kArmourValid) {
+      EXPECT_EQ(ArmouredBody(found_bytes), utf8(ArmouredBody(found))) << "case " << i;
+    }
   }
 }
 

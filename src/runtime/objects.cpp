@@ -1,4 +1,4 @@
-#include "component/objects.hpp"
+#include "runtime/objects.hpp"
 
 #include <atomic>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "component/abi_errors.hpp"
+#include "runtime/abi_errors.hpp"
 #include "skarnel/runtime.hpp"
 
 namespace skarnel::abi {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "component/abi_errors.hpp"
-#include "component/dispatch_members.hpp"
-#include "component/objects.hpp"
+#include "runtime/abi_errors.hpp"
+#include "runtime/dispatch_members.hpp"
+#include "runtime/objects.hpp"
 
 namespace skarnel::abi {
 namespace {

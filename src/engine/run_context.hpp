@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cipher/cipher_state.hpp"
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::component {

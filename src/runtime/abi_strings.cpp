@@ -1,4 +1,4 @@
-#include "component/abi_strings.hpp"
+#include "runtime/abi_strings.hpp"
 
 #include <cstdlib>
 #include <cstring>

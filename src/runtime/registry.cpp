@@ -1,12 +1,12 @@
-#include "component/registry.hpp"
+#include "runtime/registry.hpp"
 
 #include <algorithm>
 #include <mutex>
 #include <vector>
 
-#include "component/abi_errors.hpp"
-#include "component/objects.hpp"
 #include "platform/errors.hpp"
+#include "runtime/abi_errors.hpp"
+#include "runtime/objects.hpp"
 
 namespace skarnel::abi {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "component/abi_errors.hpp"
-#include "component/abi_strings.hpp"
-#include "component/dispatch_members.hpp"
-#include "component/objects.hpp"
 #include "platform/wipe.hpp"
+#include "runtime/abi_errors.hpp"
+#include "runtime/abi_strings.hpp"
+#include "runtime/dispatch_members.hpp"
+#include "runtime/objects.hpp"
 
 namespace skarnel::abi {
 namespace {

@@ -1,7 +1,7 @@
-#include "component/abi_errors.hpp"
+#include "runtime/abi_errors.hpp"
 
-#include "component/abi_strings.hpp"
 #include "platform/errors.hpp"
+#include "runtime/abi_strings.hpp"
 
 namespace skarnel::abi {
 namespace {

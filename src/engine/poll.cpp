@@ -1,4 +1,4 @@
-#include "component/poll.hpp"
+#include "engine/poll.hpp"
 
 #include "platform/checked.hpp"
 

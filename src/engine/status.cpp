@@ -1,4 +1,4 @@
-#include "component/status.hpp"
+#include "engine/status.hpp"
 
 namespace skarnel::component {
 

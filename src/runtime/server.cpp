@@ -1,9 +1,9 @@
 // The server's four entry points and its class object.
 #include <atomic>
 
-#include "component/abi_errors.hpp"
-#include "component/objects.hpp"
-#include "component/registry.hpp"
+#include "runtime/abi_errors.hpp"
+#include "runtime/objects.hpp"
+#include "runtime/registry.hpp"
 
 namespace skarnel::abi {
 namespace {
