@@ -494,9 +494,7 @@ namespace {
 
 // Gives the open file `fd` the permissions, times and (for root) owner of `from`. The set-id
 // bits are kept only where the owner and group are the source's.
-void ApplyAttributes(int fd, const fs::path& name, const FileAttributes& from) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) Fail(errno, name);
+void ApplyAttributes(int fd, const fs::path& name, const FileAttributes& from, struct stat st) {
   if (::geteuid() == 0 && (st.st_uid != from.owner || st.st_gid != from.group) &&
       ::fchown(fd, from.owner, from.group) == 0) {
     st.st_uid = from.owner;
@@ -528,7 +526,21 @@ StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
 void StagedFile::Append(std::span<const std::uint8_t> bytes) {
+  // Pieces are held back up to this much, so that a small file goes out in one write.
+  constexpr std::size_t kHeldBack = std::size_t{64} << 10;
+  if (held_.size() + bytes.size() <= kHeldBack) {
+    if (held_.empty()) held_.reserve(kHeldBack);
+    held_.insert(held_.end(), bytes.begin(), bytes.end());
+    return;
+  }
+  WriteOut();
   WriteAll(temp_->fd(), name_, bytes, flush_, offset_, written_back_);
+}
+
+void StagedFile::WriteOut() {
+  if (held_.empty()) return;
+  WriteAll(temp_->fd(), name_, held_, flush_, offset_, written_back_);
+  held_.clear();
 }
 
 void StagedFile::KeepAttributes(const FileAttributes& source) {
@@ -536,15 +548,16 @@ void StagedFile::KeepAttributes(const FileAttributes& source) {
 }
 
 FileIdentity StagedFile::Commit() {
+  WriteOut();
   const int fd = temp_->fd().get();
+  struct stat st;
+  if (::fstat(fd, &st) != 0) Fail(errno, name_);
   if (source_) {
-    ApplyAttributes(fd, name_, *source_);
+    ApplyAttributes(fd, name_, *source_, st);
   } else {
     if (::fchmod(fd, 0666 & ~kUmask) != 0) Fail(errno, name_);
   }
   Checked(FileOp::kFlush, name_, [&] { return ::fsync(fd); });
-  struct stat st;
-  if (::fstat(fd, &st) != 0) Fail(errno, name_);
   temp_->Place(name_, existing_);
   SyncDirectory(DirectoryOf(name_));
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};

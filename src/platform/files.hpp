@@ -114,8 +114,12 @@ class StagedFile {
   StagedFile(StagedFile&&) noexcept;
   StagedFile& operator=(StagedFile&&) noexcept;
 
-  // Appends `bytes`; their write-back to disk starts as whole stretches fill.
+  // Appends `bytes`; their write-back to disk starts as whole stretches fill. Small pieces
+  // are held back and written together, so a write may fail at a later Append, WriteOut or
+  // Commit.
   void Append(std::span<const std::uint8_t> bytes);
+  // Writes the bytes held back.
+  void WriteOut();
   // The output takes the permissions and modification time of `source` (and, when running
   // as root, its owner and group) at Commit, before it shows under its name.
   void KeepAttributes(const FileAttributes& source);
@@ -130,6 +134,7 @@ class StagedFile {
   Flush flush_;
   std::unique_ptr<Temporary> temp_;
   std::optional<FileAttributes> source_;
+  std::vector<std::uint8_t> held_;  // appended, not yet written
   off_t offset_ = 0;
   off_t written_back_ = 0;
 };
