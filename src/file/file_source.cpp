@@ -10,7 +10,7 @@ namespace skarnel::file {
 namespace {
 
 constexpr std::int64_t kLongestFile = std::numeric_limits<std::int32_t>::max();
-// A file this short is read whole at its first read of a part, and from memory after that.
+// A file this short is read whole at its first read, and from memory after that.
 constexpr std::int64_t kReadWhole = std::int64_t{64} << 10;
 
 }  // namespace
@@ -23,7 +23,7 @@ FileSource::FileSource(const FileInput& input) {
 
 void FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   const std::int64_t length = file_->length();
-  if (!read_whole_ && length <= kReadWhole && static_cast<std::int64_t>(out.size()) < length) {
+  if (!read_whole_ && length <= kReadWhole) {
     std::vector<std::uint8_t> whole(static_cast<std::size_t>(length));
     whole.resize(file_->ReadAt(0, whole.data(), whole.size()));
     whole_ = std::move(whole);
