@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -392,10 +393,20 @@ class StagedFile::Temporary {
     }
   }
 
-  // Gives the unnamed file the name `to`; fails with EEXIST when `to` exists.
+  // Gives the unnamed file the name `to`; fails with EEXIST when `to` exists. The file is
+  // linked by its descriptor where the kernel lets an unprivileged process do so, which
+  // spares the walk through /proc; elsewhere that fails, and /proc gives the outcome.
   int LinkAs(const fs::path& to) {
+    static std::atomic<bool> by_descriptor{true};
+    const bool tried = by_descriptor.load(std::memory_order_relaxed);
+    if (tried) {
+      if (::linkat(fd_->get(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
+      if (errno == EEXIST) return -1;
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(fd_->get());
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+    const int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked == 0 && tried) by_descriptor.store(false, std::memory_order_relaxed);
+    return linked;
   }
 
   // kFail links the file to its name, which never replaces; kReplace links it to a fresh
