@@ -551,7 +551,7 @@ void StagedFile::Append(std::span<const std::uint8_t> bytes) {
 void StagedFile::WriteOut() {
   if (held_.empty()) return;
   WriteAll(temp_->fd(), name_, held_, flush_, offset_, written_back_);
-  held_.clear();
+  held_ = {};  // a finished file may wait a while for its commit
 }
 
 void StagedFile::KeepAttributes(const FileAttributes& source) {

@@ -118,7 +118,7 @@ class StagedFile {
   // are held back and written together, so a write may fail at a later Append, WriteOut or
   // Commit.
   void Append(std::span<const std::uint8_t> bytes);
-  // Writes the bytes held back.
+  // Writes the bytes held back and frees their buffer.
   void WriteOut();
   // The output takes the permissions and modification time of `source` (and, when running
   // as root, its owner and group) at Commit, before it shows under its name.
