@@ -21,6 +21,7 @@ class FileSource final : public ByteSource {
  public:
   explicit FileSource(const FileInput& input);
   std::int64_t Length() const override { return file_->length(); }
+  const platform::FileAttributes& attributes() const { return file_->attributes(); }
   void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
 
  private:

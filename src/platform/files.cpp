@@ -468,6 +468,7 @@ ReadableFile::ReadableFile(const fs::path& name) : name_(name) {
   if (::fstat(fd.get(), &st) != 0) Fail(errno, name);
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
   length_ = st.st_size;
+  attributes_ = {st.st_mode, st.st_mtim, st.st_uid, st.st_gid};
   fd_ = fd.Release();
 }
 
@@ -519,12 +520,6 @@ void ApplyAttributes(int fd, const fs::path& name, const FileAttributes& from, s
 }
 
 }  // namespace
-
-FileAttributes AttributesOf(const fs::path& name) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) Fail(errno, name);
-  return {st.st_mode, st.st_mtim, st.st_uid, st.st_gid};
-}
 
 StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)
     : name_(name), existing_(existing), flush_(flush) {

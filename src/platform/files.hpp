@@ -45,6 +45,14 @@ std::int64_t FileLength(const std::filesystem::path& name);
 // for reading only.
 std::vector<std::uint8_t> ReadFirstBytes(const std::filesystem::path& name, std::size_t count);
 
+// What an output takes over from the file it was made from.
+struct FileAttributes {
+  mode_t mode = 0;  // permission bits, as st_mode holds them
+  timespec modified{};
+  uid_t owner = 0;  // kept only when running as root
+  gid_t group = 0;
+};
+
 // A file opened for reading in pieces by position. A directory fails.
 class ReadableFile {
  public:
@@ -60,6 +68,8 @@ class ReadableFile {
 
   // The length when the file was opened.
   std::int64_t length() const { return length_; }
+  // The attributes of a named file when it was opened.
+  const FileAttributes& attributes() const { return attributes_; }
   // Reads up to `n` bytes from `offset` on into `out`; returns how many the file held.
   std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
 
@@ -69,6 +79,7 @@ class ReadableFile {
   std::filesystem::path name_;
   int fd_;
   std::int64_t length_ = 0;
+  FileAttributes attributes_;
 };
 
 // Which file a name stands for.
@@ -79,15 +90,6 @@ struct FileIdentity {
 };
 
 enum class OnExisting { kReplace, kFail };
-
-// What an output takes over from the file it was made from.
-struct FileAttributes {
-  mode_t mode = 0;  // permission bits, as st_mode holds them
-  timespec modified{};
-  uid_t owner = 0;  // kept only when running as root
-  gid_t group = 0;
-};
-FileAttributes AttributesOf(const std::filesystem::path& name);
 
 // Whether `name` is that of a staged file not yet in place: one a run left behind when it was
 // stopped, on a file system without unnamed files. A walk over directories skips these.
