@@ -38,9 +38,10 @@ class Output {
     });
   }
 
-  // A named output takes the permissions and modification time of a named source.
-  void KeepAttributesOf(const FileInput& source) {
-    if (!source.path.empty()) staged_.KeepAttributes(platform::AttributesOf(source.path));
+  // A named output takes the permissions and modification time of a named source, as it
+  // was opened.
+  void KeepAttributesOf(const FileInput& source, const FileSource& opened) {
+    if (!source.path.empty()) staged_.KeepAttributes(opened.attributes());
   }
 
   void Append(std::span<const std::uint8_t> bytes) {
@@ -157,7 +158,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
           [&](String& stored) {
             stored = extension;
             auto opened = OpenWithCursor(obj.poll(), source);
-            out.KeepAttributesOf(source);
+            out.KeepAttributesOf(source, *opened);
             return opened;
           },
       .stream =
@@ -188,7 +189,7 @@ Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
       .open =
           [&] {
             auto opened = OpenWithCursor(obj.poll(), source);
-            out.KeepAttributesOf(source);
+            out.KeepAttributesOf(source, *opened);
             return opened;
           },
       .sink = &content,

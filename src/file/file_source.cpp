@@ -1,6 +1,8 @@
 #include "file/file_source.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/errors.hpp"
 
@@ -8,6 +10,8 @@ namespace skarnel::file {
 namespace {
 
 constexpr std::int64_t kLongestFile = std::numeric_limits<std::int32_t>::max();
+// A file this short is read whole at its first read, and from memory after that.
+constexpr std::int64_t kReadWhole = std::int64_t{64} << 10;
 
 }  // namespace
 
@@ -18,6 +22,18 @@ FileSource::FileSource(const FileInput& input) {
 }
 
 void FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  const std::int64_t length = file_->length();
+  if (!read_whole_ && length <= kReadWhole) {
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(length));
+    whole.resize(file_->ReadAt(0, whole.data(), whole.size()));
+    whole_ = std::move(whole);
+    read_whole_ = true;
+  }
+  const auto held = static_cast<std::int64_t>(whole_.size());
+  if (offset >= 0 && offset <= held && static_cast<std::int64_t>(out.size()) <= held - offset) {
+    std::copy_n(whole_.begin() + offset, out.size(), out.begin());
+    return;
+  }
   if (file_->ReadAt(offset, out.data(), out.size()) < out.size()) {
     platform::Raise(error_number::kDeviceIo, u"Device I/O error");
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/poll.hpp"
 #include "file/format.hpp"
@@ -15,15 +16,18 @@ namespace skarnel::file {
 
 // A file read by position. One longer than 2^31 - 1 bytes fails with overflow when it is
 // opened (a stream, as soon as it is that long), and one that shrinks while it is read
-// fails its read.
+// fails its read. A short file is read whole at the first read.
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(const FileInput& input);
   std::int64_t Length() const override { return file_->length(); }
+  const platform::FileAttributes& attributes() const { return file_->attributes(); }
   void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
 
  private:
   std::unique_ptr<platform::ReadableFile> file_;
+  std::vector<std::uint8_t> whole_;
+  bool read_whole_ = false;
 };
 
 // Opens `input` (and spools a stream whole) under the busy cursor.

@@ -24,9 +24,13 @@ void StagedOutput::Open(const std::function<std::optional<std::filesystem::path>
 }
 
 void StagedOutput::Append(std::span<const std::uint8_t> bytes) {
+  Write([&] { file_->Append(bytes); });
+}
+
+void StagedOutput::Write(const std::function<void()>& write) {
   if (!file_) return;
   try {
-    file_->Append(bytes);
+    write();
   } catch (...) {
     file_error_ = std::current_exception();
     file_.reset();
@@ -36,6 +40,7 @@ void StagedOutput::Append(std::span<const std::uint8_t> bytes) {
 platform::StagedFile StagedOutput::TakeFinished(const component::Poll& poll) {
   if (name_error_) std::rethrow_exception(name_error_);
   poll.ShowBusyCursor();
+  Write([&] { file_->WriteOut(); });
   if (file_error_) std::rethrow_exception(file_error_);
   platform::StagedFile file = std::move(*file_);
   file_.reset();

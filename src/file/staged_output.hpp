@@ -48,6 +48,8 @@ class StagedOutput {
   // Raises the held failure, the name's before the busy cursor shows and the file's under
   // it, or takes the finished file.
   platform::StagedFile TakeFinished(const component::Poll& poll);
+  // Runs a write to the file; a failure is held and the file goes.
+  void Write(const std::function<void()>& write);
 
   platform::OnExisting existing_;
   platform::Flush flush_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -403,10 +404,20 @@ class StagedFile::Temporary {
     }
   }
 
-  // Gives the unnamed file the name `to`; fails with EEXIST when `to` exists.
+  // Gives the unnamed file the name `to`; fails with EEXIST when `to` exists. The file is
+  // linked by its descriptor where the kernel lets an unprivileged process do so, which
+  // spares the walk through /proc; elsewhere that fails, and /proc gives the outcome.
   int LinkAs(const fs::path& to) {
+    static std::atomic<bool> by_descriptor{true};
+    const bool tried = by_descriptor.load(std::memory_order_relaxed);
+    if (tried) {
+      if (::linkat(fd_->get(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
+      if (errno == EEXIST) return -1;
+    }
     const std::string self = "/proc/self/fd/" + std::to_string(fd_->get());
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+    const int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked == 0 && tried) by_descriptor.store(false, std::memory_order_relaxed);
+    return linked;
   }
 
   // kFail links the file to its name, which never replaces; kReplace links it to a fresh
@@ -468,6 +479,7 @@ ReadableFile::ReadableFile(const fs::path& name) : name_(name) {
   if (::fstat(fd.get(), &st) != 0) Fail(errno, name);
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
   length_ = st.st_size;
+  attributes_ = {st.st_mode, st.st_mtim, st.st_uid, st.st_gid};
   fd_ = fd.Release();
 }
 
@@ -505,9 +517,7 @@ namespace {
 
 // Gives the open file `fd` the permissions, times and (for root) owner of `from`. The set-id
 // bits are kept only where the owner and group are the source's.
-void ApplyAttributes(int fd, const fs::path& name, const FileAttributes& from) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) Fail(errno, name);
+void ApplyAttributes(int fd, const fs::path& name, const FileAttributes& from, struct stat st) {
   if (::geteuid() == 0 && (st.st_uid != from.owner || st.st_gid != from.group) &&
       ::fchown(fd, from.owner, from.group) == 0) {
     st.st_uid = from.owner;
@@ -521,12 +531,6 @@ void ApplyAttributes(int fd, const fs::path& name, const FileAttributes& from) {
 }
 
 }  // namespace
-
-FileAttributes AttributesOf(const fs::path& name) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) Fail(errno, name);
-  return {st.st_mode, st.st_mtim, st.st_uid, st.st_gid};
-}
 
 FileAttributes PrivateAttributes() {
   return {S_IRUSR | S_IWUSR, {0, UTIME_NOW}, ::geteuid(), ::getegid()};
@@ -543,7 +547,21 @@ StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
 void StagedFile::Append(std::span<const std::uint8_t> bytes) {
+  // Pieces are held back up to this much, so that a small file goes out in one write.
+  constexpr std::size_t kHeldBack = std::size_t{64} << 10;
+  if (held_.size() + bytes.size() <= kHeldBack) {
+    if (held_.empty()) held_.reserve(kHeldBack);
+    held_.insert(held_.end(), bytes.begin(), bytes.end());
+    return;
+  }
+  WriteOut();
   WriteAll(temp_->fd(), name_, bytes, flush_, offset_, written_back_);
+}
+
+void StagedFile::WriteOut() {
+  if (held_.empty()) return;
+  WriteAll(temp_->fd(), name_, held_, flush_, offset_, written_back_);
+  held_ = {};  // a finished file may wait a while for its commit
 }
 
 void StagedFile::KeepAttributes(const FileAttributes& source) {
@@ -551,15 +569,16 @@ void StagedFile::KeepAttributes(const FileAttributes& source) {
 }
 
 FileIdentity StagedFile::Commit() {
+  WriteOut();
   const int fd = temp_->fd().get();
+  struct stat st;
+  if (::fstat(fd, &st) != 0) Fail(errno, name_);
   if (source_) {
-    ApplyAttributes(fd, name_, *source_);
+    ApplyAttributes(fd, name_, *source_, st);
   } else {
     if (::fchmod(fd, 0666 & ~kUmask) != 0) Fail(errno, name_);
   }
   Checked(FileOp::kFlush, name_, [&] { return ::fsync(fd); });
-  struct stat st;
-  if (::fstat(fd, &st) != 0) Fail(errno, name_);
   temp_->Place(name_, existing_);
   SyncDirectory(DirectoryOf(name_));
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};

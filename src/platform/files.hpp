@@ -45,6 +45,14 @@ std::int64_t FileLength(const std::filesystem::path& name);
 // for reading only.
 std::vector<std::uint8_t> ReadFirstBytes(const std::filesystem::path& name, std::size_t count);
 
+// What an output takes over from the file it was made from.
+struct FileAttributes {
+  mode_t mode = 0;  // permission bits, as st_mode holds them
+  timespec modified{};
+  uid_t owner = 0;  // kept only when running as root
+  gid_t group = 0;
+};
+
 // A file opened for reading in pieces by position. A directory fails.
 class ReadableFile {
  public:
@@ -60,6 +68,8 @@ class ReadableFile {
 
   // The length when the file was opened.
   std::int64_t length() const { return length_; }
+  // The attributes of a named file when it was opened.
+  const FileAttributes& attributes() const { return attributes_; }
   // Reads up to `n` bytes from `offset` on into `out`; returns how many the file held.
   std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
 
@@ -69,6 +79,7 @@ class ReadableFile {
   std::filesystem::path name_;
   int fd_;
   std::int64_t length_ = 0;
+  FileAttributes attributes_;
 };
 
 // Which file a name stands for.
@@ -80,14 +91,6 @@ struct FileIdentity {
 
 enum class OnExisting { kReplace, kFail };
 
-// What an output takes over from the file it was made from.
-struct FileAttributes {
-  mode_t mode = 0;  // permission bits, as st_mode holds them
-  timespec modified{};
-  uid_t owner = 0;  // kept only when running as root
-  gid_t group = 0;
-};
-FileAttributes AttributesOf(const std::filesystem::path& name);
 // Readable and writable by its owner alone (0600), modified now: for a file holding a key.
 FileAttributes PrivateAttributes();
 
@@ -116,8 +119,12 @@ class StagedFile {
   StagedFile(StagedFile&&) noexcept;
   StagedFile& operator=(StagedFile&&) noexcept;
 
-  // Appends `bytes`; their write-back to disk starts as whole stretches fill.
+  // Appends `bytes`; their write-back to disk starts as whole stretches fill. Small pieces
+  // are held back and written together, so a write may fail at a later Append, WriteOut or
+  // Commit.
   void Append(std::span<const std::uint8_t> bytes);
+  // Writes the bytes held back and frees their buffer.
+  void WriteOut();
   // The output takes the permissions and modification time of `source` (and, when running
   // as root, its owner and group) at Commit, before it shows under its name.
   void KeepAttributes(const FileAttributes& source);
@@ -132,6 +139,7 @@ class StagedFile {
   Flush flush_;
   std::unique_ptr<Temporary> temp_;
   std::optional<FileAttributes> source_;
+  std::vector<std::uint8_t> held_;  // appended, not yet written
   off_t offset_ = 0;
   off_t written_back_ = 0;
 };

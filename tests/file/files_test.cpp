@@ -74,6 +74,26 @@ TEST_F(FileLayer, StagedFilesShowNoneOrAPrivateNameUntilCommitted) {
   EXPECT_FALSE(IsStagingName(".skarnel-key"));
 }
 
+// Small pieces are held back and written with later ones; the file holds every piece in
+// order whatever their sizes, and a held piece that fails to write fails the commit.
+TEST_F(FileLayer, StagedPiecesComeOutInOrderWhateverTheirSizes) {
+  const Bytes content = file::testing::RandomBytes(29 + 215 + 70000 + 2 + 65536 + 1 + 40000);
+  std::size_t at = 0;
+  StagedFile file(dir / "out", OnExisting::kFail);
+  for (std::size_t size : {29, 215, 0, 70000, 2, 65536, 1, 40000}) {
+    file.Append({content.data() + at, size});
+    at += size;
+  }
+  file.Commit();
+  EXPECT_EQ(ReadBytes(dir / "out"), content);
+
+  StagedFile failing(dir / "failing", OnExisting::kFail);
+  failing.Append({content.data(), 100});
+  InjectFileFault(FileOp::kWrite, ENOSPC);
+  EXPECT_EQ(ErrorOf([&] { failing.Commit(); }), error_number::kDiskFull);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+}
+
 // Outputs get the permissions of a new file, or those of their source with its time and,
 // for root, its owner; set-id bits only where the owner is the source's.
 TEST_F(FileLayer, OutputsTakeTheirModeAndTheirSourcesAttributes) {
@@ -153,8 +173,13 @@ TEST_F(FileLayer, ConcurrentCommitsIntoOneDirectoryAllLand) {
 TEST_F(FileLayer, ReadsByPositionAndTheFirstBytes) {
   Bytes content = file::testing::RandomBytes(70000);
   WriteBytes(dir / "f", content);
+  chmod((dir / "f").c_str(), 0640);
   ReadableFile file(dir / "f");
   EXPECT_EQ(file.length(), 70000);
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "f").c_str(), &st), 0);
+  EXPECT_EQ(file.attributes().mode, st.st_mode);
+  EXPECT_EQ(file.attributes().modified.tv_nsec, st.st_mtim.tv_nsec);
   Bytes piece(1000);
   EXPECT_EQ(file.ReadAt(69500, piece.data(), piece.size()), 500u);  // up to the end
   EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + 500, content.begin() + 69500));

@@ -83,7 +83,11 @@ TEST_F(OutputFileTest, FailuresCarryTheSystemsReasonAndLeaveNothing) {
   for (const auto existing : {ExistingOutput::kRefuse, ExistingOutput::kReplace}) {
     OutputFile output(dir / "out", existing);
     platform::InjectFileFault(platform::FileOp::kWrite, ENOSPC);
-    const FileError full = ErrorOf([&] { output.Append(Bytes{1, 2, 3}); });
+    // A small output is written at once at the commit: the failure comes from one or the other.
+    const FileError full = ErrorOf([&] {
+      output.Append(Bytes{1, 2, 3});
+      output.Commit();
+    });
     EXPECT_EQ(full.number(), error_number::kDiskFull);
     EXPECT_EQ(full.description(), u"Disk full");
     EXPECT_EQ(full.system_reason(), "No space left on device");
