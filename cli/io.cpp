@@ -22,18 +22,18 @@ std::string Reason() {
   return std::strerror(errno);
 }
 
-bool WriteFd(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
+
+std::size_t WriteFd(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   const int fd = IsStream(path) ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,7 +72,7 @@ void RefuseEncryptedToTerminal(const std::string& path, bool force) {
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force,
               int failure_status) {
   if (IsStream(path)) {
-    if (!WriteFd(STDOUT_FILENO, data.data(), data.size())) {
+    if (WriteFd(STDOUT_FILENO, data) != data.size()) {
       throw ExitError(failure_status, "standard output: " + Reason());
     }
     return;

@@ -1,7 +1,9 @@
 // Whole-stream input and output of the text and raw commands, and of verify.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ std::vector<std::uint8_t> ReadAll(const std::string& path);
 // the system's reason.
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bool force,
               int failure_status);
+// Writes `bytes` to `fd`, going on after interruptions; returns how many went out, fewer
+// than all when a write failed (errno tells why).
+std::size_t WriteFd(int fd, std::span<const std::uint8_t> bytes);
 // Throws ExitError 65 when encrypted bytes would go to a terminal: `path` names standard
 // output (empty or "-") and that is a terminal, unless `force`.
 void RefuseEncryptedToTerminal(const std::string& path, bool force);

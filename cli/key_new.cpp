@@ -7,6 +7,7 @@
 
 #include "commands.hpp"
 #include "exit_status.hpp"
+#include "io.hpp"
 #include "key_check.hpp"
 #include "secret.hpp"
 #include "skarnel/clsDecryption.hpp"
@@ -82,14 +83,10 @@ void WriteSecretFile(const std::string& path, const std::string& content, bool f
 }
 
 void WriteStandardOutput(const std::string& content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = write(STDOUT_FILENO, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      throw ExitError(exit_status::kCannotWrite,
-                      std::string("standard output: ") + std::strerror(errno));
-    done += static_cast<std::size_t>(n);
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  if (WriteFd(STDOUT_FILENO, bytes) != bytes.size()) {
+    throw ExitError(exit_status::kCannotWrite,
+                    std::string("standard output: ") + std::strerror(errno));
   }
 }
 

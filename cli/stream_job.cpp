@@ -82,17 +82,9 @@ struct OutputWriter {
   std::shared_ptr<std::uint64_t> written = std::make_shared<std::uint64_t>(0);
 
   bool operator()(std::span<const std::uint8_t> bytes) const {
-    const std::uint8_t* data = bytes.data();
-    std::size_t size = bytes.size();
-    while (size > 0) {
-      const ssize_t n = write(STDOUT_FILENO, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      *written += static_cast<std::uint64_t>(n);
-    }
-    return true;
+    const std::size_t done = WriteFd(STDOUT_FILENO, bytes);
+    *written += done;
+    return done == bytes.size();
   }
 };
 
