@@ -33,9 +33,9 @@
 // by the work a byte takes.
 //
 // On x86-64 the runs of at least kMirrorFrom bytes, both directions, go to the assembly
-// kernels (kernels.hpp) on the same mirrored copy, the encrypting one on a form of it that
-// holds byte offsets: the encrypting chain there is the six loads and two additions alone,
-// and decrypting runs the stages of three bytes side by side. The portable loops below
+// kernels (kernels.hpp) on a form of the same mirrored copy that holds byte offsets: the
+// encrypting chain there is the six loads and two additions alone, and decrypting runs the
+// stages of three bytes side by side. The portable loops below
 // serve every other target and check the kernels.
 //
 // Reductions x mod N of sums below 2N are minimums (see Reduce), which compile to
@@ -142,11 +142,10 @@ inline std::uint16_t Reduce16(std::uint16_t x) {
 }
 
 // The two forms of the mirrored copy. In both, the second field of a last-stage slot holds
-// its entry. kIndices: the entries and next inputs as they are, for the portable loop and
-// the decrypting kernel. kOffsets: both times 4, the byte offset of the slot they name
-// within a stage, for the encrypting kernel, which adds them to an address without scaling
-// (a load so indexed comes a cycle sooner); its key byte of the last stage is that stage's
-// second field.
+// its entry. kIndices: the entries and next inputs as they are, for the portable loop.
+// kOffsets: both times 4, the byte offset of the slot they name within a stage, for the
+// kernels, which add them to an address without scaling (a load so indexed comes a cycle
+// sooner); their key byte of the last stage is that stage's second field.
 constexpr std::uint16_t kIndices = 1;
 constexpr std::uint16_t kOffsets = 4;
 
@@ -284,7 +283,7 @@ void EncryptMirrored(CipherState& s, std::uint8_t* data, std::size_t n) {
 
 // Decrypting with the kernel, on the mirrored copy.
 void DecryptNative(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
-  Mirrored<kIndices> m(s);
+  Mirrored<kOffsets> m(s);
   Kernel k(s);
   NativeDecrypt(m.slots.data(), k.c, src, dst, n);
   k.Save(s);

@@ -1,9 +1,8 @@
 // The long runs of both directions on x86-64 (System V), on the mirrored tables laid out
 // in cipher.cpp: 2N slots of 4 bytes a stage (the entry, then the next stage's input for
 // it; in the last stage the entry again), the second N repeating the first, the stages at
-// byte offsets 0, 3704 and 5712. Decrypting reads the entries and inputs as they are;
-// encrypting reads them as byte offsets (four times their value), the last stage's second
-// field as it is.
+// byte offsets 0, 3704 and 5712, in the form that holds the entries and inputs as byte
+// offsets (four times their value), the last stage's second field as it is.
 //
 //   void skarnel_encrypt_mirrored(uint16_t* tables, uint32_t counters[7], uint8_t* data,
 //                                 size_t n);
@@ -31,7 +30,8 @@
 // encrypting chain loads all take that form but the first, which scales the feedback byte;
 // %rbp and %r13 never serve as their base (as a base they always carry a displacement).
 // Decrypting feeds back the input, so bytes depend on each other only through the counters
-// and the tables; its loop runs the stages of three bytes side by side.
+// and the tables; its loop runs the stages of three bytes side by side, its loads of slots t
+// and e in the same form.
 
         .set    N1, 463
         .set    N2, 251
@@ -230,22 +230,23 @@ skarnel_encrypt_mirrored:
 //
 // Iteration v (%rdx = src + v) runs stage 3 of byte v - 2, stage 2 of byte v - 1 and stage
 // 1 of byte v, each with an input made an iteration before, so no step waits on another of
-// its iteration. Carried in registers: %eax the slot stage 1 gave for byte v - 1 (e1, and
-// the next input above bit 16), %ecx the slot stage 2 gave for byte v - 2 with e1 added
-// (e1 + e2 in the low byte, the next input above bit 16). The first two iterations and the
+// its iteration. Carried in registers: %eax the slot stage 1 gave for byte v - 1 (4 e1, and
+// the next input above bit 16), %ecx the slot stage 2 gave for byte v - 2 with 4 e1 added
+// (4 (e1 + e2) in the low half, the next input above bit 16). The first two iterations and the
 // last two run the stages that have a byte, with their counters advanced one by one.
 
-// A step up to its exchange of slot i, with slot a in %esi and the input in x: leaves slot t
-// in %r14d, t in %r15d and j advanced and stored; the caller stores slot t into slot i.
-.macro STEP_CORE n, j, x, limit
+// A step up to its exchange of slot i, with slot a in %esi and the input in x (scale sc: 4
+// for the ciphertext byte, 1 for an offset): leaves slot t in %r14d, 4t in %r15d and j
+// advanced and stored; the caller stores slot t into slot i.
+.macro STEP_CORE n, j, x, sc, limit
         movzwl  %si, %ebx
-        leaq    (\j,%rbx,4), %rbx               // &slot a + j
+        leaq    (\j,%rbx), %rbx                 // &slot a + j
         leaq    -4*\n(%rbx), %r15
         cmpq    \limit(%rsp), %rbx
         cmovaeq %r15, %rbx                      // &slot c
-        movl    (%rbx,\x,4), %r14d              // slot t
-        movzwl  (%rbx,\x,4), %r15d              // t
-        leaq    (%rbx,\x,4), \j
+        movl    (%rbx,\x,\sc), %r14d            // slot t
+        movzwl  (%rbx,\x,\sc), %r15d            // 4t
+        leaq    (%rbx,\x,\sc), \j
         leaq    -4*\n(\j), %rbx
         cmpq    \limit(%rsp), \j
         cmovaeq %rbx, \j                        // &slot j
@@ -253,18 +254,19 @@ skarnel_encrypt_mirrored:
         movl    %esi, 4*\n(\j)
 .endm
 
-// A step within a stretch; leaves a + t in %rbx.
-.macro QSTEP off, n, q, islot, j, x, limit
+// A step within a stretch; leaves in %rsi the address at which field ef of slot a + t lies
+// less 4t, so that the load of slot e, at (%rsi,%r15), is neither scaled nor displaced.
+.macro QSTEP off, ef, n, q, islot, j, x, sc, limit
         movl    (\q,%rdx,4), %esi               // slot a
-        STEP_CORE \n, \j, \x, \limit
+        STEP_CORE \n, \j, \x, \sc, \limit
         movl    %r14d, (\q,%rdx,4)
         movl    %r14d, 4*\n(\q,%rdx,4)
-        movzwl  %si, %ebx
-        addl    %r15d, %ebx
+        movzwl  %si, %esi
+        leaq    \off+\ef(%rdi,%rsi), %rsi
 .endm
 
-// A step at the pipeline's edges, its counter advanced in the frame; leaves a + t in %rbx.
-.macro ESTEP off, n, q, islot, j, x, limit
+// A step at the pipeline's edges, its counter advanced in the frame; leaves %rsi as QSTEP.
+.macro ESTEP off, ef, n, q, islot, j, x, sc, limit
         movl    \islot(%rsp), %r14d
         incl    %r14d
         cmpl    $\n, %r14d
@@ -274,20 +276,22 @@ skarnel_encrypt_mirrored:
         leaq    \off(%rdi,%r14,4), %r14
         movq    %r14, F_SLOT(%rsp)
         movl    (%r14), %esi                    // slot a
-        STEP_CORE \n, \j, \x, \limit
+        STEP_CORE \n, \j, \x, \sc, \limit
         movq    F_SLOT(%rsp), %rbx
         movl    %r14d, (%rbx)
         movl    %r14d, 4*\n(%rbx)
-        movzwl  %si, %ebx
-        addl    %r15d, %ebx
+        movzwl  %si, %esi
+        leaq    \off+\ef(%rdi,%rsi), %rsi
 .endm
 
-// Stage 3 of byte v - 2: writes its plain byte.
+// Stage 3 of byte v - 2: writes its plain byte. %cx holds 4 (e1 + e2); the last stage's
+// second field is its entry.
 .macro STAGE3 form
         movl    %ecx, %ebp
         shrl    $16, %ebp
-        \form   OFF3, N3, %r10, F_I3, %r13, %rbp, F_LIMIT3
-        addb    OFF3(%rdi,%rbx,4), %cl
+        shrl    $2, %ecx
+        \form   OFF3, 2, N3, %r10, F_I3, %r13, %rbp, 1, F_LIMIT3
+        addb    (%rsi,%r15), %cl
         xorb    -2(%rdx), %cl
         movq    F_DELTA(%rsp), %rbp
         movb    %cl, -2(%rdx,%rbp)
@@ -297,15 +301,15 @@ skarnel_encrypt_mirrored:
 .macro STAGE2 form
         movl    %eax, %ebp
         shrl    $16, %ebp
-        \form   OFF2, N2, %r9, F_I2, %r12, %rbp, F_LIMIT2
-        movl    OFF2(%rdi,%rbx,4), %ecx
+        \form   OFF2, 0, N2, %r9, F_I2, %r12, %rbp, 1, F_LIMIT2
+        movl    (%rsi,%r15), %ecx
         addw    %ax, %cx
 .endm
 
 // Stage 1 of byte v, its input in %ebp.
 .macro STAGE1 form
-        \form   OFF1, N1, %r8, F_I1, %r11, %rbp, F_LIMIT1
-        movl    OFF1(%rdi,%rbx,4), %eax
+        \form   OFF1, 0, N1, %r8, F_I1, %r11, %rbp, 4, F_LIMIT1
+        movl    (%rsi,%r15), %eax
 .endm
 
         .globl  skarnel_decrypt_mirrored
