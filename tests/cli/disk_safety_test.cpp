@@ -22,11 +22,6 @@ constexpr std::size_t kLarge = 64u << 20;
 
 class DiskSafety : public CliTest {
  protected:
-  Invocation KeyedRun(std::vector<std::string> args) const {
-    args.insert(args.end(), {"--progress", "--key-file", Path("key").native()});
-    return {std::move(args), "", {}, dir_.native()};
-  }
-
   // Whether the file system of the directory can hold files without a name.
   bool HasUnnamedFiles() const {
     const int fd = open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);

@@ -57,6 +57,11 @@ Outcome CliTest::Keyed(std::vector<std::string> args, std::string input) const {
   return Tool(std::move(args), std::move(input));
 }
 
+Invocation CliTest::KeyedRun(std::vector<std::string> args) const {
+  args.insert(args.end(), {"--progress", "--key-file", Path("key").native()});
+  return {std::move(args), "", {}, dir_.native()};
+}
+
 std::string RandomBytes(std::size_t size, std::uint32_t seed) {
   std::mt19937 generator(seed);
   std::string bytes(size, '\0');

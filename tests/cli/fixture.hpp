@@ -34,6 +34,9 @@ class CliTest : public ::testing::Test {
                std::vector<std::string> env = {}) const;
   // The same with --key-file key.
   Outcome Keyed(std::vector<std::string> args, std::string input = {}) const;
+  // A long run to start in the background: --key-file key, with the progress bar drawn so
+  // that a test can see the run at work.
+  Invocation KeyedRun(std::vector<std::string> args) const;
 
   std::filesystem::path dir_;
 };

@@ -16,11 +16,6 @@ constexpr std::size_t kLarge = 64u << 20;
 
 class LongRun : public CliTest {
  protected:
-  Invocation KeyedRun(std::vector<std::string> args) const {
-    args.insert(args.end(), {"--progress", "--key-file", Path("key").native()});
-    return {std::move(args), "", {}, dir_.native()};
-  }
-
   // Starts the run, waits until its progress bar shows it at work, then sends Ctrl-C.
   Outcome Interrupted(std::vector<std::string> args) const {
     Background run(KeyedRun(std::move(args)));
