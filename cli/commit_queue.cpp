@@ -12,9 +12,7 @@ constexpr Clock::duration kQuickStep = std::chrono::microseconds(100);
 
 }  // namespace
 
-CommitQueue::CommitQueue(std::size_t threads)
-    : capacity_(threads),
-      recent_(std::chrono::duration_cast<Clock::duration>(kQuickStep * 10).count()) {}
+CommitQueue::CommitQueue(std::size_t threads) : capacity_(threads), recent_(0) {}
 
 CommitQueue::~CommitQueue() {
   {

@@ -41,7 +41,7 @@ class CommitQueue {
   std::size_t idle_ = 0;  // threads waiting for a step
   bool closing_ = false;
   // How long steps have taken of late, as an average that follows the last dozen or so;
-  // the first steps go to the threads.
+  // the first step runs on the caller's thread and tells what the next ones cost.
   std::atomic<std::chrono::steady_clock::rep> recent_;
   std::vector<std::thread> threads_;
 };

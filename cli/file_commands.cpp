@@ -48,7 +48,7 @@ KeyUse KeyUseFor(const std::vector<Job>& jobs) {
   return encrypts ? KeyUse::kEncrypt : KeyUse::kDecrypt;
 }
 
-void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Console& console) {
+void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew, Console& console) {
   const Keys keys = ReadKeys(o.keys, KeyUseFor(jobs), console);
   clsDecryption judge;
   std::string why;
@@ -76,7 +76,7 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Console& co
       ReportFailures(jobs, console);
     };
   }
-  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs, !verifying}, keys, planning, console);
+  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs, !verifying}, keys, planning, crew, console);
 }
 
 // A message with its hint, as JSON fields.
@@ -106,14 +106,20 @@ void ReportVerifications(std::vector<Job>& jobs, const Options& o, Console& cons
   }
 }
 
+// Threads for the run: one a job, up to the jobs asked for.
+std::size_t CrewFor(const Options& o) {
+  return o.recursive ? o.jobs : std::min<std::size_t>(o.jobs, o.files.size());
+}
+
 int RunFiles(const Options& o, Mode mode, Console& console) {
   if (UsesPipes(o)) return RunOnPipes(o, mode, console);
+  Crew crew(CrewFor(o));
   std::size_t skipped = 0;
-  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, o.jobs, console), mode, o.jobs,
-                             console, skipped);
+  auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, o.jobs, crew, console, LookAtFile),
+                             mode, o.jobs, crew, console, skipped);
   const bool verifying = mode == Mode::kVerify;
   if (!verifying) ReportFailures(jobs, console);
-  if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, console);
+  if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, crew, console);
   if (verifying) ReportVerifications(jobs, o, console);
   if (skipped > 0) {
     console.Note("skarnel: " + std::to_string(skipped) + (skipped == 1 ? " file" : " files") +
@@ -152,7 +158,8 @@ int FilesVerify(const Options& o, Console& console) {
 int FilesCheck(const Options& o, Console& console) {
   clsDecryption obj;
   int status = exit_status::kOk;
-  for (auto input : CollectInputs(o.files, o.recursive, o.jobs, console)) {
+  Crew crew(CrewFor(o));
+  for (auto input : CollectInputs(o.files, o.recursive, o.jobs, crew, console)) {
     const std::string name = input.path.native();
     std::string why;
     if (input.status == 0 && !Readable(name, why)) {

@@ -15,7 +15,6 @@
 #include "format_limits.hpp"
 #include "interrupt.hpp"
 #include "io.hpp"
-#include "side_by_side.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/file_names.hpp"
 #include "skarnel/status.hpp"
@@ -355,7 +354,7 @@ class FileRun {
 }  // namespace
 
 void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys,
-             const Planning& planning, Console& console) {
+             const Planning& planning, Crew& crew, Console& console) {
   std::vector<Job*> live;
   for (auto& job : jobs) {
     if (job.status == 0) live.push_back(&job);
@@ -367,7 +366,7 @@ void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys
     // Commits wait on the disk, not the processors: a few dozen keep any disk busy.
     constexpr std::size_t kMostCommitThreads = 64;
     CommitQueue commits(std::min(threads, kMostCommitThreads));
-    SideBySide(threads, [&] { run.Work(commits); });
+    crew.Run(threads, [&] { run.Work(commits); });
   }
   console.bar().End();
   run.RethrowFailure();

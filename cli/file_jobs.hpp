@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "crew.hpp"
 #include "key_input.hpp"
 #include "plan.hpp"
 
@@ -38,6 +39,6 @@ struct Planning {
 // failure on standard error as it happens unless told not to. A verification says nothing
 // on success.
 void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys,
-             const Planning& planning, Console& console);
+             const Planning& planning, Crew& crew, Console& console);
 
 }  // namespace skarnel::cli

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "exit_status.hpp"
-#include "side_by_side.hpp"
 #include "skarnel/file_names.hpp"
 #include "utf8.hpp"
 
@@ -39,15 +38,20 @@ fs::path WalkPrefix(const fs::path& root) {
   return name;
 }
 
-// What stat found for an operand, or why it could not look.
+// What stat found for an operand, or why it could not look, and what the look found.
 struct Examined {
   int error = 0;
   struct stat st {};
+  std::optional<int> kind;
 };
 
-Examined Examine(const fs::path& path) {
+Examined Examine(const fs::path& path, const FileLook& look) {
   Examined examined;
-  if (stat(path.c_str(), &examined.st) != 0) examined.error = errno;
+  if (stat(path.c_str(), &examined.st) != 0) {
+    examined.error = errno;
+  } else if (look && S_ISREG(examined.st.st_mode) && examined.st.st_size > 0 && Utf8Name(path)) {
+    examined.kind = look(path);
+  }
   return examined;
 }
 
@@ -70,6 +74,7 @@ class Collector {
       }
     } else {
       File(path, path.filename(), st);
+      if (inputs_.back().status == 0) inputs_.back().kind = examined.kind;
     }
   }
 
@@ -128,14 +133,15 @@ class Collector {
 }  // namespace
 
 std::vector<Input> CollectInputs(const std::vector<std::string>& operands, bool recursive,
-                                 unsigned parallel, Console& console) {
+                                 unsigned parallel, Crew& crew, Console& console,
+                                 const FileLook& look) {
   // A shell's pattern names many files: they are examined side by side, and then collected
   // in order.
   std::vector<Examined> examined(operands.size());
   std::atomic<std::size_t> next{0};
-  SideBySide(ThreadsForQuickItems(operands.size(), parallel), [&] {
+  crew.Run(ThreadsForQuickItems(operands.size(), parallel), [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < operands.size();) {
-      examined[i] = Examine(operands[i]);
+      examined[i] = Examine(operands[i], look);
     }
   });
   Collector collector(recursive, console);

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console.hpp"
+#include "crew.hpp"
 #include "skarnel/file_identity.hpp"
 
 namespace skarnel::cli {
@@ -23,10 +26,16 @@ struct Input {
   bool walked = false;  // found on a walk rather than named
   int status = 0;
   std::string message;
+  std::optional<int> kind;  // what the look found, for a file named
 };
 
-// Examines up to `parallel` operands at once.
+// A look at a regular file that is not empty, taken while the operands are examined.
+using FileLook = std::function<int(const std::filesystem::path&)>;
+
+// Examines up to `parallel` operands at once on the crew, and takes `look` at each regular
+// file among them that is not empty and has a UTF-8 name.
 std::vector<Input> CollectInputs(const std::vector<std::string>& operands, bool recursive,
-                                 unsigned parallel, Console& console);
+                                 unsigned parallel, Crew& crew, Console& console,
+                                 const FileLook& look = nullptr);
 
 }  // namespace skarnel::cli

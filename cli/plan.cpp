@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "exit_status.hpp"
-#include "side_by_side.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/file_names.hpp"
@@ -28,14 +27,12 @@ void Fail(Job& job, int status, std::string message) {
   job.message = std::move(message);
 }
 
-void Classify(Job& job, Mode mode, clsDecryption& obj) {
+void Classify(Job& job, Mode mode) {
   if (job.input.identity.size == 0) {
     Fail(job, exit_status::kEmptyFile, exit_status::ComponentMessage(exit_status::kEmptyFile));
     return;
   }
-  String name;
-  DecodeUtf8(job.input.path.native(), name);
-  const Integer kind = obj.CheckKesmoFile(name);
+  const int kind = job.input.kind ? *job.input.kind : LookAtFile(job.input.path);
   if (kind == file_kind::kPlain) {
     job.action = Action::kEncrypt;
     if (mode == Mode::kDecrypt || mode == Mode::kVerify) {
@@ -149,7 +146,13 @@ bool Writes(const Job& job) {
 
 }  // namespace
 
-std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel,
+int LookAtFile(const fs::path& path) {
+  String name;
+  DecodeUtf8(path.native(), name);
+  return clsDecryption().CheckKesmoFile(name);
+}
+
+std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel, Crew& crew,
                                 Console& console, std::size_t& skipped) {
   std::vector<Job> jobs(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -159,11 +162,12 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
   }
   std::vector<char> classified(jobs.size());
   std::atomic<std::size_t> next{0};
-  SideBySide(ThreadsForQuickItems(jobs.size(), parallel), [&] {
-    clsDecryption obj;
+  const auto unlooked = std::count_if(jobs.begin(), jobs.end(),
+                                      [](const Job& job) { return Live(job) && !job.input.kind; });
+  crew.Run(ThreadsForQuickItems(unlooked, parallel), [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       if (!Live(jobs[i])) continue;
-      Classify(jobs[i], mode, obj);
+      Classify(jobs[i], mode);
       classified[i] = 1;
     }
   });

@@ -117,8 +117,9 @@ PipeRun PlanRun(const Options& o) {
 // run over files.
 void CheckNamedInput(const PipeRun& run, Mode mode, Console& console, String& extension) {
   std::size_t skipped = 0;
-  auto jobs = ClassifyInputs(CollectInputs({run.input.native()}, false, 1, console), mode, 1,
-                             console, skipped);
+  Crew alone(1);
+  auto jobs = ClassifyInputs(CollectInputs({run.input.native()}, false, 1, alone, console), mode, 1,
+                             alone, console, skipped);
   if (jobs.empty()) throw ExitError(exit_status::kSourceNotFound, run.name + ": not found");
   const Job& job = jobs.front();
   if (job.status != 0) throw ExitError(job.status, run.name + ": " + job.message);

@@ -38,9 +38,9 @@ TEST(CommitQueue, SlowStepsRunOnItsThreadsSideBySide) {
     }
   }
   EXPECT_EQ(ran.steps, 12u);
-  EXPECT_EQ(ran.on_caller, 0u);
-  EXPECT_GE(ran.threads.size(), 2u);
-  EXPECT_LE(ran.threads.size(), 3u);
+  EXPECT_LE(ran.on_caller, 1u);  // the first, before the queue knows steps are slow
+  EXPECT_GE(ran.threads.size() - ran.on_caller, 2u);
+  EXPECT_LE(ran.threads.size() - ran.on_caller, 3u);
 }
 
 TEST(CommitQueue, QuickStepsComeToRunOnTheCallersThread) {
