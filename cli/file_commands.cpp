@@ -63,7 +63,7 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
     return;
   }
   const bool verifying = mode == Mode::kVerify;
-  OutputNamer namer(OutputRuleFor(o.output, o.files, o.recursive), keys);
+  OutputNamer namer(OutputRuleFor(o.output, o.files, o.recursive), keys, jobs.size());
   Planning planning{.name = [](Job&) {}, .settle = [] {}};
   if (!verifying) {
     // What naming notes and what the conflicts refuse is told in input order.

@@ -38,20 +38,28 @@ fs::path WalkPrefix(const fs::path& root) {
   return name;
 }
 
-// What stat found for an operand, or why it could not look, and what the look found.
+// What stat found for an operand (through a symbolic link), or why it could not look, and
+// what the look found.
 struct Examined {
   int error = 0;
   struct stat st {};
+  bool link = false;
   std::optional<int> kind;
 };
 
 Examined Examine(const fs::path& path, const FileLook& look) {
   Examined examined;
-  if (stat(path.c_str(), &examined.st) != 0) {
+  struct stat& st = examined.st;
+  if (lstat(path.c_str(), &st) != 0) {
     examined.error = errno;
-  } else if (look && S_ISREG(examined.st.st_mode) && examined.st.st_size > 0 && Utf8Name(path)) {
-    examined.kind = look(path);
+    return examined;
   }
+  examined.link = S_ISLNK(st.st_mode);
+  if (examined.link && stat(path.c_str(), &st) != 0) {
+    examined.error = errno;
+    return examined;
+  }
+  if (look && S_ISREG(st.st_mode) && st.st_size > 0 && Utf8Name(path)) examined.kind = look(path);
   return examined;
 }
 
@@ -74,7 +82,8 @@ class Collector {
       }
     } else {
       File(path, path.filename(), st);
-      if (inputs_.back().status == 0) inputs_.back().kind = examined.kind;
+      inputs_.back().link = examined.link;
+      inputs_.back().kind = examined.kind;
     }
   }
 

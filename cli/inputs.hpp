@@ -24,6 +24,7 @@ struct Input {
   std::filesystem::path relative;
   FileIdentity identity;
   bool walked = false;  // found on a walk rather than named
+  bool link = false;    // named through a symbolic link
   int status = 0;
   std::string message;
   std::optional<int> kind;  // what the look found, for a file named

@@ -1,5 +1,6 @@
 #include "plan.hpp"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "exit_status.hpp"
@@ -204,41 +206,79 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
 void OutputNamer::Name(Job& job) {
   if (job.action == Action::kEncrypt) NameEncryption(job, rule_);
   if (job.action == Action::kDecrypt) NameDecryption(job, rule_, keys_);
-  job.source = PlaceOf(job.input.path);
+  job.source = SourcePlace(job.input);
   if (Writes(job)) job.target = PlaceOf(job.output);
+}
+
+// An input's place from what examining it found; a symbolic link is resolved.
+Place OutputNamer::SourcePlace(const Input& input) {
+  const fs::path name = input.path.filename();
+  if (input.link || name.empty() || name == "." || name == "..") return PlaceOf(input.path);
+  const Directory& dir = Known(input.path.parent_path(), false);
+  if (!dir.resolved) return PlaceResolvedWhole(input.path);
+  return Place{(fs::path(*dir.resolved) / name).native(),
+               std::make_pair(static_cast<dev_t>(input.identity.device),
+                              static_cast<ino_t>(input.identity.inode))};
 }
 
 // The directory's resolved name followed by the file's own name: what resolving the whole
 // name gives, unless the file is a symbolic link or its name "." or "..".
 Place OutputNamer::PlaceOf(const fs::path& path) {
   const fs::path name = path.filename();
+  if (name.empty() || name == "." || name == "..") return PlaceResolvedWhole(path);
+  const Directory& dir = Known(path.parent_path(), true);
   struct stat st {};
-  const bool exists = lstat(path.c_str(), &st) == 0;
-  if (name.empty() || name == "." || name == ".." || (exists && S_ISLNK(st.st_mode)) ||
-      (!exists && errno != ENOENT)) {
+  const bool unlisted = dir.names && !dir.names->contains(name.native());
+  const bool exists = !unlisted && lstat(path.c_str(), &st) == 0;
+  if (!dir.resolved || (exists && S_ISLNK(st.st_mode)) ||
+      (!exists && !unlisted && errno != ENOENT)) {
     return PlaceResolvedWhole(path);
   }
-  const auto dir = Resolved(path.parent_path());
-  if (!dir) return PlaceResolvedWhole(path);
-  Place place{(fs::path(*dir) / name).native(), std::nullopt};
+  Place place{(fs::path(*dir.resolved) / name).native(), std::nullopt};
   if (exists) place.inode = std::make_pair(st.st_dev, st.st_ino);
   return place;
 }
 
-std::optional<std::string> OutputNamer::Resolved(const fs::path& dir) {
+namespace {
+
+// The names in `dir`, when there are not many more of them than files in the run: reading
+// them costs less than looking for each output in turn.
+std::optional<std::unordered_set<std::string>> ListNames(const fs::path& dir, std::size_t files) {
+  constexpr std::size_t kNamesPerFile = 16;
+  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
+  if (stream == nullptr) return std::nullopt;
+  std::unordered_set<std::string> names;
+  bool whole = true;
+  while (const dirent* entry = readdir(stream)) {
+    if (names.size() > files * kNamesPerFile) {
+      whole = false;
+      break;
+    }
+    names.emplace(entry->d_name);
+  }
+  closedir(stream);
+  if (!whole) return std::nullopt;
+  return names;
+}
+
+}  // namespace
+
+const OutputNamer::Directory& OutputNamer::Known(const fs::path& dir, bool listed) {
+  Directory* known = nullptr;
   {
     std::lock_guard lock(mutex_);
-    if (const auto known = directories_.find(dir.native()); known != directories_.end()) {
-      return known->second;
-    }
+    known = &directories_[dir.native()];
   }
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(dir.empty() ? fs::path(".") : dir, error);
-  std::optional<std::string> result;
-  if (!error) result = resolved.native();
-  std::lock_guard lock(mutex_);
-  directories_.emplace(dir.native(), result);
-  return result;
+  std::call_once(known->resolving, [&] {
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(dir.empty() ? fs::path(".") : dir, error);
+    if (!error) known->resolved = resolved.native();
+  });
+  constexpr std::size_t kFilesForAListing = 64;
+  if (listed && files_ >= kFilesForAListing) {
+    std::call_once(known->listing, [&] { known->names = ListNames(dir, files_); });
+  }
+  return *known;
 }
 
 void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -72,18 +73,31 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
 // named side by side, each by one thread.
 class OutputNamer {
  public:
-  OutputNamer(OutputRule rule, const Keys& keys) : rule_(std::move(rule)), keys_(keys) {}
+  // For a run of `files` files.
+  OutputNamer(OutputRule rule, const Keys& keys, std::size_t files)
+      : rule_(std::move(rule)), keys_(keys), files_(files) {}
   void Name(Job& job);
 
  private:
+  // What is known of a directory, found once for all the files in it: its resolved name and,
+  // in a run of many files, the names in it.
+  struct Directory {
+    std::once_flag resolving;
+    std::optional<std::string> resolved;
+    std::once_flag listing;
+    std::optional<std::unordered_set<std::string>> names;
+  };
+
+  Place SourcePlace(const Input& input);
   Place PlaceOf(const std::filesystem::path& path);
-  // A directory's resolved name, resolved once for all the files in it.
-  std::optional<std::string> Resolved(const std::filesystem::path& dir);
+  // The directory, resolved; `listed` asks for its names too.
+  const Directory& Known(const std::filesystem::path& dir, bool listed);
 
   const OutputRule rule_;
   const Keys& keys_;
+  const std::size_t files_;
   std::mutex mutex_;
-  std::map<std::string, std::optional<std::string>> directories_;
+  std::map<std::string, Directory> directories_;  // its entries stay where they are
 };
 
 // Fails with 73 every job whose output exists (unless `force`), would replace its own or

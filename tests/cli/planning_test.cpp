@@ -23,7 +23,7 @@ std::string Numbered(int i) {
 }
 
 TEST_F(Planning, LateRefusalsWriteNothingAndAreToldInOrderBeforeTheRun) {
-  constexpr int kFiles = 40;
+  constexpr int kFiles = 70;  // enough for the directory to be listed once, not searched
   std::vector<std::string> listing = {"key"};
   for (int i = 0; i < kFiles; ++i) {
     Write(Numbered(i) + ".txt", RandomBytes(1 + i * 1499, i));
@@ -82,6 +82,25 @@ TEST_F(Planning, ManyOperandsAreExaminedSideBySideAndReportedInOrder) {
   EXPECT_TRUE(Exists("many/f00.zqk"));
   EXPECT_TRUE(Exists("many/f199.zqk"));
   EXPECT_FALSE(Exists("many/f99.zqk"));
+}
+
+TEST_F(Planning, AnInputNamedTwiceIsKeptInALargeRun) {
+  std::vector<std::string> args = {"encrypt", "--replace", "-j", "8"};
+  for (int i = 0; i < 70; ++i) {
+    args.push_back(Numbered(i) + ".txt");
+    Write(args.back(), "file " + std::to_string(i));
+  }
+  fs::create_symlink("f03.txt", Path("many/link.txt"));
+  args.push_back("many/link.txt");
+
+  const Outcome run = Keyed(args);
+  EXPECT_EQ(run.status, 73);
+  EXPECT_THAT(run.err, HasSubstr("many/f03.txt: read by another input of this run"));
+  EXPECT_THAT(run.err, HasSubstr("many/link.txt: read by another input of this run"));
+  EXPECT_EQ(Read("many/f03.txt"), "file 3");
+  EXPECT_FALSE(Exists("many/f03.zqk"));
+  EXPECT_FALSE(Exists("many/f04.txt"));
+  EXPECT_TRUE(Exists("many/f04.zqk"));
 }
 
 TEST_F(Planning, ConflictsAreFoundThroughLinkedDirectories) {
