@@ -14,18 +14,6 @@
 namespace skarnel::cli {
 namespace {
 
-const char* VerdictName(KeyVerdict verdict) {
-  switch (verdict) {
-    case KeyVerdict::kWeak:
-      return "weak";
-    case KeyVerdict::kFair:
-      return "fair";
-    case KeyVerdict::kStrong:
-      return "strong";
-  }
-  return "";
-}
-
 struct KeyJudgement {
   int status = exit_status::kOk;
   std::string refusal;  // why the key may not encrypt; empty when it may

@@ -38,7 +38,9 @@ SKARNEL_CXX_API GuessCost EstimateGuessCost(std::u16string_view key, std::u16str
 
 // "about 3 hours", "less than a second", "about 40 million years".
 SKARNEL_CXX_API std::string DescribeDuration(double seconds);
-// One line for a person: "weak: ...", "fair: ...", "strong: ...".
+// The verdict's word: "weak", "fair" or "strong".
+SKARNEL_CXX_API std::string_view VerdictName(KeyVerdict verdict);
+// One line for a person: the word, then what it means ("weak: ...").
 SKARNEL_CXX_API std::string_view DescribeVerdict(KeyVerdict verdict);
 
 }  // namespace skarnel

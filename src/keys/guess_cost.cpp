@@ -97,6 +97,11 @@ std::string DescribeDuration(double seconds) {
   return text;
 }
 
+std::string_view VerdictName(KeyVerdict verdict) {
+  const std::string_view line = DescribeVerdict(verdict);
+  return line.substr(0, line.find(':'));
+}
+
 std::string_view DescribeVerdict(KeyVerdict verdict) {
   switch (verdict) {
     case KeyVerdict::kWeak:

@@ -54,6 +54,9 @@ TEST(GuessCost, DescribesDurationsInWords) {
   };
   for (const auto& [seconds, words] : cases) EXPECT_EQ(DescribeDuration(seconds), words);
   EXPECT_EQ(DescribeVerdict(KeyVerdict::kWeak).substr(0, 5), "weak:");
+  EXPECT_EQ(VerdictName(KeyVerdict::kWeak), "weak");
+  EXPECT_EQ(VerdictName(KeyVerdict::kFair), "fair");
+  EXPECT_EQ(VerdictName(KeyVerdict::kStrong), "strong");
 }
 
 }  // namespace
