@@ -1,0 +1,53 @@
+// A source's bytes front to back, a pass at a time, one chunk in hand (none for bytes that
+// are in memory already). On a source of more than one chunk a thread reads the next chunk
+// while the caller works on this one; a failed read ahead is raised when the caller comes to
+// that chunk, and goes unseen when it never does.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "compress/he3_stream.hpp"
+#include "file/byte_source.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel::file {
+
+class ChunkedReader {
+ public:
+  explicit ChunkedReader(ByteSource& source);
+  ~ChunkedReader();
+  ChunkedReader(const ChunkedReader&) = delete;
+  ChunkedReader& operator=(const ChunkedReader&) = delete;
+
+  // Hands `piece` the bytes `first` to `first + n - 1`, in one piece or several.
+  void Read(Long first, Long n, const he3::PieceOf& piece);
+
+ private:
+  Long EndOf(Long first) const;
+  void Load(Long first);
+  // The reader thread: one chunk ahead, into the spare buffer.
+  void ReadAhead();
+
+  ByteSource& source_;
+  std::int64_t length_;
+  std::vector<std::uint8_t> chunk_;  // the caller's
+  Long begin_ = 0;
+  Long end_ = 0;
+  // Shared with the reader, under the mutex; spare_ is the reader's while requested_.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::uint8_t> spare_;
+  Long ahead_at_ = 0;
+  bool requested_ = false;
+  bool read_ = false;
+  bool stopped_ = false;
+  std::exception_ptr ahead_failure_;
+  std::thread reader_;
+};
+
+}  // namespace skarnel::file
