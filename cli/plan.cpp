@@ -266,6 +266,12 @@ std::optional<std::unordered_set<std::string>> ListNames(const fs::path& dir, st
 const OutputNamer::Directory& OutputNamer::Known(const fs::path& dir, bool listed) {
   Directory* known = nullptr;
   {
+    std::shared_lock lock(mutex_);
+    if (const auto found = directories_.find(dir.native()); found != directories_.end()) {
+      known = &found->second;
+    }
+  }
+  if (known == nullptr) {
     std::lock_guard lock(mutex_);
     known = &directories_[dir.native()];
   }

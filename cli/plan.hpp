@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -96,7 +97,7 @@ class OutputNamer {
   const OutputRule rule_;
   const Keys& keys_;
   const std::size_t files_;
-  std::mutex mutex_;
+  std::shared_mutex mutex_;
   std::map<std::string, Directory> directories_;  // its entries stay where they are
 };
 

@@ -41,9 +41,12 @@ struct Fault {
 };
 std::array<Fault, 7> faults;
 std::mutex faults_mutex;  // a whole file is read on several threads
+// Whether any fault may be armed: runs without one, all but the tests, take no lock.
+std::atomic<bool> faults_armed{false};
 
 // The injected errno value for this operation of kind `op`, or 0.
 int TakeFault(FileOp op) {
+  if (!faults_armed.load(std::memory_order_acquire)) return 0;
   std::lock_guard lock(faults_mutex);
   Fault& f = faults[static_cast<std::size_t>(op)];
   if (!f.armed) return 0;
@@ -615,11 +618,13 @@ void DeleteFile(const fs::path& name) {
 void InjectFileFault(FileOp op, int error, int skip) {
   std::lock_guard lock(faults_mutex);
   faults[static_cast<std::size_t>(op)] = {true, error, skip};
+  faults_armed.store(true, std::memory_order_release);
 }
 
 void ClearFileFaults() {
   std::lock_guard lock(faults_mutex);
   faults = {};
+  faults_armed.store(false, std::memory_order_release);
 }
 
 }  // namespace skarnel::platform

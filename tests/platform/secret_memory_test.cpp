@@ -5,11 +5,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "component/object_state.hpp"
 
@@ -32,12 +35,13 @@ std::string MappingFlags(const void* address) {
   return "";
 }
 
-// Locking needs the limit to allow it, and AddressSanitizer makes mlock do nothing.
+// Locking needs the limit to allow it, and the address and thread sanitizers make mlock do
+// nothing.
 bool MayLock(std::size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   return false;
 #endif
 #endif
@@ -62,6 +66,37 @@ TEST(SecretMemory, BlocksAreZeroKeptOutOfDumpsAndLocked) {
     ExpectSecret(block + size - 1);
     ReleaseSecret(block, size);
   }
+}
+
+// Pages go back to the thread that released them, to the others once it holds enough or
+// has ended, and come out zero and secret wherever they are taken.
+TEST(SecretMemory, PagesComeBackZeroOnAnyThread) {
+  constexpr std::size_t kPage = 4096;
+  auto churn = [](int rounds, bool& zero) {
+    std::vector<unsigned char*> held;
+    for (int r = 0; r < rounds; ++r) {
+      for (int k = 0; k < 12; ++k) {
+        auto* page = static_cast<unsigned char*>(AllocateSecret(kPage));
+        zero = zero && std::all_of(page, page + kPage, [](unsigned char b) { return b == 0; });
+        std::fill(page, page + kPage, 0xA5);
+        held.push_back(page);
+      }
+      for (auto* page : held) ReleaseSecret(page, kPage);
+      held.clear();
+    }
+  };
+  bool zero[8] = {true, true, true, true, true, true, true, true};
+  std::vector<std::thread> threads;
+  for (auto& z : zero) threads.emplace_back(churn, 200, std::ref(z));
+  for (auto& thread : threads) thread.join();
+  for (bool z : zero) EXPECT_TRUE(z);
+  // What the ended threads kept is handed out here now.
+  bool here = true;
+  churn(4, here);
+  EXPECT_TRUE(here);
+  auto* page = static_cast<unsigned char*>(AllocateSecret(kPage));
+  ExpectSecret(page);
+  ReleaseSecret(page, kPage);
 }
 
 TEST(SecretMemory, HoldersOfSecretsUseIt) {
