@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -302,12 +303,34 @@ void RenameOver(const fs::path& from, const fs::path& to, OnExisting existing) {
   ::unlink(from.c_str());
 }
 
+// How long flushing a directory has taken of late, as an average that follows the last
+// dozen or so; below kQuickFlush each caller flushes on its own.
+std::atomic<std::int64_t> recent_flush_ns{0};
+constexpr std::int64_t kQuickFlushNs = 50'000;
+
+void FlushDirectory(const fs::path& dir) {
+  const auto start = std::chrono::steady_clock::now();
+  if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  const std::int64_t took =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+          .count();
+  // Several threads may update at once; losing one of their updates does no harm.
+  const std::int64_t before = recent_flush_ns.load(std::memory_order_relaxed);
+  recent_flush_ns.store(before + (took - before) / 8, std::memory_order_relaxed);
+}
+
 // Makes renames into `dir` durable. Best effort: the output is complete either way.
 //
-// Threads committing into one directory share its flushes: a caller needs a flush that
-// starts after its rename, so it waits for the next one when a flush is already running,
-// and whoever finds none running starts it on behalf of everyone waiting.
+// Where flushes are slow (a disk), threads committing into one directory share them: a
+// caller needs a flush that starts after its rename, so it waits for the next one when a
+// flush is already running, and whoever finds none running starts it on behalf of everyone
+// waiting. Where they take microseconds (memory, a fast disk), waiting costs more than the
+// flush, and each caller makes its own.
 void SyncDirectory(const fs::path& dir) {
+  if (recent_flush_ns.load(std::memory_order_relaxed) < kQuickFlushNs) return FlushDirectory(dir);
   struct Flushes {
     std::uint64_t started = 0;
     std::uint64_t done = 0;
@@ -333,10 +356,7 @@ void SyncDirectory(const fs::path& dir) {
     flushes.running = true;
     const std::uint64_t number = ++flushes.started;
     lock.unlock();
-    if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
+    FlushDirectory(dir);
     lock.lock();
     flushes.done = number;
     flushes.running = false;
