@@ -304,7 +304,7 @@ void RenameOver(const fs::path& from, const fs::path& to, OnExisting existing) {
 }
 
 // How long flushing a directory has taken of late, as an average that follows the last
-// dozen or so; below kQuickFlush each caller flushes on its own.
+// dozen or so; below kQuickFlushNs each caller flushes on its own.
 std::atomic<std::int64_t> recent_flush_ns{0};
 constexpr std::int64_t kQuickFlushNs = 50'000;
 
