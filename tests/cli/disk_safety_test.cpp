@@ -18,8 +18,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr std::size_t kLarge = 64u << 20;
-
 class DiskSafety : public CliTest {
  protected:
   // Whether the file system of the directory can hold files without a name.

@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cstddef>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,6 +19,8 @@ namespace skarnel::cli_test {
 inline constexpr char kKey[] = "Tr0ub4dor&3-sample";
 inline constexpr char kWrongKey[] = "Wr0ng-key-entirely";
 inline constexpr char kRefusedKey[] = "abcabc";
+// A file long enough that a run over it can be caught at work.
+inline constexpr std::size_t kLarge = 64u << 20;
 
 class CliTest : public ::testing::Test {
  protected:

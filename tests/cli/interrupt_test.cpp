@@ -12,8 +12,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr std::size_t kLarge = 64u << 20;
-
 class LongRun : public CliTest {
  protected:
   // Starts the run, waits until its progress bar shows it at work, then sends Ctrl-C.
