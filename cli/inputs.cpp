@@ -65,7 +65,11 @@ Examined Examine(const fs::path& path, const FileLook& look) {
 
 class Collector {
  public:
-  Collector(bool recursive, Console& console) : recursive_(recursive), console_(console) {}
+  // For `operands` named, most of which are files.
+  Collector(std::size_t operands, bool recursive, Console& console)
+      : recursive_(recursive), console_(console) {
+    inputs_.reserve(operands);
+  }
 
   void Operand(const fs::path& path, const Examined& examined) {
     const struct stat& st = examined.st;
@@ -153,7 +157,7 @@ std::vector<Input> CollectInputs(const std::vector<std::string>& operands, bool 
       examined[i] = Examine(operands[i], look);
     }
   });
-  Collector collector(recursive, console);
+  Collector collector(operands.size(), recursive, console);
   for (std::size_t i = 0; i < operands.size(); ++i) collector.Operand(operands[i], examined[i]);
   return collector.Take();
 }

@@ -173,19 +173,19 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
       classified[i] = 1;
     }
   });
-  std::vector<Job> kept;
-  kept.reserve(jobs.size());
-  skipped = 0;
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Job& job = jobs[i];
     if (classified[i] && job.input.walked && job.status == exit_status::kWrongKind) {
       console.Note(job.input.path.native() + ": skipped (" + job.message + ")");
-      ++skipped;
       continue;
     }
-    kept.push_back(std::move(job));
+    if (kept != i) jobs[kept] = std::move(job);
+    ++kept;
   }
-  return kept;
+  skipped = jobs.size() - kept;
+  jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(kept), jobs.end());
+  return jobs;
 }
 
 OutputRule OutputRuleFor(const std::string& output, const std::vector<std::string>& operands,

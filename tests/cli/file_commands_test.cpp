@@ -249,19 +249,23 @@ TEST_F(FileCommands, WalkSkipsLinksAndSpecialFiles) {
 TEST_F(FileCommands, WalkSkipsFilesOfTheOtherKindNamedOnesStillFail) {
   Write("d/a.txt", "a");
   Write("d/b.txt", "b");
+  Write("d/bb.txt", "bb");  // found after the file skipped
   ASSERT_EQ(Keyed({"encrypt", "--replace", "d/b.txt"}).status, 0);
   const Outcome encrypt = Keyed({"encrypt", "-r", "d"});
   EXPECT_EQ(encrypt.status, 0) << encrypt.err;
   EXPECT_THAT(encrypt.err, HasSubstr("d/b.zqk: skipped (already encrypted)"));
   EXPECT_THAT(encrypt.err, HasSubstr("1 file of the other kind skipped"));
   EXPECT_TRUE(Exists("d/a.zqk"));
+  EXPECT_TRUE(Exists("d/bb.zqk"));
 
   fs::remove(Path("d/a.txt"));
+  fs::remove(Path("d/bb.txt"));
   Write("d/c.txt", "c");
   const Outcome decrypt = Keyed({"decrypt", "-r", "d"});
   EXPECT_EQ(decrypt.status, 0) << decrypt.err;
   EXPECT_THAT(decrypt.err, HasSubstr("d/c.txt: skipped (not an encrypted file)"));
   EXPECT_EQ(Read("d/a.txt"), "a");
+  EXPECT_EQ(Read("d/bb.txt"), "bb");
   EXPECT_EQ(Keyed({"verify", "-r", "d"}).status, 0);
   EXPECT_EQ(Keyed({"decrypt", "d/c.txt"}).status, 65);
 }
