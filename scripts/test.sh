@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The whole test suite: formatting, the release build's tests, the installed-package example,
-# the Debian package installed and run, the sanitizer build's tests, the run-time's thread
-# tests under ThreadSanitizer and every fuzz target for a bounded time.
+# The whole test suite: formatting, the release build's tests, the same with every stage on the
+# caller's thread, the installed-package example, the Debian package installed and run, the
+# sanitizer build's tests, the run-time's thread tests under ThreadSanitizer and every fuzz
+# target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash scripts/single-thread.sh
 bash examples/run.sh
 bash scripts/package-test.sh
 bash scripts/sanitize.sh

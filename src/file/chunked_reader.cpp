@@ -7,7 +7,7 @@
 namespace skarnel::file {
 
 ChunkedReader::ChunkedReader(ByteSource& source) : source_(source), length_(source.Length()) {
-  if (source_.Data() || length_ <= std::int64_t{kChunk}) return;
+  if (source_.Data() || !StagedOnThreads(length_)) return;
   spare_.resize(kChunk);
   reader_ = std::thread([this] { ReadAhead(); });
 }

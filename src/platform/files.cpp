@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "platform/errors.hpp"
+#include "platform/threads.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -164,6 +165,7 @@ constexpr std::size_t kMostParts = 4;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
 std::size_t PartsOf(std::size_t size) {
+  if (!kThreads) return 1;
   return std::clamp<std::size_t>(size / kPart, 1, kMostParts);
 }
 

@@ -9,6 +9,7 @@
 
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
+#include "platform/threads.hpp"
 
 namespace skarnel::file {
 namespace {
@@ -93,7 +94,8 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
     String extension;
     auto run = obj.context();
     EXPECT_EQ(OpenContent(run, source, extension, kKey, kPcc, sink), c.opened);
-    EXPECT_FALSE(sink.on_host_thread());
+    // A build without threads runs the decoder, and so the sink, on the caller's thread.
+    EXPECT_EQ(sink.on_host_thread(), !platform::kThreads);
     EXPECT_EQ(sink.calls(), c.calls);
     if (c.opened == Opened::kContent) {
       EXPECT_EQ(sink.content(), content);
