@@ -1,7 +1,9 @@
 #include "platform/random.hpp"
 
 #include <sys/random.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -64,6 +66,14 @@ Generator& ThisThreadsGenerator() {
   thread_local Generator generator;
   return generator;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser's random source behind getentropy, at most 256 bytes a call; no getrandom.
+ssize_t getrandom(void* out, std::size_t size, unsigned) {
+  size = std::min<std::size_t>(size, 256);
+  return ::getentropy(out, size) == 0 ? static_cast<ssize_t>(size) : -1;
+}
+#endif
 
 }  // namespace
 
