@@ -1,0 +1,100 @@
+// The page's worker: runs every job off the page's thread, one at a time, and answers with
+// one message a job. Its first message gives the module's code when the page has it inline.
+// A file is read by position from the browser's File (mounted, never copied into the
+// module's memory) and its output goes out in Blob parts as it is made.
+'use strict';
+
+const kPartBytes = 8 << 20;  // the output is gathered into Blobs of this size
+
+let jobs = null;
+let instance = null;  // not `module`: the loader looks for Node's by that name
+const waiting = [];
+
+function reply(message) {
+  self.postMessage(message);
+}
+
+function progress(percent) {
+  reply({ op: 'progress', percent });
+}
+
+// The output of a file job: small pieces gathered, then handed to Blobs.
+function BlobParts() {
+  const blobs = [];
+  let pieces = [];
+  let size = 0;
+  const seal = () => {
+    if (pieces.length) blobs.push(new Blob(pieces));
+    pieces = [];
+    size = 0;
+  };
+  return {
+    write(view) {
+      pieces.push(view.slice());
+      size += view.length;
+      if (size >= kPartBytes) seal();
+      return true;
+    },
+    blob() {
+      seal();
+      return new Blob(blobs, { type: 'application/octet-stream' });
+    },
+  };
+}
+
+function runFile({ file, key, again, pcc }) {
+  const FS = instance.FS;
+  FS.mkdir('/in');
+  FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'source', data: file }] }, '/in');
+  try {
+    const kind = file.size ? jobs.fileKind('/in/source') : -1;
+    if (kind === 0 && key !== again) return { op: 'file', status: -1, name: file.name };
+    reply({ op: 'started', encrypting: kind === 0 });
+    const out = BlobParts();
+    const result = jobs.runFile('/in/source', file.name, key, pcc, out.write, progress);
+    result.op = 'file';
+    result.source = file.name;
+    if (result.status === 0) result.blob = out.blob();
+    return result;
+  } finally {
+    FS.unmount('/in');
+    FS.rmdir('/in');
+  }
+}
+
+function run(message) {
+  const { op, key, pcc } = message;
+  switch (op) {
+    case 'judge':
+      return { op, ...jobs.judgeKey(key, pcc) };
+    case 'encryptText':
+      return { op, ...jobs.encryptText(message.text, key, pcc, progress) };
+    case 'decryptText':
+      return { op, ...jobs.decryptText(message.text, key, pcc, progress) };
+    case 'file':
+      return runFile(message);
+    case 'status':
+      return { op, ...jobs.status(message.code) };
+    default:
+      return { op, status: -1 };
+  }
+}
+
+self.onmessage = (event) => {
+  const message = event.data;
+  if (message.op === 'init') {
+    const options = message.wasm ? { wasmBinary: message.wasm } : {};
+    SkarnelModule(options).then((m) => {
+      instance = m;
+      jobs = SkarnelJobs(m);
+      reply({ op: 'ready' });
+      waiting.splice(0).forEach((waited) => reply(run(waited)));
+    });
+    return;
+  }
+  if (!jobs) {
+    waiting.push(message);
+    return;
+  }
+  reply(run(message));
+};
