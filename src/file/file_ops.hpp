@@ -34,6 +34,8 @@ inline constexpr Integer kFileBadVersion = file_kind::kBadVersion;
 platform::OnExisting OnExistingOf(ExistingOutput existing);
 
 Integer CheckKesmoFile(const String& source);
+// CheckKesmoFile of a native name: the name test looks at its last four bytes.
+Integer ClassifyFile(const std::filesystem::path& file);
 String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
                  const String& key, const String& pcc);
 
