@@ -219,7 +219,7 @@ FileResult FileJob::Commit() {
     j.pending.Commit();
   } catch (const RuntimeError& error) {
     const Integer code = j.FailureStatus();
-    FileResult result = j.WithStatus(code, StatusMessage(code, error.description()).value());
+    FileResult result = j.WithStatus(code, StatusMessage(code, error.description()).value_or(String()));
     j.MarkTaken(result);
     return result;
   }

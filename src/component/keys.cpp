@@ -23,7 +23,7 @@ KeyJudgement JudgeKey(std::u16string_view key, std::u16string_view pcc) {
     if (!j.valid) {
       j.refusal = KeyRefusal::kRefused;
       j.why.status = status::kKeyRefused;
-      j.why.message = StatusMessage(status::kKeyRefused).value();
+      j.why.message = StatusMessage(status::kKeyRefused).value_or(String());
       j.why.hint = StatusHint(status::kKeyRefused).value_or(std::string());
     }
   } catch (const RuntimeError& error) {
