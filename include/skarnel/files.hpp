@@ -67,6 +67,12 @@ class SKARNEL_CXX_API FileJob {
   static FileJob Plan(const std::filesystem::path& source, const String& key, const String& pcc,
                       const std::filesystem::path& output_folder = {});
 
+  // Planning in two steps, for a host that looks at many files before it has the keys: Look
+  // classifies the source, Name reads an encrypted file's header and names the output.
+  // REQUIRES for Name: planned() is ok.
+  static FileJob Look(const std::filesystem::path& source);
+  void Name(const String& key, const String& pcc, const std::filesystem::path& output_folder = {});
+
   FileJob(FileJob&&) noexcept;
   FileJob& operator=(FileJob&&) noexcept;
   ~FileJob();  // removes an output that was run but not committed
@@ -101,6 +107,10 @@ class SKARNEL_CXX_API FileJob {
   // 22 "File already exists"); with kReplace a file is replaced only at Commit, and never the
   // source itself. REQUIRES: planned() is ok.
   FileResult Run(clsDecryption& obj, const String& key, const String& pcc, ExistingOutput existing);
+  // Run and Commit as one call, the way KesmoFile writes: the output is put in place under the
+  // object's busy cursor before the call returns.
+  FileResult RunAndCommit(clsDecryption& obj, const String& key, const String& pcc,
+                          ExistingOutput existing);
   // Decrypts the file as Run would, into nothing: whether it decrypts with these keys.
   FileResult Check(clsDecryption& obj, const String& key, const String& pcc);
   // Flushes the output, puts it in place under its name and makes that durable. A failure

@@ -17,6 +17,25 @@ namespace fs = std::filesystem;
 
 namespace skarnel {
 
+namespace {
+
+FileResult Problem(FileProblem problem, std::u16string_view message) {
+  FileResult result;
+  result.problem = problem;
+  result.message = String(message);
+  return result;
+}
+
+FileResult Status(Integer code) {
+  FileResult result;
+  result.status = code;
+  result.message = StatusMessage(code).value_or(String());
+  result.hint = StatusHint(code).value_or(std::string());
+  return result;
+}
+
+}  // namespace
+
 struct FileJob::Impl {
   fs::path source;
   fs::path output;
@@ -46,6 +65,38 @@ struct FileJob::Impl {
       result.problem = FileProblem::kOutputTaken;
     }
   }
+  // Runs the job into `pending`, or without it up to the output in place.
+  FileResult Write(clsDecryption& obj, const String& key, const String& pcc, ExistingOutput how,
+                   PendingOutput* into) {
+    existing = how;
+    LookAtOutput();
+    if (is_source) {
+      return Problem(FileProblem::kOutputTaken, u"the output would replace the source itself");
+    }
+    Integer code = 0;
+    fs::path written;
+    if (action == FileAction::kEncrypt) {
+      code = obj.EncryptFileTo(source, output, extension, key, pcc, existing, into);
+      written = output;
+    } else {
+      const auto output_for = [&](const String& found) -> FileOutput {
+        if (!stored || found != *stored) return {};
+        return output;
+      };
+      code = obj.DecryptFileTo(source, output_for, key, pcc, existing, &written, into);
+    }
+    if (code != status::kOk) {
+      FileResult result = WithStatus(code, obj.KesmoReturnString());
+      MarkTaken(result);
+      return result;
+    }
+    if (into ? !*into : written.empty()) {
+      return Problem(FileProblem::kHeaderChanged,
+                     u"the stored extension is not the one the output was named by; nothing "
+                     u"written");
+    }
+    return {};
+  }
   FileResult WithStatus(Integer code, const String& message) const {
     FileResult result;
     result.status = code;
@@ -56,75 +107,63 @@ struct FileJob::Impl {
   }
 };
 
-namespace {
-
-FileResult Problem(FileProblem problem, std::u16string_view message) {
-  FileResult result;
-  result.problem = problem;
-  result.message = String(message);
-  return result;
-}
-
-FileResult Status(Integer code) {
-  FileResult result;
-  result.status = code;
-  result.message = StatusMessage(code).value_or(String());
-  result.hint = StatusHint(code).value_or(std::string());
-  return result;
-}
-
-}  // namespace
-
 FileJob::FileJob(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 FileJob::FileJob(FileJob&&) noexcept = default;
 FileJob& FileJob::operator=(FileJob&&) noexcept = default;
 FileJob::~FileJob() = default;
 
-FileJob FileJob::Plan(const fs::path& source, const String& key, const String& pcc,
-                      const fs::path& output_folder) {
+FileJob FileJob::Look(const fs::path& source) {
   auto job = std::make_unique<Impl>();
   Impl& j = *job;
   j.source = source;
   std::error_code error;
   const fs::file_status st = fs::status(source, error);
-  if (!fs::exists(st)) {
-    j.planned = Status(status::kSourceNotFound);
-    return FileJob(std::move(job));
-  }
-  if (!fs::is_regular_file(st)) {
+  if (fs::exists(st) && !fs::is_regular_file(st)) {
     j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
     return FileJob(std::move(job));
   }
-  j.identity = IdentityOf(source);
+  j.identity = fs::exists(st) ? IdentityOf(source) : std::nullopt;
   if (!j.identity) {
     j.planned = Status(status::kSourceNotFound);
-    return FileJob(std::move(job));
-  }
-  if (j.identity->size < 1) {
+  } else if (j.identity->size < 1) {
     j.planned = Status(status::kEmptyFile);
-    return FileJob(std::move(job));
+  } else {
+    switch (file::ClassifyFile(source)) {
+      case file_kind::kPlain:
+        j.action = FileAction::kEncrypt;
+        break;
+      case file_kind::kEncrypted:
+        j.action = FileAction::kDecrypt;
+        break;
+      default:
+        j.planned = Status(status::kFileVersion);
+        break;
+    }
   }
-  const fs::path folder = output_folder.empty() ? source.parent_path() : output_folder;
-  switch (file::ClassifyFile(source)) {
-    case file_kind::kPlain:
-      j.action = FileAction::kEncrypt;
-      j.extension = StoredExtensionOf(source);
-      j.output = folder / EncryptedNameOf(source);
-      break;
-    case file_kind::kEncrypted:
-      j.action = FileAction::kDecrypt;
-      j.stored = ReadStoredExtension(source, key, pcc);
-      if (j.stored) {
-        j.extension = *j.stored;
-        j.output = folder / DecryptedNameOf(source, j.extension);
-      }
-      break;
-    default:
-      j.planned = Status(status::kFileVersion);
-      return FileJob(std::move(job));
+  return FileJob(std::move(job));
+}
+
+void FileJob::Name(const String& key, const String& pcc, const fs::path& output_folder) {
+  Impl& j = *impl_;
+  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  if (j.action == FileAction::kEncrypt) {
+    j.extension = StoredExtensionOf(j.source);
+    j.output = folder / EncryptedNameOf(j.source);
+  } else {
+    j.stored = ReadStoredExtension(j.source, key, pcc);
+    if (j.stored) {
+      j.extension = *j.stored;
+      j.output = folder / DecryptedNameOf(j.source, j.extension);
+    }
   }
   j.LookAtOutput();
-  return FileJob(std::move(job));
+}
+
+FileJob FileJob::Plan(const fs::path& source, const String& key, const String& pcc,
+                      const fs::path& output_folder) {
+  FileJob job = Look(source);
+  if (job.planned()) job.Name(key, pcc, output_folder);
+  return job;
 }
 
 const FileResult& FileJob::planned() const {
@@ -175,33 +214,12 @@ fs::path FileJob::FreeOutputName() const {
 
 FileResult FileJob::Run(clsDecryption& obj, const String& key, const String& pcc,
                         ExistingOutput existing) {
-  Impl& j = *impl_;
-  j.existing = existing;
-  j.LookAtOutput();
-  if (j.is_source) {
-    return Problem(FileProblem::kOutputTaken, u"the output would replace the source itself");
-  }
-  Integer code = 0;
-  if (j.action == FileAction::kEncrypt) {
-    code = obj.EncryptFileTo(j.source, j.output, j.extension, key, pcc, existing, &j.pending);
-  } else {
-    const auto output_for = [&](const String& stored) -> FileOutput {
-      if (!j.stored || stored != *j.stored) return {};
-      return j.output;
-    };
-    code = obj.DecryptFileTo(j.source, output_for, key, pcc, existing, nullptr, &j.pending);
-  }
-  if (code != status::kOk) {
-    FileResult result = j.WithStatus(code, obj.KesmoReturnString());
-    j.MarkTaken(result);
-    return result;
-  }
-  if (!j.pending) {
-    return Problem(FileProblem::kHeaderChanged,
-                   u"the stored extension is not the one the output was named by; nothing "
-                   u"written");
-  }
-  return {};
+  return impl_->Write(obj, key, pcc, existing, &impl_->pending);
+}
+
+FileResult FileJob::RunAndCommit(clsDecryption& obj, const String& key, const String& pcc,
+                                 ExistingOutput existing) {
+  return impl_->Write(obj, key, pcc, existing, nullptr);
 }
 
 FileResult FileJob::Check(clsDecryption& obj, const String& key, const String& pcc) {
@@ -219,7 +237,8 @@ FileResult FileJob::Commit() {
     j.pending.Commit();
   } catch (const RuntimeError& error) {
     const Integer code = j.FailureStatus();
-    FileResult result = j.WithStatus(code, StatusMessage(code, error.description()).value_or(String()));
+    FileResult result =
+        j.WithStatus(code, StatusMessage(code, error.description()).value_or(String()));
     j.MarkTaken(result);
     return result;
   }
