@@ -159,7 +159,7 @@ int FilesCheck(const Options& o, Console& console) {
   clsDecryption obj;
   int status = exit_status::kOk;
   Crew crew(CrewFor(o));
-  for (auto input : CollectInputs(o.files, o.recursive, o.jobs, crew, console)) {
+  for (auto& input : CollectInputs(o.files, o.recursive, o.jobs, crew, console)) {
     const std::string name = input.path.native();
     std::string why;
     if (input.status == 0 && !Readable(name, why)) {

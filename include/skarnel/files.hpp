@@ -96,7 +96,8 @@ class SKARNEL_CXX_API FileJob {
   bool OutputIsSource() const;
 
   // Names the output otherwise: a host's exact name, or its answer to a taken name.
-  // OutputTaken and OutputIsSource are looked at again.
+  // OutputTaken and OutputIsSource are looked at again. A decryption named without Name has
+  // read no header: it writes the content under this name whatever extension is stored.
   void Rename(std::filesystem::path output);
   // The output's name with " (2)", " (3)", ... before its extension: the first that is free.
   std::filesystem::path FreeOutputName() const;

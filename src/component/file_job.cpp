@@ -80,7 +80,7 @@ struct FileJob::Impl {
       written = output;
     } else {
       const auto output_for = [&](const String& found) -> FileOutput {
-        if (!stored || found != *stored) return {};
+        if (stored && found != *stored) return {};
         return output;
       };
       code = obj.DecryptFileTo(source, output_for, key, pcc, existing, &written, into);
