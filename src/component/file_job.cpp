@@ -73,6 +73,13 @@ struct FileJob::Impl {
     if (is_source) {
       return Problem(FileProblem::kOutputTaken, u"the output would replace the source itself");
     }
+    if (taken && existing == ExistingOutput::kRefuse) {
+      FileResult result =
+          WithStatus(FailureStatus(),
+                     StatusMessage(FailureStatus(), u"File already exists").value_or(String()));
+      result.problem = FileProblem::kOutputTaken;
+      return result;
+    }
     Integer code = 0;
     fs::path written;
     if (action == FileAction::kEncrypt) {
