@@ -193,11 +193,10 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   const FileOutput output = run.to_stdout ? FileOutput(StreamWriter(out)) : FileOutput(run.output);
   const ExistingOutput existing = o.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   console.bar().Begin(1, run.from_stdin ? kStandardInput : run.input.filename().native());
-  const Integer status = encrypting ? obj->EncryptFileTo(input, output, extension, keys.key.text(),
-                                                         keys.pcc.text(), existing)
-                                    : obj->DecryptFileTo(
-                                          input, [&](const String&) { return output; },
-                                          keys.key.text(), keys.pcc.text(), existing);
+  const Integer status =
+      encrypting
+          ? obj->EncryptFileTo(input, output, extension, keys.key.text(), keys.pcc.text(), existing)
+          : obj->DecryptFileTo(input, output, keys.key.text(), keys.pcc.text(), existing);
   console.bar().Complete(0);
   console.bar().End();
   return Finish(*obj, status, run, out, console);
