@@ -1,8 +1,8 @@
 // Texts: a pasted text opened the way every host opens one. The message is found in it,
 // quoted in a mail reply or not (skarnel/text_armour.hpp), its armour checked with
 // CheckKesmoText, and its body, or a bare body without armour, decrypted with DecDataSym,
-// whose statuses and messages come back unchanged: 0, 3, 5, 10, 30, 33 and the failures the
-// member raises, as status 33 with the error's description.
+// whose statuses and messages come back unchanged: 0, 3, 5, 10, 30, 33. A failure the member
+// raises (a key too long to judge) comes back without a status, its description the message.
 //
 //   FoundMessage found = FindMessage(pasted);
 //   if (!found.found) ...                       // nothing like a message: ask for one

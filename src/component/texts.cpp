@@ -47,7 +47,7 @@ OpenedText OpenMessage(clsDecryption& obj, FoundMessage& found, const String& ke
     obj.cse(found.armour);
     opened.status = obj.DecryptText(body, key, pcc);
   } catch (const RuntimeError& error) {
-    opened.status = status::kTextRefused;
+    opened.status = status::kOk;
     opened.message = error.description();
     return opened;
   }
