@@ -31,7 +31,7 @@ struct KeyJudgement {
   // The code-page rule alone, whatever IsValidKey says: kNone, kOutsideCodePage or
   // kPccOutsideCodePage.
   KeyRefusal code_page = KeyRefusal::kNone;
-  Result why;                              // ok when accepted
+  Result why;           // ok when accepted
   Integer quality = 0;  // KeyQuality, 0 to 100 (0 for a refused key); -1: too long to score
   GuessCost cost;       // of the key and the second key string together
 };
