@@ -15,13 +15,13 @@
 #include "format_limits.hpp"
 #include "inputs.hpp"
 #include "io.hpp"
-#include "key_check.hpp"
 #include "key_input.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/file_names.hpp"
 #include "skarnel/formats.hpp"
+#include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
 #include "utf8.hpp"
 
@@ -180,11 +180,11 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   CheckNamedOutput(run, o);
 
   const Keys keys = ReadKeys(o.keys, encrypting ? KeyUse::kEncrypt : KeyUse::kDecrypt, console);
-  std::string why;
   auto obj = NewComponentObject(console.bar(), 0);
-  if (!KeyAccepted(*obj, keys.key.text(), why)) {
-    throw ExitError(exit_status::kKeyRefused,
-                    exit_status::WithHint(why, StatusHint(exit_status::kKeyRefused)));
+  if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
+    throw ExitError(
+        exit_status::kKeyRefused,
+        exit_status::WithHint(EncodeUtf8(j.why.message), StatusHint(exit_status::kKeyRefused)));
   }
 
   OutputWriter out;

@@ -39,7 +39,7 @@ struct OpenedText : Result {
   std::vector<std::uint8_t> text;  // the decrypted text in UTF-8 on status 0, empty otherwise
 };
 
-// `pasted` is UTF-8; a leading byte order mark is no part of it.
+// `pasted` is UTF-8 (a host drops a byte order mark it read before it).
 SKARNEL_CXX_API FoundMessage FindMessage(std::span<const std::uint8_t> pasted);
 SKARNEL_CXX_API FoundMessage FindMessage(std::u16string_view pasted);
 // Decrypts what FindMessage found, setting `cse` to its armour first. `found.body` is used up.
