@@ -1,10 +1,6 @@
 #include "file_jobs.hpp"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -15,9 +11,6 @@
 #include "format_limits.hpp"
 #include "interrupt.hpp"
 #include "io.hpp"
-#include "skarnel/error.hpp"
-#include "skarnel/file_names.hpp"
-#include "skarnel/status.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -29,9 +22,9 @@ namespace {
 struct Outcome {
   int status = 0;
   std::string message;
-  std::string note;    // for standard error
-  std::string result;  // for standard output
-  PendingOutput output;
+  std::string note;     // for standard error
+  std::string result;   // for standard output
+  bool commit = false;  // the file job holds an output to put in place
 };
 
 template <class Failing>
@@ -40,25 +33,22 @@ void Fail(Failing& failing, int status, std::string message) {
   failing.message = std::move(message);
 }
 
-// A failure of the component; a refusal to write over an output that appeared meanwhile is
-// the tool's refusal to replace it.
+// A failure of the file job; a file that took the output's name is the tool's refusal to
+// replace it.
 template <class Failing>
-void FailWithStatus(Failing& failing, const Job& job, const RunOptions& options, int status,
-                    std::string message) {
-  std::error_code error;
-  if ((status == exit_status::kEncryptFailed || status == exit_status::kDecryptFailed) &&
-      !options.force && fs::exists(job.output, error)) {
+void FailWith(Failing& failing, const Job& job, const FileResult& result, std::string message) {
+  if (result.problem == FileProblem::kOutputTaken) {
     Fail(failing, exit_status::kCannotWrite,
          job.output.native() + " appeared during the run (use --force to replace it)");
-    return;
+  } else {
+    Fail(failing, result.status, std::move(message));
   }
-  Fail(failing, status, std::move(message));
 }
 
 // The work of one job on a component object of its own, up to a complete output.
 class JobRunner {
  public:
-  JobRunner(const Job& job, const RunOptions& options, const Keys& keys,
+  JobRunner(Job& job, const RunOptions& options, const Keys& keys,
             std::function<void(Single)> progress)
       : job_(job), options_(options), keys_(keys), obj_(NewComponentObject(std::move(progress))) {}
 
@@ -66,10 +56,8 @@ class JobRunner {
   Outcome Run() {
     switch (job_.action) {
       case Action::kEncrypt:
-        Encrypt();
-        break;
       case Action::kDecrypt:
-        Decrypt();
+        Write();
         break;
       case Action::kVerify:
         Verify();
@@ -85,17 +73,8 @@ class JobRunner {
 
   std::string Name() const { return job_.input.path.native(); }
 
-  std::string ComponentMessage(Integer status) const {
-    const String message = obj_->KesmoReturnString();
-    const auto size = static_cast<std::uintmax_t>(job_.input.identity.size);
-    return exit_status::WithHint(EncodeUtf8(message), FileStatusHint(status, message, size));
-  }
-
-  void FailWithComponentStatus(Integer status) {
-    std::string message = ComponentMessage(status);
-    const std::string note = FormatLimitsNote(EncodeUtf8(obj_->KesmoReturnString()));
-    if (!note.empty()) message += "\n" + note;
-    FailWithStatus(outcome_, job_, options_, status, std::move(message));
+  static std::string ComponentMessage(const FileResult& result) {
+    return exit_status::WithHint(EncodeUtf8(result.message), result.hint);
   }
 
   bool MakeOutputDirectory() {
@@ -111,47 +90,37 @@ class JobRunner {
     return true;
   }
 
-  void Encrypt() {
-    if (!MakeOutputDirectory()) return;
-    const Integer status =
-        obj_->EncryptFileTo(job_.input.path, job_.output, job_.extension, keys_.key.text(),
-                            keys_.pcc.text(), Existing(), &outcome_.output);
-    if (status != 0) FailWithComponentStatus(status);
-  }
-
   // Without a planned output the header held no usable extension: the component then
   // reports why the file cannot decrypt, and nothing is written in any case.
-  void Decrypt() {
+  void Write() {
     if (!job_.output.empty() && !MakeOutputDirectory()) return;
-    auto output_for = [&](const String& extension) -> fs::path {
-      if (job_.named_by_extension && extension != job_.extension) return {};
-      return job_.output;
-    };
-    const Integer status =
-        obj_->DecryptFileTo(job_.input.path, output_for, keys_.key.text(), keys_.pcc.text(),
-                            Existing(), nullptr, &outcome_.output);
-    if (status != 0) {
-      FailWithComponentStatus(status);
-    } else if (!outcome_.output) {
-      Fail(outcome_, exit_status::kCannotWrite,
-           "the stored extension is not the one the run planned with; nothing written");
-    } else if (job_.named_by_extension && !job_.extension.empty() &&
-               !UsableInName(job_.extension)) {
-      outcome_.note = Name() + ": the stored extension \"" + Printable(job_.extension) +
+    FileJob& file = *job_.file;
+    const FileResult result = file.Run(*obj_, keys_.key.text(), keys_.pcc.text(), Existing());
+    if (result.status != 0) {
+      std::string message = ComponentMessage(result);
+      const std::string note = FormatLimitsNote(EncodeUtf8(result.message));
+      if (!note.empty()) message += "\n" + note;
+      return FailWith(outcome_, job_, result, std::move(message));
+    }
+    if (result.problem == FileProblem::kHeaderChanged) {
+      return Fail(outcome_, exit_status::kCannotWrite,
+                  "the stored extension is not the one the run planned with; nothing written");
+    }
+    if (!result) return FailWith(outcome_, job_, result, EncodeUtf8(result.message));
+    outcome_.commit = true;
+    if (job_.named_by_extension && file.ExtensionLeftOut()) {
+      outcome_.note = Name() + ": the stored extension \"" + Printable(file.extension()) +
                       "\" cannot be part of a file name; written without it";
     }
   }
 
   // Decrypts the file as a decryption would, in a few MiB, into nothing.
   void Verify() {
-    const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
-    const Integer status = obj_->DecryptFileTo(
-        job_.input.path, [&](const String&) { return FileOutput(discard); }, keys_.key.text(),
-        keys_.pcc.text(), ExistingOutput::kRefuse);
-    if (status != 0) Fail(outcome_, status, ComponentMessage(status));
+    const FileResult result = job_.file->Check(*obj_, keys_.key.text(), keys_.pcc.text());
+    if (result.status != 0) Fail(outcome_, result.status, ComponentMessage(result));
   }
 
-  const Job& job_;
+  Job& job_;
   const RunOptions& options_;
   const Keys& keys_;
   std::unique_ptr<clsDecryption> obj_;
@@ -160,22 +129,17 @@ class JobRunner {
 
 // Puts a complete output in place, says so and, with --replace, removes its source, which
 // is then no longer needed.
-void PutInPlace(Job& job, const RunOptions& options, Console& console, PendingOutput& output) {
-  const bool encrypting = job.action == Action::kEncrypt;
-  try {
-    output.Commit();
-  } catch (const RuntimeError& error) {
-    const int status = encrypting ? exit_status::kEncryptFailed : exit_status::kDecryptFailed;
-    const String message = StatusMessage(status, error.description()).value_or(String());
-    return FailWithStatus(job, job, options, status, EncodeUtf8(message));
+void PutInPlace(Job& job, const RunOptions& options, Console& console) {
+  FileJob& file = *job.file;
+  if (const FileResult put = file.Commit(); !put) {
+    return FailWith(job, job, put, EncodeUtf8(put.message));
   }
+  const bool encrypting = job.action == Action::kEncrypt;
   console.Note(job.input.path.native() + ": " + (encrypting ? "encrypted" : "decrypted") + " to " +
                job.output.native());
   if (!options.replace) return;
-  if (!StillTheFile(job.input.path, job.input.identity)) {
-    Fail(job, exit_status::kCannotWrite, "changed since it was read; kept");
-  } else if (unlink(job.input.path.c_str()) != 0) {
-    Fail(job, exit_status::kCannotWrite, std::string("cannot remove: ") + std::strerror(errno));
+  if (const FileResult removed = file.RemoveSource(); !removed) {
+    Fail(job, exit_status::kCannotWrite, EncodeUtf8(removed.message));
   }
 }
 
@@ -260,7 +224,11 @@ class FileRun {
   // Once the run is settled: what it refused goes, with its temporary output.
   void FinishHeld(std::vector<Held>& held, CommitQueue& commits) {
     for (auto& [i, outcome] : held) {
-      if (jobs_[i]->status == 0) Finish(*jobs_[i], i, std::move(outcome), commits);
+      if (jobs_[i]->status == 0) {
+        Finish(*jobs_[i], i, std::move(outcome), commits);
+      } else {
+        jobs_[i]->file.reset();  // refused: its unfinished output goes
+      }
     }
     held_.fetch_sub(held.size());
     held.clear();
@@ -309,7 +277,7 @@ class FileRun {
   }
 
   // The job's progress shows once the run is settled, when the bar knows its units.
-  JobRunner Runner(const Job& job, std::size_t i) {
+  JobRunner Runner(Job& job, std::size_t i) {
     return JobRunner(job, options_, keys_, [this, i](Single percent) {
       if (settled_) console_.bar().Report(unit_[i], percent);
     });
@@ -319,10 +287,9 @@ class FileRun {
     Fail(job, outcome.status, std::move(outcome.message));
     if (!outcome.note.empty()) console_.Note(outcome.note);
     if (!outcome.result.empty()) console_.Result(outcome.result);
-    if (!outcome.output) return Report(job, i);
-    auto step = std::make_shared<PendingOutput>(std::move(outcome.output));
-    commits.Add([this, &job, i, step] {
-      PutInPlace(job, options_, console_, *step);
+    if (!outcome.commit) return Report(job, i);
+    commits.Add([this, &job, i] {
+      PutInPlace(job, options_, console_);
       Report(job, i);
     });
   }

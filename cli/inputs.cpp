@@ -44,7 +44,7 @@ struct Examined {
   int error = 0;
   struct stat st {};
   bool link = false;
-  std::optional<int> kind;
+  std::optional<FileJob> look;
 };
 
 Examined Examine(const fs::path& path, const FileLook& look) {
@@ -59,7 +59,7 @@ Examined Examine(const fs::path& path, const FileLook& look) {
     examined.error = errno;
     return examined;
   }
-  if (look && S_ISREG(st.st_mode) && st.st_size > 0 && Utf8Name(path)) examined.kind = look(path);
+  if (look && S_ISREG(st.st_mode) && st.st_size > 0 && Utf8Name(path)) examined.look = look(path);
   return examined;
 }
 
@@ -71,7 +71,7 @@ class Collector {
     inputs_.reserve(operands);
   }
 
-  void Operand(const fs::path& path, const Examined& examined) {
+  void Operand(const fs::path& path, Examined& examined) {
     const struct stat& st = examined.st;
     if (examined.error != 0) {
       const bool missing = examined.error == ENOENT || examined.error == ENOTDIR;
@@ -87,7 +87,7 @@ class Collector {
     } else {
       File(path, path.filename(), st);
       inputs_.back().link = examined.link;
-      inputs_.back().kind = examined.kind;
+      inputs_.back().look = std::move(examined.look);
     }
   }
 

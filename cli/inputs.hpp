@@ -14,6 +14,7 @@
 #include "console.hpp"
 #include "crew.hpp"
 #include "skarnel/file_identity.hpp"
+#include "skarnel/files.hpp"
 
 namespace skarnel::cli {
 
@@ -27,11 +28,11 @@ struct Input {
   bool link = false;    // named through a symbolic link
   int status = 0;
   std::string message;
-  std::optional<int> kind;  // what the look found, for a file named
+  std::optional<FileJob> look;  // what the look found, for a file named
 };
 
 // A look at a regular file that is not empty, taken while the operands are examined.
-using FileLook = std::function<int(const std::filesystem::path&)>;
+using FileLook = std::function<FileJob(const std::filesystem::path&)>;
 
 // Examines up to `parallel` operands at once on the crew, and takes `look` at each regular
 // file among them that is not empty and has a UTF-8 name.

@@ -12,11 +12,6 @@
 #include <utility>
 
 #include "exit_status.hpp"
-#include "skarnel/clsDecryption.hpp"
-#include "skarnel/codepage.hpp"
-#include "skarnel/file_names.hpp"
-#include "skarnel/formats.hpp"
-#include "skarnel/status.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -30,23 +25,21 @@ void Fail(Job& job, int status, std::string message) {
 }
 
 void Classify(Job& job, Mode mode) {
-  if (job.input.identity.size == 0) {
-    Fail(job, exit_status::kEmptyFile, exit_status::ComponentMessage(exit_status::kEmptyFile));
-    return;
-  }
-  const int kind = job.input.kind ? *job.input.kind : LookAtFile(job.input.path);
-  if (kind == file_kind::kPlain) {
+  job.file = job.input.look ? std::move(*job.input.look) : LookAtFile(job.input.path);
+  job.input.look.reset();
+  const FileResult& planned = job.file->planned();
+  if (planned.problem == FileProblem::kNotAFile) {
+    Fail(job, exit_status::kWrongKind, EncodeUtf8(planned.message));
+  } else if (!planned) {
+    Fail(job, planned.status, exit_status::WithHint(EncodeUtf8(planned.message), planned.hint));
+  } else if (job.file->action() == FileAction::kEncrypt) {
     job.action = Action::kEncrypt;
     if (mode == Mode::kDecrypt || mode == Mode::kVerify) {
       Fail(job, exit_status::kWrongKind, "not an encrypted file");
     }
-  } else if (kind == file_kind::kEncrypted) {
+  } else {
     job.action = mode == Mode::kVerify ? Action::kVerify : Action::kDecrypt;
     if (mode == Mode::kEncrypt) Fail(job, exit_status::kWrongKind, "already encrypted");
-  } else {
-    Fail(job, exit_status::kBadFileVersion,
-         exit_status::WithHint(exit_status::ComponentMessage(exit_status::kBadFileVersion),
-                               StatusHint(exit_status::kBadFileVersion)));
   }
 }
 
@@ -54,31 +47,24 @@ std::string Quoted(const String& text) {
   return std::string("\"").append(Printable(text)).append("\"");
 }
 
-fs::path Placed(const OutputRule& rule, const Input& input, const fs::path& name) {
-  if (rule.path.empty()) return input.path.parent_path() / name;
-  if (rule.into_directory) return rule.path / input.relative.parent_path() / name;
-  return rule.path;
-}
-
-void NameEncryption(Job& job, const OutputRule& rule) {
-  job.extension = StoredExtensionOf(job.input.path);
-  job.output = Placed(rule, job.input, EncryptedNameOf(job.input.path));
-  if (!std::all_of(job.extension.begin(), job.extension.end(), InCodePage)) {
-    job.note = job.input.path.native() + ": the extension " + Quoted(job.extension) +
+// Names the job's output by the rule: beside the input, under the output directory as the
+// input lies under its operand, or exactly. An exact name needs no header read.
+void NameOutput(Job& job, const OutputRule& rule, const Keys& keys) {
+  FileJob& file = *job.file;
+  if (!rule.path.empty() && !rule.into_directory) {
+    if (job.action == Action::kEncrypt) file.Name(keys.key.text(), keys.pcc.text());
+    file.Rename(rule.path);
+  } else {
+    const fs::path folder =
+        rule.path.empty() ? fs::path() : rule.path / job.input.relative.parent_path();
+    file.Name(keys.key.text(), keys.pcc.text(), folder);
+    job.named_by_extension = job.action == Action::kDecrypt && !file.output().empty();
+  }
+  job.output = file.output();
+  if (file.ExtensionInexact()) {
+    job.note = job.input.path.native() + ": the extension " + Quoted(file.extension()) +
                " cannot be stored exactly; characters outside Windows-1252 come back as \"?\"";
   }
-}
-
-void NameDecryption(Job& job, const OutputRule& rule, const Keys& keys) {
-  if (!rule.path.empty() && !rule.into_directory) {
-    job.output = rule.path;
-    return;
-  }
-  const auto extension = ReadStoredExtension(job.input.path, keys.key.text(), keys.pcc.text());
-  if (!extension) return;  // cannot decrypt: the component will say why
-  job.extension = *extension;
-  job.named_by_extension = true;
-  job.output = Placed(rule, job.input, DecryptedNameOf(job.input.path, job.extension));
 }
 
 // The place of a file that the names of its directory do not show: what a symbolic link
@@ -148,10 +134,8 @@ bool Writes(const Job& job) {
 
 }  // namespace
 
-int LookAtFile(const fs::path& path) {
-  String name;
-  DecodeUtf8(path.native(), name);
-  return clsDecryption().CheckKesmoFile(name);
+FileJob LookAtFile(const fs::path& path) {
+  return FileJob::Look(path);
 }
 
 std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel, Crew& crew,
@@ -165,7 +149,7 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
   std::vector<char> classified(jobs.size());
   std::atomic<std::size_t> next{0};
   const auto unlooked = std::count_if(jobs.begin(), jobs.end(),
-                                      [](const Job& job) { return Live(job) && !job.input.kind; });
+                                      [](const Job& job) { return Live(job) && !job.input.look; });
   crew.Run(ThreadsForQuickItems(unlooked, parallel), [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       if (!Live(jobs[i])) continue;
@@ -204,8 +188,7 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
 }
 
 void OutputNamer::Name(Job& job) {
-  if (job.action == Action::kEncrypt) NameEncryption(job, rule_);
-  if (job.action == Action::kDecrypt) NameDecryption(job, rule_, keys_);
+  if (job.action != Action::kVerify) NameOutput(job, rule_, keys_);
   job.source = SourcePlace(job.input);
   if (Writes(job)) job.target = PlaceOf(job.output);
 }

@@ -36,11 +36,9 @@ struct Place {
 struct Job {
   Input input;
   Action action = Action::kEncrypt;
-  std::filesystem::path output;  // empty when none could be named
-  // Encrypting: the extension to store. Decrypting: the one read from the header, which the
-  // output name was made from (unless the output was named exactly).
-  String extension;
-  bool named_by_extension = false;
+  std::optional<FileJob> file;      // the library's job, once classified
+  std::filesystem::path output;     // the file job's output; empty when none could be named
+  bool named_by_extension = false;  // decrypting: by the stored extension, not exactly
   std::string note;  // what naming has to say, told in input order once all are named
   Place source;      // the places of the input and the output, once named
   Place target;
@@ -55,8 +53,8 @@ struct OutputRule {
   bool into_directory = false;
 };
 
-// The component's classification of a file (a FileLook): one of the file kinds.
-int LookAtFile(const std::filesystem::path& path);
+// The library's look at a file (a FileLook): its kind, for its file job.
+FileJob LookAtFile(const std::filesystem::path& path);
 
 // Turns inputs into jobs, classifying those not looked at yet up to `parallel` at once: an input of
 // the wrong kind for the command fails with 65, an empty one with 6, one named .zqk without the
@@ -70,7 +68,7 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
                          bool recursive);
 
 // Names the output of each job still to run, and finds the places of its input and output.
-// Decryption reads the stored extension from the header with the run's keys. Jobs may be
+// The file job names it; decryption reads the stored extension with the run's keys. Jobs may be
 // named side by side, each by one thread.
 class OutputNamer {
  public:

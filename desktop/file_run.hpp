@@ -1,18 +1,15 @@
-// One file of the list through the component: checked the way KesmoFile checks a source
-// (exists, not empty, its kind by CheckKesmoFile), encrypted or decrypted by its kind into
-// the name the tool gives it, beside it. An output name that is taken is never replaced
-// without asking; the source is removed only when asked, after its output is in place and
-// only if it has not changed meanwhile.
+// One file of the list through the library's file job: planned (exists, not empty, its kind,
+// its output's name), run and put in place beside it. An output name that is taken is never
+// replaced without asking; the source is removed only when asked, after its output is in
+// place and only if it has not changed meanwhile.
 #pragma once
 
 #include <QString>
-#include <filesystem>
-#include <optional>
 
 #include "conflict.hpp"
 #include "key_panel.hpp"
 #include "skarnel/clsDecryption.hpp"
-#include "skarnel/file_identity.hpp"
+#include "skarnel/files.hpp"
 
 namespace skarnel::desktop {
 
@@ -31,26 +28,14 @@ class FileRun {
   FileOutcome process(const QString& source);
 
  private:
-  struct Output {
-    std::filesystem::path name;
-    ExistingOutput existing = ExistingOutput::kRefuse;
-  };
-  // Where `wanted` is to be written; nothing when the user skips the file.
-  std::optional<Output> resolve(const std::filesystem::path& source,
-                                const std::filesystem::path& wanted);
-  FileOutcome encrypt(const std::filesystem::path& source);
-  FileOutcome decrypt(const std::filesystem::path& source);
-  FileOutcome finish(Integer status, const std::filesystem::path& source,
-                     const std::filesystem::path& written, bool encrypting,
-                     const std::optional<FileIdentity>& before);
+  // The rule for a taken output, by the user's answer; nothing when the file is skipped.
+  std::optional<ExistingOutput> resolve(FileJob& job);
+  FileOutcome finish(FileJob& job);
 
   clsDecryption& obj_;
   const Keys& keys_;
   AskConflict ask_;
   bool remove_source_;
 };
-
-// `wanted` with " (2)", " (3)", ... before its extension: the first such name that is free.
-std::filesystem::path FreeNameFor(const std::filesystem::path& wanted);
 
 }  // namespace skarnel::desktop

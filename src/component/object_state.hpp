@@ -6,6 +6,7 @@
 #include "engine/poll.hpp"
 #include "engine/run_context.hpp"
 #include "platform/secret_memory.hpp"
+#include "skarnel/clsDecryption.hpp"
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"
 
@@ -49,6 +50,11 @@ struct ObjectState {
     KesmoReturnString.clear();
     ErrorDetail.clear();
   }
+};
+
+// How the library's own calls outside the class reach an object's state.
+struct ObjectAccess {
+  static ObjectState& Of(clsDecryption& obj) { return *obj.state_; }
 };
 
 }  // namespace skarnel::detail

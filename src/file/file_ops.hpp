@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "component/object_state.hpp"
@@ -34,8 +35,18 @@ inline constexpr Integer kFileBadVersion = file_kind::kBadVersion;
 platform::OnExisting OnExistingOf(ExistingOutput existing);
 
 Integer CheckKesmoFile(const String& source);
+// CheckKesmoFile of a native name: the name test looks at its last four bytes.
+Integer ClassifyFile(const std::filesystem::path& file);
 String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
                  const String& key, const String& pcc);
+
+// The extension stored in the encrypted file `file`, decrypted with the two key strings as
+// its decryption will decrypt it, so that the output can be named first. Nothing when the
+// header holds none that the decryption would accept (a file too short for its salt, no
+// terminator within reach, a "."), or the file cannot be read: that file cannot decrypt.
+// The banner is not looked at. Never fails.
+std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
+                                          const String& pcc);
 
 Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
                        const String& extension, const String& key, const String& pcc);

@@ -1,0 +1,134 @@
+// Files: one file encrypted or decrypted by its kind, the way every host does it.
+//
+// A job is planned, run, committed and its source removed, each a call of its own, so that a
+// host puts its own surface between them: a question about a taken name, many jobs on many
+// threads, commits on a thread of their own.
+//
+//   FileJob job = FileJob::Plan(path, key, pcc);  // its kind, its header, its output's name
+//   if (!job.planned()) return Show(job.planned());
+//   if (job.OutputTaken()) ...                    // ask: skip, replace, or job.Rename(...)
+//   FileResult r = job.Run(obj, key, pcc, ExistingOutput::kRefuse);
+//   if (r) r = job.Commit();
+//   if (r && remove) r = job.RemoveSource();
+//
+// Planning classifies the source as KesmoFile does (not found 4, empty 6, named .zqk without
+// the banner 20) and, for an encrypted file, decrypts its header once to learn the stored
+// extension. The output is named as the tool and the desktop name it, the POSIX way (only the
+// base name has an extension): report.TXT encrypts to report.zqk storing "txt", report.zqk
+// storing "txt" decrypts to report.txt, beside the source or in the folder the host gives.
+// A stored extension that cannot be part of a name (a "/", a control character) is left out.
+//
+// Running writes the output to a file without a name, with the object's hooks, polls and
+// abort exactly as EncryptFileTo and DecryptFileTo, and takes the source's permissions and
+// modification time; nothing shows under the output's name before Commit. Removing the source
+// happens only when it is still the very file that planning examined.
+//
+// Threads: Plan on any thread; Run on the thread that uses `obj` (its hooks are called there);
+// Commit and RemoveSource on any one thread, after Run. A job is used by one thread at a time.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "skarnel/clsDecryption.hpp"
+#include "skarnel/export.h"
+#include "skarnel/file_identity.hpp"
+#include "skarnel/file_names.hpp"
+#include "skarnel/result.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel {
+
+enum class FileAction { kEncrypt, kDecrypt };
+
+// Why a step of a job did not happen, where no status of the component says it.
+enum class FileProblem {
+  kNone,
+  kNotAFile,         // Plan: the source is a directory or another file that is not regular
+  kOutputTaken,      // Run or Commit with kRefuse: a file took the output name meanwhile
+  kHeaderChanged,    // Run: the stored extension is not the one the output was named by
+  kSourceChanged,    // RemoveSource: the source changed since planning, so it is kept
+  kSourceNotRemoved  // RemoveSource: the system refused; the message holds its reason
+};
+
+struct FileResult : Result {
+  FileProblem problem = FileProblem::kNone;
+
+  bool ok() const { return Result::ok() && problem == FileProblem::kNone; }
+  explicit operator bool() const { return ok(); }
+};
+
+class SKARNEL_CXX_API FileJob {
+ public:
+  // Plans the job of `source`. `output_folder` empty puts the output beside the source;
+  // otherwise in that folder (which Run does not make). `key` and `pcc` decrypt the header of
+  // an encrypted file; a header they cannot decrypt leaves the output unnamed, and Run then
+  // fails with the status that says why.
+  static FileJob Plan(const std::filesystem::path& source, const String& key, const String& pcc,
+                      const std::filesystem::path& output_folder = {});
+
+  // Planning in two steps, for a host that looks at many files before it has the keys: Look
+  // classifies the source, Name reads an encrypted file's header and names the output.
+  // REQUIRES for Name: planned() is ok.
+  static FileJob Look(const std::filesystem::path& source);
+  void Name(const String& key, const String& pcc, const std::filesystem::path& output_folder = {});
+
+  FileJob(FileJob&&) noexcept;
+  FileJob& operator=(FileJob&&) noexcept;
+  ~FileJob();  // removes an output that was run but not committed
+
+  // Whether the job can run: ok, or status 4, 6 or 20 with its message and hint, or
+  // kNotAFile.
+  const FileResult& planned() const;
+  FileAction action() const;
+  const std::filesystem::path& source() const;
+  // The output's name; empty when decrypting a file whose header did not decrypt.
+  const std::filesystem::path& output() const;
+  // Encrypting: the extension to store. Decrypting: the one stored in the header.
+  const String& extension() const;
+  // Decrypting: the stored extension cannot be part of a name, so the output goes without it.
+  bool ExtensionLeftOut() const;
+  // Encrypting: the extension holds characters outside the code page, which come back as "?".
+  bool ExtensionInexact() const;
+  // What planning found at the output's name: a file of any kind, and whether that is the
+  // source itself (which a job never replaces).
+  bool OutputTaken() const;
+  bool OutputIsSource() const;
+
+  // Names the output otherwise: a host's exact name, or its answer to a taken name.
+  // OutputTaken and OutputIsSource are looked at again. A decryption named without Name has
+  // read no header: it writes the content under this name whatever extension is stored.
+  void Rename(std::filesystem::path output);
+  // Encrypting: stores `extension` in place of the source's own; the output's name stays.
+  // REQUIRES: it holds no "." and no NUL character.
+  void StoreExtension(String extension);
+  // The output's name with " (2)", " (3)", ... before its extension: the first that is free.
+  std::filesystem::path FreeOutputName() const;
+
+  // Writes the output, unnamed, through `obj`, which ends with the status and message of the
+  // run as after EncryptFileTo or DecryptFileTo: 0, 11, 12 encrypting; 0, 5, 21, 22, 23
+  // decrypting. With kRefuse a taken output fails at once (kOutputTaken, with the status 12 or
+  // 22 "File already exists"); with kReplace a file is replaced only at Commit, and never the
+  // source itself. REQUIRES: planned() is ok.
+  FileResult Run(clsDecryption& obj, const String& key, const String& pcc, ExistingOutput existing);
+  // Run and Commit as one call, the way KesmoFile writes: the output is put in place under the
+  // object's busy cursor before the call returns.
+  FileResult RunAndCommit(clsDecryption& obj, const String& key, const String& pcc,
+                          ExistingOutput existing);
+  // Decrypts the file as Run would, into nothing: whether it decrypts with these keys.
+  FileResult Check(clsDecryption& obj, const String& key, const String& pcc);
+  // Flushes the output, puts it in place under its name and makes that durable. A failure
+  // (status 12 or 22, kOutputTaken for a file that took the name under kRefuse) removes the
+  // unfinished output. REQUIRES: Run was ok; once only.
+  FileResult Commit();
+  // Removes the source, when it is still the file that planning examined (kSourceChanged
+  // otherwise). REQUIRES: Commit was ok.
+  FileResult RemoveSource();
+
+ private:
+  struct Impl;
+  explicit FileJob(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace skarnel
