@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, the release build's tests, the same with every stage on the
-# caller's thread, the installed-package example, the Debian package installed and run, the
+# caller's thread, the web page's module and page (built with emscripten, run in Node and
+# headless Chromium), the installed-package example, the Debian package installed and run, the
 # sanitizer build's tests, the run-time's thread tests under ThreadSanitizer and every fuzz
 # target for a bounded time.
 set -euo pipefail
@@ -10,6 +11,7 @@ bash scripts/check-format.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/single-thread.sh
+bash scripts/web.sh --test
 bash examples/run.sh
 bash scripts/package-test.sh
 bash scripts/sanitize.sh

@@ -31,10 +31,12 @@ function SkarnelJobs(module) {
       withKeys(key, pcc, (...k) => module.decryptText(text, ...k, progress)),
     // `write(bytes)` gets the output piece by piece (a view into the module's memory, valid
     // for the call only) and returns true while it takes more.
-    runFile: (path, name, key, pcc, write, progress = noProgress) =>
-      withKeys(key, pcc, (...k) => module.runFile(path, name, ...k, write, progress)),
-    // 0 plain, 1 encrypted, 2 bad version.
-    fileKind: (path) => module.fileKind(path),
+    // The output is named after the file's own name, the last part of `path`.
+    runFile: (path, key, pcc, write, progress = noProgress) =>
+      withKeys(key, pcc, (...k) => module.runFile(path, ...k, write, progress)),
+    // Whether a file can be worked on ({status, message, hint}) and whether it would be
+    // encrypted, without the keys.
+    lookAtFile: (path) => module.lookAtFile(path),
     status: (code) => module.status(code),
   };
 }

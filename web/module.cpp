@@ -3,7 +3,8 @@
 // Keys come in as UTF-8 bytes that the worker wrote into the module's memory (never as a
 // JavaScript string copied by the binding); every copy made here is wiped when the job
 // ends, and so is the object with its cipher state. Files are read by position from the
-// path the worker mounted them at, and their output goes to `write` piece by piece.
+// path the worker mounted them at (under their own names, which name the output), and their
+// output goes to `write` piece by piece.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -14,14 +15,14 @@
 #include <vector>
 
 #include "skarnel/clsDecryption.hpp"
-#include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
-#include "skarnel/file_names.hpp"
-#include "skarnel/formats.hpp"
+#include "skarnel/files.hpp"
 #include "skarnel/key_strength.hpp"
+#include "skarnel/keys.hpp"
+#include "skarnel/result.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/system_entropy.hpp"
-#include "skarnel/text_armour.hpp"
+#include "skarnel/texts.hpp"
 #include "skarnel/utf8.hpp"
 #include "skarnel/wipe.hpp"
 
@@ -67,27 +68,24 @@ std::unique_ptr<clsDecryption> NewObject(val progress) {
   return obj;
 }
 
-std::string Utf8(const String& text) {
-  return Utf8FromText(text);
-}
-
 // What a job ends with: the status, the message and the plain hint.
-val Outcome(Integer status, const String& message, std::optional<std::string> hint) {
+// What a job ends with: the status, the message and the plain hint.
+val Outcome(const Result& result) {
   val out = val::object();
-  out.set("status", status);
-  out.set("message", Utf8(message));
-  out.set("hint", hint ? *hint : std::string());
+  out.set("status", result.status);
+  out.set("message", Utf8FromText(result.message));
+  out.set("hint", result.hint);
   return out;
 }
 
 val Outcome(const clsDecryption& obj) {
-  const Integer status = obj.KesmoReturnValue();
-  const String message = obj.KesmoReturnString();
-  return Outcome(status, message, StatusHint(status, message));
+  Result result{obj.KesmoReturnValue(), obj.KesmoReturnString(), {}};
+  if (const auto hint = StatusHint(result.status, result.message)) result.hint = *hint;
+  return Outcome(result);
 }
 
 val Failure(Integer status, const RuntimeError& error) {
-  return Outcome(status, String(error.description()), std::nullopt);
+  return Outcome(Result{status, error.description(), {}});
 }
 
 val Text(val out, Bytes& utf8) {
@@ -99,30 +97,13 @@ val Text(val out, Bytes& utf8) {
 val JudgeKey(std::uintptr_t key, std::size_t key_length, std::uintptr_t pcc,
              std::size_t pcc_length) {
   const Keys keys(key, key_length, pcc, pcc_length);
-  clsDecryption obj;
-  val out = val::object();
-  bool accepted = false;
-  std::string refusal;
-  try {
-    accepted = obj.IsValidKey(keys.key()) == kTrue;
-    if (!accepted) refusal = Utf8(*StatusMessage(status::kKeyRefused));
-  } catch (const RuntimeError& error) {
-    refusal = error.what();
-  }
-  out.set("accepted", accepted);
-  out.set("refusal", refusal);
-  out.set("inCodePage", AllInCodePage(keys.key()) && AllInCodePage(keys.pcc()));
-  int quality = -1;
-  try {
-    if (accepted) quality = obj.KeyQuality(keys.key());
-  } catch (const RuntimeError&) {
-    quality = -1;  // too long to score
-  }
-  out.set("quality", quality);
-  const GuessCost cost = EstimateGuessCost(keys.key(), keys.pcc());
-  out.set("verdict", std::string(VerdictName(cost.verdict)));
-  out.set("verdictLine", std::string(DescribeVerdict(cost.verdict)));
-  out.set("duration", DescribeDuration(cost.seconds));
+  const KeyJudgement j = skarnel::JudgeKey(keys.key(), keys.pcc());
+  val out = Outcome(j.why);
+  out.set("accepted", j.accepted);
+  out.set("quality", j.quality);
+  out.set("verdict", std::string(VerdictName(j.cost.verdict)));
+  out.set("verdictLine", std::string(DescribeVerdict(j.cost.verdict)));
+  out.set("duration", DescribeDuration(j.cost.seconds));
   return out;
 }
 
@@ -150,70 +131,60 @@ val EncryptText(std::string text, std::uintptr_t key, std::size_t key_length, st
 val DecryptText(std::string pasted, std::uintptr_t key, std::size_t key_length, std::uintptr_t pcc,
                 std::size_t pcc_length, val progress) {
   const Keys keys(key, key_length, pcc, pcc_length);
-  Bytes armoured = FindArmouredMessage(
-      {reinterpret_cast<const std::uint8_t*>(pasted.data()), pasted.size()});
-  const Integer kind = CheckKesmoText(armoured);
-  Bytes body = kind == text_armour::kValid ? ArmouredBody(armoured) : std::move(armoured);
   auto obj = NewObject(progress);
-  obj->cse(kind);
-  try {
-    obj->DecryptText(body, keys.key(), keys.pcc());
-  } catch (const RuntimeError& error) {
-    return Failure(status::kTextRefused, error);
-  }
-  Utf8FromKeyBytes(body);
-  return Text(Outcome(*obj), body);
+  OpenedText opened =
+      OpenText(*obj, {reinterpret_cast<const std::uint8_t*>(pasted.data()), pasted.size()},
+               keys.key(), keys.pcc());
+  SecureWipe(pasted);
+  return Text(Outcome(opened), opened.text);
 }
 
-// A file's output, to the page piece by piece; `name` is the output's name.
+// A file's output, to the page piece by piece.
 StreamWriter ToPage(val write) {
   return [write](std::span<const std::uint8_t> bytes) {
     return write(emscripten::typed_memory_view(bytes.size(), bytes.data())).as<bool>();
   };
 }
 
-// Encrypts a plain file or decrypts an encrypted one, by its kind, and names the output as
-// the tool does.
-val RunFile(std::string path, std::string name, std::uintptr_t key, std::size_t key_length,
-            std::uintptr_t pcc, std::size_t pcc_length, val write, val progress) {
-  const Keys keys(key, key_length, pcc, pcc_length);
-  auto obj = NewObject(progress);
-  const std::filesystem::path source(path);
-  const std::filesystem::path named(name);
-  if (std::filesystem::file_size(source) == 0) {
-    return Outcome(status::kEmptyFile, *StatusMessage(status::kEmptyFile),
-                   StatusHint(status::kEmptyFile));
-  }
-  std::string output;
-  String source_name;
-  TextFromUtf8(path, source_name);
-  if (obj->CheckKesmoFile(source_name) == file_kind::kPlain) {
-    output = EncryptedNameOf(named).string();
-    obj->EncryptFileTo(source, ToPage(write), StoredExtensionOf(named), keys.key(), keys.pcc(),
-                       ExistingOutput::kRefuse);
-  } else {
-    obj->DecryptFileTo(
-        source,
-        [&](const String& extension) {
-          output = DecryptedNameOf(named, extension).string();
-          return FileOutput(ToPage(write));
-        },
-        keys.key(), keys.pcc(), ExistingOutput::kRefuse);
-  }
-  val out = Outcome(*obj);
-  out.set("name", output);
+// What a file would become: {status, message, hint, encrypting, name}, the output named as
+// the tool names it (an encrypted file's header decrypted with the keys for that).
+val PlanFile(const FileJob& job) {
+  val out = Outcome(job.planned());
+  out.set("encrypting", job.planned().ok() && job.action() == FileAction::kEncrypt);
+  out.set("name", job.output().filename().string());
   return out;
 }
 
-Integer FileKind(std::string path) {
-  String name;
-  TextFromUtf8(path, name);
-  return clsDecryption().CheckKesmoFile(name);
+val LookAtFile(std::string path) {
+  return PlanFile(FileJob::Look(path));
+}
+
+// Encrypts a plain file or decrypts an encrypted one, by its kind, with the output streamed
+// to `write` in place of a file.
+val RunFile(std::string path, std::uintptr_t key, std::size_t key_length, std::uintptr_t pcc,
+            std::size_t pcc_length, val write, val progress) {
+  const Keys keys(key, key_length, pcc, pcc_length);
+  FileJob job = FileJob::Plan(path, keys.key(), keys.pcc());
+  if (!job.planned().ok()) return PlanFile(job);
+  auto obj = NewObject(progress);
+  const std::filesystem::path source(path);
+  if (job.action() == FileAction::kEncrypt) {
+    obj->EncryptFileTo(source, ToPage(write), job.extension(), keys.key(), keys.pcc(),
+                       ExistingOutput::kRefuse);
+  } else {
+    obj->DecryptFileTo(source, ToPage(write), keys.key(), keys.pcc(), ExistingOutput::kRefuse);
+  }
+  val out = PlanFile(job);
+  val outcome = Outcome(*obj);
+  for (const char* name : {"status", "message", "hint"}) out.set(name, outcome[name]);
+  return out;
 }
 
 val Status(Integer code) {
   const auto message = StatusMessage(code);
-  return Outcome(code, message ? *message : String(), StatusHint(code));
+  Result result{code, message ? *message : String(), {}};
+  if (const auto hint = StatusHint(code)) result.hint = *hint;
+  return Outcome(result);
 }
 
 }  // namespace
@@ -223,7 +194,7 @@ EMSCRIPTEN_BINDINGS(skarnel) {
   emscripten::function("encryptText", &EncryptText);
   emscripten::function("decryptText", &DecryptText);
   emscripten::function("runFile", &RunFile);
-  emscripten::function("fileKind", &FileKind);
+  emscripten::function("lookAtFile", &LookAtFile);
   emscripten::function("status", &Status);
 }
 

@@ -45,17 +45,17 @@ function BlobParts() {
 function runFile({ file, key, again, pcc }) {
   const FS = instance.FS;
   FS.mkdir('/in');
-  FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'source', data: file }] }, '/in');
+  FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: file.name, data: file }] }, '/in');
   try {
-    const kind = file.size ? jobs.fileKind('/in/source') : -1;
-    if (kind === 0 && key !== again) return { op: 'file', status: -1, name: file.name };
-    reply({ op: 'started', encrypting: kind === 0 });
+    const source = `/in/${file.name}`;
+    const look = jobs.lookAtFile(source);
+    if (look.status !== 0 || look.message) return { op: 'file', source: file.name, ...look };
+    if (look.encrypting && key !== again) return { op: 'file', source: file.name, status: -1 };
+    reply({ op: 'started', encrypting: look.encrypting });
     const out = BlobParts();
-    const result = jobs.runFile('/in/source', file.name, key, pcc, out.write, progress);
-    result.op = 'file';
-    result.source = file.name;
-    if (result.status === 0) result.blob = out.blob();
-    return result;
+    const result = jobs.runFile(source, key, pcc, out.write, progress);
+    if (result.status === 0 && !result.message) result.blob = out.blob();
+    return { op: 'file', source: file.name, ...result };
   } finally {
     FS.unmount('/in');
     FS.rmdir('/in');

@@ -76,13 +76,9 @@
       return;
     }
     meter.value = j.accepted ? Math.max(j.quality, 0) : 0;
-    let words = j.accepted
+    $('verdict').textContent = j.accepted
       ? `${j.verdictLine}; every key of its form is tried in ${j.duration}.`
-      : j.refusal;
-    if (!j.inCodePage) {
-      words += ' It holds characters outside Windows-1252, which the format turns into "?".';
-    }
-    $('verdict').textContent = words;
+      : j.message;
   }
 
   function answered(a) {
@@ -127,9 +123,8 @@
         queue.length = 0;
         return;
       }
-      if (out.status !== 0) {
-        sayOutcome(out);
-        $('status').textContent = `${file.name}: ${$('status').textContent}`;
+      if (!out.blob) {
+        say(`${file.name}: ${out.message || `Error ${out.status}`}`, out.hint);
         return;
       }
       offer(out.name, out.blob);

@@ -19,10 +19,10 @@ const key = 'Tr0ub4dor & 3 horses, correct staple';
 const pcc = 'second-secret';
 fs.writeFileSync(path.join(scratch, 'key'), key, { mode: 0o600 });
 fs.writeFileSync(path.join(scratch, 'pcc'), pcc, { mode: 0o600 });
-const keyArgs = ['--key-file', 'key', '--pcc-file', 'pcc', '-q'];
+const keyArgs = ['--key-file', path.join(scratch, 'key'), '--pcc-file', path.join(scratch, 'pcc'), '-q'];
 
-function runTool(args, input) {
-  return execFileSync(tool, [...args, ...keyArgs], { input, cwd: scratch, maxBuffer: 1 << 30 });
+function runTool(args, input, cwd = scratch) {
+  return execFileSync(tool, [...args, ...keyArgs], { input, cwd, maxBuffer: 1 << 30 });
 }
 
 const failures = [];
@@ -38,10 +38,10 @@ function check(name, body) {
 
 // Runs a file job on `bytes` named `name` and gathers its output.
 function runFile(jobs, module, name, bytes, jobKey = key) {
-  module.FS.writeFile('/in/source', bytes);
+  module.FS.writeFile(`/in/${name}`, bytes);
   const parts = [];
-  const out = jobs.runFile('/in/source', name, jobKey, pcc, (view) => parts.push(view.slice()) > 0);
-  module.FS.unlink('/in/source');
+  const out = jobs.runFile(`/in/${name}`, jobKey, pcc, (view) => parts.push(view.slice()) > 0);
+  module.FS.unlink(`/in/${name}`);
   out.bytes = Buffer.concat(parts);
   return out;
 }
@@ -99,6 +99,21 @@ SkarnelModule({ wasmBinary }).then((module) => {
     const out = runFile(jobs, module, 'notes.zqk', fs.readFileSync(path.join(scratch, 'notes.zqk')));
     assert.deepStrictEqual([out.status, out.name], [0, 'notes.md']);
     assert.ok(out.bytes.equals(content));
+  });
+
+  check('files named both ways as the tool names them', () => {
+    for (const name of ['REPORT.TXT', 'archive.tar.gz', 'README', '.profile', 'a b (1).Pdf']) {
+      const dir = fs.mkdtempSync(path.join(scratch, 'names-'));
+      fs.writeFileSync(path.join(dir, name), `content of ${name}`);
+      const encrypted = runFile(jobs, module, name, fs.readFileSync(path.join(dir, name)));
+      runTool(['encrypt', name], undefined, dir);
+      assert.ok(fs.existsSync(path.join(dir, encrypted.name)), `${name}: the tool wrote no ${encrypted.name}`);
+      fs.unlinkSync(path.join(dir, name));
+      const decrypted = runFile(jobs, module, encrypted.name, encrypted.bytes);
+      runTool(['decrypt', encrypted.name], undefined, dir);
+      assert.ok(fs.existsSync(path.join(dir, decrypted.name)), `${name}: the tool wrote no ${decrypted.name}`);
+      assert.strictEqual(decrypted.bytes.toString(), `content of ${name}`);
+    }
   });
 
   check('files that do not decrypt: a wrong key (the tool\'s status), an empty file', () => {
