@@ -179,9 +179,11 @@ async function suite(browser, url, label, figures) {
     const [, pageEncrypt] = await timedAsync(() => fileJob(page, big));
     const [, pageDecrypt] = await timedAsync(() => fileJob(page, path.join(scratch, 'saved', 'big.zqk')));
     assert.strictEqual(sha(path.join(scratch, 'saved', 'big.bin')), sha(big));
+    const heap = await workerHeap(page, () => instance.HEAPU8.length);
+    assert.ok(heap < 32 << 20, `the module's memory grew to ${heap} bytes`);
     const [, toolEncrypt] = timed(() => runTool(['encrypt', '-f', '-o', 'tool.zqk', 'big.bin']));
     const [, toolDecrypt] = timed(() => runTool(['decrypt', '-f', '-o', 'tool.bin', 'tool.zqk']));
-    figures.push(`${label}: 64 MiB encrypt ${pageEncrypt.toFixed(2)} s (tool ${toolEncrypt.toFixed(2)} s), ` +
+    figures.push(`${label}: module memory ${heap >> 20} MiB; 64 MiB encrypt ${pageEncrypt.toFixed(2)} s (tool ${toolEncrypt.toFixed(2)} s), ` +
       `decrypt ${pageDecrypt.toFixed(2)} s (tool ${toolDecrypt.toFixed(2)} s)`);
   });
 
@@ -196,12 +198,30 @@ async function suite(browser, url, label, figures) {
     assert.strictEqual(await textJob(page, 'Decrypt text', made), text);
   });
 
+  await check(`${label}: no copy of the key in the worker's module memory`, async () => {
+    const left = await workerHeap(page, (secret) => {
+      const bytes = new TextEncoder().encode(secret);
+      const heap = instance.HEAPU8;
+      for (let at = heap.indexOf(bytes[0]); at >= 0; at = heap.indexOf(bytes[0], at + 1)) {
+        if (bytes.every((b, i) => heap[at + i] === b)) return true;
+      }
+      return false;
+    }, key);
+    assert.strictEqual(left, false);
+  });
+
   await page.screenshot({ path: path.join(buildWeb, `screenshot-${label}.png`), fullPage: true });
   await check(`${label}: no request outside the page's origin, no breach of its policy`, async () => {
     assert.deepStrictEqual(outside, []);
     assert.deepStrictEqual(breaches, []);
   });
   await context.close();
+}
+
+// Runs `probe(arg)` in the page's worker, where `instance` is the module.
+async function workerHeap(page, probe, arg) {
+  const workers = page.workers();
+  return workers[workers.length - 1].evaluate(probe, arg);
 }
 
 async function timedAsync(body) {
