@@ -10,7 +10,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,10 @@ std::unique_ptr<clsDecryption> NewObject(val progress) {
   return obj;
 }
 
-// What a job ends with: the status, the message and the plain hint.
-// What a job ends with: the status, the message and the plain hint.
+// What a job ends with: whether it did its work, the status, the message and the plain hint.
 val Outcome(const Result& result) {
   val out = val::object();
+  out.set("ok", result.ok());
   out.set("status", result.status);
   out.set("message", Utf8FromText(result.message));
   out.set("hint", result.hint);
@@ -84,8 +85,9 @@ val Outcome(const clsDecryption& obj) {
   return Outcome(result);
 }
 
-val Failure(Integer status, const RuntimeError& error) {
-  return Outcome(Result{status, error.description(), {}});
+// A run-time error that ended a text job: its description, with no status.
+val Failure(const RuntimeError& error) {
+  return Outcome(Result{0, error.description(), {}});
 }
 
 val Text(val out, Bytes& utf8) {
@@ -119,7 +121,7 @@ val EncryptText(std::string text, std::uintptr_t key, std::size_t key_length, st
   try {
     obj->EncryptText(bytes, keys.key(), keys.pcc());
   } catch (const RuntimeError& error) {
-    return Failure(status::kEncodeAborted, error);
+    return Failure(error);
   }
   val out = Outcome(*obj);
   Bytes armoured = obj->KesmoReturnValue() == status::kOk ? ArmourMessage(bytes) : Bytes();
@@ -174,9 +176,12 @@ val RunFile(std::string path, std::uintptr_t key, std::size_t key_length, std::u
   } else {
     obj->DecryptFileTo(source, ToPage(write), keys.key(), keys.pcc(), ExistingOutput::kRefuse);
   }
-  val out = PlanFile(job);
-  val outcome = Outcome(*obj);
-  for (const char* name : {"status", "message", "hint"}) out.set(name, outcome[name]);
+  Result result{obj->KesmoReturnValue(), obj->KesmoReturnString(), {}};
+  const auto hint =
+      FileStatusHint(result.status, result.message, std::filesystem::file_size(source));
+  if (hint) result.hint = *hint;
+  val out = Outcome(result);
+  for (const char* name : {"encrypting", "name"}) out.set(name, PlanFile(job)[name]);
   return out;
 }
 

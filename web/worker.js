@@ -49,12 +49,12 @@ function runFile({ file, key, again, pcc }) {
   try {
     const source = `/in/${file.name}`;
     const look = jobs.lookAtFile(source);
-    if (look.status !== 0 || look.message) return { op: 'file', source: file.name, ...look };
-    if (look.encrypting && key !== again) return { op: 'file', source: file.name, status: -1 };
+    if (!look.ok) return { op: 'file', source: file.name, ...look };
+    if (look.encrypting && key !== again) return { op: 'file', source: file.name, unconfirmed: true };
     reply({ op: 'started', encrypting: look.encrypting });
     const out = BlobParts();
     const result = jobs.runFile(source, key, pcc, out.write, progress);
-    if (result.status === 0 && !result.message) result.blob = out.blob();
+    if (result.ok) result.blob = out.blob();
     return { op: 'file', source: file.name, ...result };
   } finally {
     FS.unmount('/in');
@@ -76,7 +76,7 @@ function run(message) {
     case 'status':
       return { op, ...jobs.status(message.code) };
     default:
-      return { op, status: -1 };
+      return { op, ok: false, status: 0, message: `no job ${op}` };
   }
 }
 

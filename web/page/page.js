@@ -31,7 +31,7 @@
   }
 
   function sayOutcome(out, done) {
-    if (out.status === 0) say(done);
+    if (out.ok) say(done);
     else say(out.message || `Error ${out.status}`, out.hint);
   }
 
@@ -118,7 +118,7 @@
     if (!file) return;
     say(`Working on ${file.name}…`);
     run({ op: 'file', file, ...keys() }, (out) => {
-      if (out.status === -1) {
+      if (out.unconfirmed) {
         say(`${file.name}: type the same key in Key and Key again to encrypt.`);
         queue.length = 0;
         return;

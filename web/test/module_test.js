@@ -66,7 +66,7 @@ SkarnelModule({ wasmBinary }).then((module) => {
   const made = runTool(['text', 'encrypt'], text).toString();
   check('a text the tool encrypts, the module decrypts', () => {
     assert.deepStrictEqual(jobs.decryptText(made, key, pcc), {
-      status: 0, message: '', hint: '', text });
+      ok: true, status: 0, message: '', hint: '', text });
   });
 
   check('a message quoted in a mail reply, with words around it', () => {
@@ -79,7 +79,7 @@ SkarnelModule({ wasmBinary }).then((module) => {
   check('a wrong key: the status, its message and the hint, no text', () => {
     const out = jobs.decryptText(made, 'not the key at all, no', pcc);
     assert.deepStrictEqual(out, {
-      status: 33, message: 'Failed decoding the text (Error 33)',
+      ok: false, status: 33, message: 'Failed decoding the text (Error 33)',
       hint: 'wrong key or damaged message', text: '' });
   });
 
