@@ -17,7 +17,9 @@ const { chromium } = require('playwright-core');
 const [buildWeb, tool] = process.argv.slice(2).map((p) => path.resolve(p));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'skarnel-page-'));
 const key = 'Tr0ub4dor & 3 horses, correct staple';
+const pcc = 'a second secret';
 fs.writeFileSync(path.join(scratch, 'key'), key, { mode: 0o600 });
+fs.writeFileSync(path.join(scratch, 'pcc'), pcc, { mode: 0o600 });
 const keyArgs = ['--key-file', 'key', '-q'];
 
 function runTool(args, input) {
@@ -132,10 +134,14 @@ async function suite(browser, url, label, figures) {
     assert.match(await page.locator('#verdict').textContent(), /^strong/);
   });
 
-  await check(`${label}: a text the page encrypts, the tool decrypts`, async () => {
+  await check(`${label}: a text the page encrypts, the tool decrypts, with and without a PCC`, async () => {
     await setKeys(page, key);
     const message = await textJob(page, 'Encrypt text', text);
     assert.strictEqual(runTool(['text', 'decrypt'], message).toString(), text);
+    await field(page, 'Second key (PCC)').fill(pcc);
+    const withPcc = await textJob(page, 'Encrypt text', text);
+    await field(page, 'Second key (PCC)').fill('');
+    assert.strictEqual(runTool(['text', 'decrypt', '--pcc-file', 'pcc'], withPcc).toString(), text);
   });
 
   const made = runTool(['text', 'encrypt'], text).toString();
