@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
 
