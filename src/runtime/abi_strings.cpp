@@ -6,7 +6,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/wipe.hpp"
-#include "skarnel/variant.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::abi {
 namespace {
