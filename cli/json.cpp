@@ -10,7 +10,7 @@ namespace skarnel::cli {
 std::string JsonString(std::string_view text) {
   std::u16string wide;
   std::string utf8;
-  if (DecodeUtf8(text, wide)) {
+  if (TextFromUtf8(text, wide)) {
     utf8 = text;
   } else {
     for (unsigned char c : text) utf8 += c < 0x80 ? std::string(1, char(c)) : "\xEF\xBF\xBD";

@@ -29,7 +29,7 @@ struct Source {
 
 Secret FromUtf8(std::string& bytes, const std::string& where) {
   String text;
-  const bool ok = DecodeUtf8(bytes, text);
+  const bool ok = TextFromUtf8(bytes, text);
   WipeString(bytes);
   Secret secret(std::move(text));
   if (!ok) throw ExitError(exit_status::kUsage, where + ": not UTF-8 text");

@@ -87,7 +87,7 @@ std::optional<Secret> AskSecret(const char* prompt) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   String text;
-  const bool utf8 = DecodeUtf8(line, text);
+  const bool utf8 = TextFromUtf8(line, text);
   const bool answered = end == LineEnd::kNewline;
   WipeString(line);
   Secret secret(std::move(text));

@@ -8,11 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
+bash scripts/check-includes.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/single-thread.sh
 bash scripts/web.sh --test
 bash examples/run.sh
+bash tests/consumer/run.sh
 bash scripts/package-test.sh
 bash scripts/sanitize.sh
 bash scripts/tsan.sh

@@ -33,9 +33,6 @@ struct ObjectState;
 struct ObjectAccess;  // the library's own calls on the object's state
 }  // namespace detail
 
-// What the native-path file operations do when the output name already exists.
-enum class ExistingOutput { kReplace, kRefuse };
-
 class SKARNEL_CXX_API clsDecryption {
  public:
   clsDecryption();

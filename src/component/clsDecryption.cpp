@@ -1,7 +1,9 @@
 #include "skarnel/clsDecryption.hpp"
 
 #include "cipher/cipher.hpp"
+#include "component/file_entry.hpp"
 #include "component/object_state.hpp"
+#include "component/text_entry.hpp"
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file/names.hpp"

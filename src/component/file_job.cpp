@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "component/file_entry.hpp"
 #include "component/object_state.hpp"
 #include "file/file_ops.hpp"
 #include "skarnel/codepage.hpp"

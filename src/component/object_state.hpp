@@ -5,6 +5,7 @@
 #include "cipher/cipher_state.hpp"
 #include "engine/poll.hpp"
 #include "engine/run_context.hpp"
+#include "engine/status.hpp"
 #include "platform/secret_memory.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/hooks.hpp"
@@ -42,6 +43,11 @@ struct ObjectState {
   void Take(const component::Outcome& outcome) {
     KesmoReturnValue = outcome.status;
     ErrorDetail = outcome.detail;
+  }
+
+  // KesmoReturnString from the status, as the entry operations end.
+  void SetReturnString() {
+    component::SetReturnString(KesmoReturnValue, ErrorDetail, KesmoReturnString);
   }
 
   // The reset at the start of an entry operation.

@@ -25,7 +25,7 @@ String CaughtDescription() {
     return u"Out of memory";
   } catch (const std::exception& e) {
     String text;
-    platform::FromUtf8(e.what(), text);
+    platform::TextFromUtf8(e.what(), text);
     return text;
   } catch (...) {
     return String();
@@ -98,10 +98,6 @@ RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job, c
     poll.RestoreCursor();
     return outcome;
   }
-}
-
-void SetReturnString(detail::ObjectState& obj) {
-  component::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
 }
 
 }  // namespace skarnel::file

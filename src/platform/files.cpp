@@ -486,7 +486,7 @@ class StagedFile::Temporary {
 };
 
 fs::path NativeName(std::u16string_view name) {
-  std::string utf8 = ToUtf8(name);
+  std::string utf8 = Utf8FromText(name);
   if (utf8.find('\0') != std::string::npos) {
     Raise(error_number::kBadFileName, u"Bad file name or number");
   }

@@ -42,7 +42,11 @@ TEST_F(Naming, EveryTrickyNameIsNamedAndRefusedAsTheLibraryDoes) {
     const Outcome run = Keyed({c.name});
     if (c.status != 0) {
       EXPECT_EQ(run.status, c.status);
-      EXPECT_THAT(run.err, HasSubstr(Utf8FromText(*StatusMessage(c.status))));
+      EXPECT_THAT(run.err,
+                  HasSubstr(std::string(c.name) + ": " + Utf8FromText(*StatusMessage(c.status))));
+      if (!StatusHint(c.status)) {
+        EXPECT_THAT(run.err, ::testing::Not(HasSubstr("hint:")));
+      }
       continue;
     }
     if (c.taken) {
