@@ -217,9 +217,13 @@ async function suite(browser, url, label, figures) {
   });
 
   await page.screenshot({ path: path.join(buildWeb, `screenshot-${label}.png`), fullPage: true });
-  await check(`${label}: no request outside the page's origin, no breach of its policy`, async () => {
+  await check(`${label}: no request outside the page's origin, no breach of its policy, nothing kept`, async () => {
     assert.deepStrictEqual(outside, []);
     assert.deepStrictEqual(breaches, []);
+    if (!url.startsWith('file:')) {
+      assert.deepStrictEqual(await page.evaluate(async () => [localStorage.length,
+        sessionStorage.length, document.cookie, (await indexedDB.databases()).length]), [0, 0, '', 0]);
+    }
   });
   await context.close();
 }
