@@ -149,6 +149,14 @@ async function suite(browser, url, label, figures) {
     assert.strictEqual(await textJob(page, 'Decrypt text', made), text);
   });
 
+  if (!url.startsWith('file:')) {
+    await check(`${label}: Copy puts the result on the clipboard`, async () => {
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
+      await button(page, 'Copy').click();
+      assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), text);
+    });
+  }
+
   await check(`${label}: a message quoted in a mail`, async () => {
     const quoted = made.trimEnd().split('\r\n').map((line) => `> ${line}`).join('\n');
     const mail = `On Monday you wrote:\n${quoted}\n\nSee you.\n`;
