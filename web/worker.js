@@ -62,6 +62,15 @@ function runFile({ file, key, again, pcc }) {
   }
 }
 
+// The answer to `message`; a failure of the browser's side (a file it cannot read) is one too.
+function answer(message) {
+  try {
+    return run(message);
+  } catch (error) {
+    return { op: message.op, ok: false, status: 0, message: String(error.message || error) };
+  }
+}
+
 function run(message) {
   const { op, key, pcc } = message;
   switch (op) {
@@ -88,7 +97,7 @@ self.onmessage = (event) => {
       instance = m;
       jobs = SkarnelJobs(m);
       reply({ op: 'ready' });
-      waiting.splice(0).forEach((waited) => reply(run(waited)));
+      waiting.splice(0).forEach((waited) => reply(answer(waited)));
     });
     return;
   }
@@ -96,5 +105,5 @@ self.onmessage = (event) => {
     waiting.push(message);
     return;
   }
-  reply(run(message));
+  reply(answer(message));
 };
