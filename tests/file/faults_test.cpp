@@ -1,11 +1,16 @@
-// Faults at the file layer during KesmoFile: nothing is lost, no temporary file is left, and
-// the status carries the failure's description.
+// Faults at the file layer during KesmoFile, and sources that other processes change while
+// they are read: nothing is lost, no temporary file is left, and the status carries the
+// failure's description.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <fstream>
+#include <thread>
 
 #include "file/chunks.hpp"
 #include "file/file_ops.hpp"
@@ -107,6 +112,22 @@ TEST_F(FileFaults, SystemErrorsOfRealNames) {
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"out.zqk", "src.txt"}));
 }
 
+// Waits until a write gives `name` another change time than its last write, as a write a
+// moment later by another process would: file times follow a coarse clock.
+void PastItsChangeTime(const fs::path& name) {
+  struct stat st {};
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  for (;;) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_ctim.tv_sec ||
+        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // Another process's writes to a file while it is encrypted, in place.
 void Overwrite(const fs::path& name, std::size_t at, const Bytes& bytes) {
   std::fstream file(name, std::ios::binary | std::ios::in | std::ios::out);
@@ -173,6 +194,7 @@ TEST_F(FileFaults, ASourceChangedBetweenItsReadsWritesNothing) {
         platform::InjectFileAction(
             FileOp::kRead,
             [&] {
+              PastItsChangeTime(source);
               c.change(source, content);
               changed = ReadBytes(source);
             },
