@@ -172,7 +172,9 @@ void PutInPlace(Job& job, const RunOptions& options, Console& console, PendingOu
   console.Note(job.input.path.native() + ": " + (encrypting ? "encrypted" : "decrypted") + " to " +
                job.output.native());
   if (!options.replace) return;
-  if (!StillTheFile(job.input.path, job.input.identity)) {
+  if (job.input.link) {
+    Fail(job, exit_status::kCannotWrite, "a symbolic link; links are kept, not replaced");
+  } else if (!StillTheFile(job.input.path, job.input.identity)) {
     Fail(job, exit_status::kCannotWrite, "changed since it was read; kept");
   } else if (unlink(job.input.path.c_str()) != 0) {
     Fail(job, exit_status::kCannotWrite, std::string("cannot remove: ") + std::strerror(errno));

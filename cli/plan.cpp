@@ -89,6 +89,8 @@ Place PlaceResolvedWhole(const fs::path& path) {
   if (error) resolved = fs::absolute(path, error).lexically_normal();
   Place place{resolved.native(), std::nullopt};
   if (const auto id = IdentityOf(path)) place.inode = std::make_pair(id->device, id->inode);
+  struct stat st {};
+  place.taken = place.inode || lstat(path.c_str(), &st) == 0;
   return place;
 }
 
@@ -236,6 +238,7 @@ Place OutputNamer::PlaceOf(const fs::path& path) {
   }
   Place place{(fs::path(*dir.resolved) / name).native(), std::nullopt};
   if (exists) place.inode = std::make_pair(st.st_dev, st.st_ino);
+  place.taken = exists;
   return place;
 }
 
@@ -310,7 +313,7 @@ void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {
       refusals.emplace_back(j, "the output " + name + " is another input of this run");
     } else if (written.HeldByOther(out, j)) {
       refusals.emplace_back(j, "the output " + name + " is also written by another input");
-    } else if (out.inode && !force) {
+    } else if (out.taken && !force) {
       refusals.emplace_back(j, name + " exists (use --force to replace it)");
     }
   }
