@@ -38,7 +38,7 @@ Secret FromUtf8(std::string& bytes, const std::string& where) {
 
 [[noreturn]] void Unreadable(const std::string& path, int error) {
   throw ExitError(exit_status::kUsage,
-                  "cannot read key file " + path + ": " + std::strerror(error));
+                  "cannot read key file " + ShownName(path) + ": " + std::strerror(error));
 }
 
 // The whole file or a usage error: a key read only in part would be another key.

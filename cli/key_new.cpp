@@ -13,6 +13,7 @@
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/output_file.hpp"
+#include "utf8.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -76,9 +77,10 @@ void WriteSecretFile(const std::string& path, const std::string& content, bool f
     output.Commit();
   } catch (const FileError& error) {
     if (error.number() == error_number::kFileAlreadyExists) {
-      throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
+      throw ExitError(exit_status::kCannotWrite,
+                      ShownName(path) + " exists (use --force to replace it)");
     }
-    throw ExitError(exit_status::kCannotWrite, path + ": " + error.system_reason());
+    throw ExitError(exit_status::kCannotWrite, ShownName(path) + ": " + error.system_reason());
   }
 }
 

@@ -64,7 +64,7 @@ void NameEncryption(Job& job, const OutputRule& rule) {
   job.extension = StoredExtensionOf(job.input.path);
   job.output = Placed(rule, job.input, EncryptedNameOf(job.input.path));
   if (!std::all_of(job.extension.begin(), job.extension.end(), InCodePage)) {
-    job.note = job.input.path.native() + ": the extension " + Quoted(job.extension) +
+    job.note = ShownName(job.input.path.native()) + ": the extension " + Quoted(job.extension) +
                " cannot be stored exactly; characters outside Windows-1252 come back as \"?\"";
   }
 }
@@ -179,7 +179,7 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Job& job = jobs[i];
     if (classified[i] && job.input.walked && job.status == exit_status::kWrongKind) {
-      console.Note(job.input.path.native() + ": skipped (" + job.message + ")");
+      console.Note(ShownName(job.input.path.native()) + ": skipped (" + job.message + ")");
       continue;
     }
     if (kept != i) jobs[kept] = std::move(job);
@@ -306,7 +306,7 @@ void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {
     }
     if (!Writes(jobs[j])) continue;
     const Place& out = jobs[j].target;
-    const std::string name = jobs[j].output.native();
+    const std::string name = ShownName(jobs[j].output.native());
     if (out.path == in.path || (out.inode && out.inode == in.inode)) {
       refusals.emplace_back(j, "the output " + name + " would replace the input itself");
     } else if (read.HeldByOther(out, j)) {

@@ -110,7 +110,7 @@ PipeRun PlanRun(const Options& o) {
   PipeRun run;
   run.from_stdin = IsDash(o.files[0]);
   run.input = run.from_stdin ? fs::path() : fs::path(o.files[0]);
-  run.name = run.from_stdin ? kStandardInput : o.files[0];
+  run.name = run.from_stdin ? kStandardInput : ShownName(o.files[0]);
   run.to_stdout = o.to_stdout || IsDash(o.output) || (run.from_stdin && o.output.empty());
   if (!run.to_stdout) run.output = o.output;
   return run;
@@ -133,7 +133,7 @@ void CheckNamedOutput(const PipeRun& run, const Options& o) {
   std::error_code error;
   if (!run.to_stdout && !o.force && fs::exists(fs::symlink_status(run.output, error))) {
     throw ExitError(exit_status::kCannotWrite,
-                    run.output.native() + " exists (use --force to replace it)");
+                    ShownName(run.output.native()) + " exists (use --force to replace it)");
   }
 }
 
@@ -198,7 +198,8 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
       run.from_stdin ? FileInput(InputReader(std::move(head))) : FileInput(run.input);
   const FileOutput output = run.to_stdout ? FileOutput(StreamWriter(out)) : FileOutput(run.output);
   const ExistingOutput existing = o.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
-  console.bar().Begin(1, run.from_stdin ? kStandardInput : run.input.filename().native());
+  console.bar().Begin(1,
+                      run.from_stdin ? kStandardInput : ShownName(run.input.filename().native()));
   const Integer status = encrypting ? obj->EncryptFileTo(input, output, extension, keys.key.text(),
                                                          keys.pcc.text(), existing)
                                     : obj->DecryptFileTo(

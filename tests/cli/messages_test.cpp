@@ -88,5 +88,22 @@ TEST_F(Messages, SayWhatHappenedInTheToolsOwnWords) {
   EXPECT_EQ(Read("a.txt"), "plain text");
 }
 
+// A name holding a line end and terminal escapes shows quoted in every line that names it: one
+// line a message, and nothing for the terminal to act on.
+TEST_F(Messages, NamesWithControlsAreQuoted) {
+  const std::string name = "esc\x1b]0;title\a\n\x1b[2J";
+  const std::string shown = "'esc'$'\\033'']0;title'$'\\a\\n\\033''[2J";
+  Write(name + ".txt", "plain");
+  Write(name + ".zqk", "taken");
+  const Outcome refused = Keyed({"encrypt", name + ".txt"});
+  EXPECT_EQ(refused.status, 73);
+  EXPECT_EQ(refused.err, shown + ".txt': " + shown + ".zqk' exists (use --force to replace it)\n");
+
+  const Outcome run = Keyed({"encrypt", "--force", "--progress", name + ".txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, ::testing::HasSubstr(shown + ".txt': encrypted to " + shown + ".zqk'\n"));
+  EXPECT_EQ(run.err.find_first_of("\a\x1b"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace skarnel::cli_test
