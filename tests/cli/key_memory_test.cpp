@@ -15,6 +15,15 @@ namespace {
 
 constexpr char kPcc[] = "Second-key-sample";
 
+// AddressSanitizer reads the environment into memory of its own when the tool starts.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kEnvironmentCopiedAtStart = true;
+#elif defined(__has_feature)
+constexpr bool kEnvironmentCopiedAtStart = __has_feature(address_sanitizer);
+#else
+constexpr bool kEnvironmentCopiedAtStart = false;
+#endif
+
 struct Mapping {
   std::uintptr_t begin = 0;
   std::uintptr_t end = 0;
@@ -99,11 +108,13 @@ TEST_F(CliTest, KeysLiveOnlyInPagesKeptOutOfDumps) {
   struct Case {
     const char* what;
     Invocation run;
+    bool scanned = true;
   };
   const Case cases[] = {
       {"keys from files", KeyedRun({"encrypt", "--pcc-file", "pcc", "-f", "big.bin"})},
       {"keys from the environment",
-       {{"encrypt", "--progress", "-f", "big.bin"}, "", {key_env, pcc_env}, dir_.native()}},
+       {{"encrypt", "--progress", "-f", "big.bin"}, "", {key_env, pcc_env}, dir_.native()},
+       !kEnvironmentCopiedAtStart},
       {"decrypting", KeyedRun({"decrypt", "--pcc-file", "pcc", "-o", "out.bin", "-f", "big.zqk"})},
   };
   for (const Case& c : cases) {
@@ -111,7 +122,9 @@ TEST_F(CliTest, KeysLiveOnlyInPagesKeptOutOfDumps) {
     Background run(c.run);
     ASSERT_TRUE(run.WaitForError("%"));
     run.Signal(SIGSTOP);
-    for (const auto& copy : PlainCopies(run.pid(), forms)) ADD_FAILURE() << "a key in " << copy;
+    if (c.scanned) {
+      for (const auto& copy : PlainCopies(run.pid(), forms)) ADD_FAILURE() << "a key in " << copy;
+    }
     std::ifstream environ("/proc/" + std::to_string(run.pid()) + "/environ", std::ios::binary);
     const std::string environment{std::istreambuf_iterator<char>(environ), {}};
     EXPECT_EQ(environment.find("SKARNEL_KEY"), std::string::npos);
