@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "platform/errors.hpp"
+#include "platform/wipe.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -606,7 +607,10 @@ StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)
   temp_ = std::make_unique<Temporary>(DirectoryOf(name));
 }
 
-StagedFile::~StagedFile() = default;
+// The bytes held back may be a key's (a key file) or plaintext: wiped before they go.
+StagedFile::~StagedFile() {
+  SecureWipe(held_.data(), held_.size());
+}
 StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
@@ -625,6 +629,7 @@ void StagedFile::Append(std::span<const std::uint8_t> bytes) {
 void StagedFile::WriteOut() {
   if (held_.empty()) return;
   WriteAll(temp_->fd(), name_, held_, flush_, offset_, written_back_);
+  SecureWipe(held_.data(), held_.size());
   held_ = {};  // a finished file may wait a while for its commit
 }
 
