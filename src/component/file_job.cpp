@@ -69,8 +69,8 @@ struct FileJob::Impl {
     }
   }
   // Runs the job into `pending`, or without it up to the output in place.
-  FileResult Write(clsDecryption& obj, const String& key, const String& pcc, ExistingOutput how,
-                   PendingOutput* into) {
+  FileResult Write(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
+                   ExistingOutput how, PendingOutput* into) {
     existing = how;
     LookAtOutput();
     if (is_source) {
@@ -155,7 +155,8 @@ FileJob FileJob::Look(const fs::path& source) {
   return FileJob(std::move(job));
 }
 
-void FileJob::Name(const String& key, const String& pcc, const fs::path& output_folder) {
+void FileJob::Name(std::u16string_view key, std::u16string_view pcc,
+                   const fs::path& output_folder) {
   Impl& j = *impl_;
   const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
   if (j.action == FileAction::kEncrypt) {
@@ -171,7 +172,7 @@ void FileJob::Name(const String& key, const String& pcc, const fs::path& output_
   j.LookAtOutput();
 }
 
-FileJob FileJob::Plan(const fs::path& source, const String& key, const String& pcc,
+FileJob FileJob::Plan(const fs::path& source, std::u16string_view key, std::u16string_view pcc,
                       const fs::path& output_folder) {
   FileJob job = Look(source);
   if (job.planned()) job.Name(key, pcc, output_folder);
@@ -228,17 +229,17 @@ fs::path FileJob::FreeOutputName() const {
   }
 }
 
-FileResult FileJob::Run(clsDecryption& obj, const String& key, const String& pcc,
+FileResult FileJob::Run(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
                         ExistingOutput existing) {
   return impl_->Write(obj, key, pcc, existing, &impl_->pending);
 }
 
-FileResult FileJob::RunAndCommit(clsDecryption& obj, const String& key, const String& pcc,
-                                 ExistingOutput existing) {
+FileResult FileJob::RunAndCommit(clsDecryption& obj, std::u16string_view key,
+                                 std::u16string_view pcc, ExistingOutput existing) {
   return impl_->Write(obj, key, pcc, existing, nullptr);
 }
 
-FileResult FileJob::Check(clsDecryption& obj, const String& key, const String& pcc) {
+FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc) {
   const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
   const Integer code =
       obj.DecryptFileTo(impl_->source, FileOutput(discard), key, pcc, ExistingOutput::kRefuse);
