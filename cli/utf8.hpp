@@ -1,7 +1,8 @@
-// Text the tool shows from what it reads outside; the UTF-8 conversions themselves are the
-// library's (skarnel/utf8.hpp).
+// The one walk over bytes that every form of a text for people or programs (messages, names,
+// JSON) is made with; the UTF-8 conversions themselves are the library's (skarnel/utf8.hpp).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,23 @@
 
 namespace skarnel::cli {
 
+// A piece of a text as the terminal would take it: a run of well-formed UTF-8 free of
+// control characters, one control character (C0, DEL, C1), or one byte that is not part of
+// well-formed UTF-8.
+struct TextPiece {
+  enum Kind { kPlain, kControl, kInvalid };
+  Kind kind;
+  std::string_view bytes;
+  char32_t control = 0;  // kControl: its code point
+};
+// Hands over the pieces of `text` in order.
+void ForEachPiece(std::string_view text, const std::function<void(const TextPiece&)>& each);
+
 // For messages: UTF-8 with every control character (C0, DEL, C1) shown as \xNN.
 std::string Printable(std::u16string_view in);
+// A file name as messages show it: unchanged when it is well-formed UTF-8 free of control
+// characters, otherwise quoted as a shell reads it back, its control characters and bytes
+// that are not UTF-8 escaped: 'esc'$'\033'']0;title'$'\a''.txt'.
+std::string ShownName(std::string_view name);
 
 }  // namespace skarnel::cli

@@ -14,6 +14,7 @@
 #include "skarnel/output_file.hpp"
 #include "skarnel/pending_output.hpp"
 #include "skarnel/result.hpp"
+#include "skarnel/secret_text.hpp"
 #include "skarnel/skarnel.h"
 #include "skarnel/status.hpp"
 #include "skarnel/system_entropy.hpp"
