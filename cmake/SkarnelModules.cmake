@@ -8,9 +8,27 @@ function(skarnel_module name)
     ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
-# skarnel_module_glob(NAME DIR): the same, with every .cpp of DIR.
+# skarnel_platform_sources(VAR): keeps in the list VAR the sources of the target system:
+# on Windows each X_windows.cpp takes the place of its X.cpp, elsewhere it is left out.
+function(skarnel_platform_sources var)
+  set(kept)
+  foreach(source IN LISTS ${var})
+    string(REGEX REPLACE "\\.cpp$" "_windows.cpp" windows_source ${source})
+    if(source MATCHES "_windows\\.cpp$")
+      if(WIN32)
+        list(APPEND kept ${source})
+      endif()
+    elseif(NOT (WIN32 AND EXISTS ${windows_source}))
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# skarnel_module_glob(NAME DIR): the same, with every .cpp of DIR for the target system.
 function(skarnel_module_glob name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  skarnel_platform_sources(sources)
   if(NOT sources)
     # A subsystem not written yet still gets its (empty) library.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "skarnel/error.hpp"
@@ -16,6 +17,9 @@ inline constexpr std::u16string_view kErrorSource = u"Skarnel";
 [[noreturn]] void RaiseDivisionByZero();
 [[noreturn]] void RaiseOutOfMemory();
 [[noreturn]] void Raise(std::int32_t number, std::u16string_view description);
+
+// The system's own words for its error number `error`, in UTF-8.
+std::string SystemReason(int error);
 
 // Text conversions between UTF-16 and UTF-8 (unpaired surrogates become U+FFFD).
 std::string ToUtf8(std::u16string_view text);

@@ -1,9 +1,6 @@
 #include "platform/random.hpp"
 
-#include <sys/random.h>
-
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -66,19 +63,6 @@ Generator& ThisThreadsGenerator() {
 }
 
 }  // namespace
-
-std::size_t SystemRandom(void* out, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t r = getrandom(static_cast<char*>(out) + got, size - got, 0);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
-}
 
 void ReseedRandom() {
   ThisThreadsGenerator().Reseed();
