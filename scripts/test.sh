@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, the release build's tests, the installed-package example,
-# the Debian package installed and run, the sanitizer build's tests, the run-time's thread
+# the Debian package installed and run, the Windows builds under Wine, the sanitizer build's tests, the run-time's thread
 # tests under ThreadSanitizer and every fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +8,7 @@ bash scripts/install-deps.sh
 bash scripts/check-format.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash scripts/windows.sh
 bash examples/run.sh
 bash scripts/package-test.sh
 bash scripts/sanitize.sh
