@@ -72,6 +72,9 @@ function(skarnel_link_modules target subsystem)
     endforeach()
     target_include_directories(${target} PRIVATE
       ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+    if(WIN32)
+      target_link_libraries(${target} PRIVATE bcrypt)  # the system's random source
+    endif()
   else()
     target_link_libraries(${target} PRIVATE skarnel_static)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)

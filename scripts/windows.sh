@@ -31,19 +31,19 @@ install_missing() {
 }
 
 cross_build() {
-  local dir=$1 arch=$2
+  local dir=$1 arch=$2 tests=$3
   cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DSKARNEL_WERROR=ON -DSKARNEL_TESTS=OFF -DSKARNEL_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DSKARNEL_WERROR=ON -DSKARNEL_TESTS="$tests" -DSKARNEL_BENCH=OFF \
     -DSKARNEL_CLI=OFF -DSKARNEL_EXAMPLES=OFF -DSKARNEL_DESKTOP=OFF >/dev/null
-  cmake --build "$dir" -j "$jobs" -- "${@:3}"
+  cmake --build "$dir" -j "$jobs" -- "${@:4}"
 }
 
 step "packages"
 install_missing
 step "cross-build 64-bit"
-cross_build build-win64 x86_64
+cross_build build-win64 x86_64 ON
 step "cross-build 32-bit"
-cross_build build-win32 i686 skarnel_com
+cross_build build-win32 i686 OFF skarnel_com
 step "the Linux tool"
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKARNEL_WERROR=ON >/dev/null
@@ -129,6 +129,17 @@ check_registered() {
   reg_value 'HKCR\Interface\{385FAB83-9C6B-40FB-A10D-C93610A9D98F}\TypeLib' "" "$view" >/dev/null ||
     fail "$bits-bit interface"
 }
+
+step "unit tests"
+for suite in "$root"/build-win64/tests/*_tests.exe; do
+  name=$(basename "$suite" .exe)
+  if "$wine64" "$suite" --gtest_brief=1 >"$root/build-win64/$name.log" 2>&1; then
+    echo "$name: $(grep -E '^\[  PASSED' "$root/build-win64/$name.log" | tr -d '\r')"
+  else
+    tail -n 30 "$root/build-win64/$name.log" >&2
+    fail "$name"
+  fi
+done
 
 step "registration"
 # What an earlier run that stopped half-way left registered goes first.

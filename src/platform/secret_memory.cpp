@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/secret_pages.hpp"
+#include "platform/thread_object.hpp"
 #include "platform/wipe.hpp"
 
 namespace skarnel::platform {
@@ -46,29 +47,26 @@ PageCache& Cache() {
 // A few pages of the thread's own in front of the shared ones, so that threads that make
 // and drop objects side by side do not wait on each other for them. A thread's pages go to
 // the shared ones when it ends; a block released after that takes the shared ones directly.
-thread_local bool thread_pages_gone = false;
-
 struct ThreadPages {
   static constexpr std::size_t kMostKept = 8;
   void* pages[kMostKept];
   std::size_t kept = 0;
 
   ~ThreadPages() {
-    thread_pages_gone = true;
     while (kept > 0) {
       void* page = pages[--kept];
       if (!Cache().Keep(page)) UnmapSecretPages(page, PageSize());
     }
   }
 };
-thread_local ThreadPages thread_pages;
 
 }  // namespace
 
 void* AllocateSecret(std::size_t size) {
   const std::size_t length = WholePages(size);
   if (length == PageSize()) {
-    if (!thread_pages_gone && thread_pages.kept > 0) return thread_pages.pages[--thread_pages.kept];
+    ThreadPages* own = ThisThreads<ThreadPages>();
+    if (own && own->kept > 0) return own->pages[--own->kept];
     if (void* page = Cache().Take()) return page;
   }
   return MapSecretPages(length);
@@ -79,8 +77,9 @@ void ReleaseSecret(void* block, std::size_t size) noexcept {
   const std::size_t length = WholePages(size);
   SecureWipe(block, length);
   if (length == PageSize()) {
-    if (!thread_pages_gone && thread_pages.kept < ThreadPages::kMostKept) {
-      thread_pages.pages[thread_pages.kept++] = block;
+    ThreadPages* own = ThisThreads<ThreadPages>();
+    if (own && own->kept < ThreadPages::kMostKept) {
+      own->pages[own->kept++] = block;
       return;
     }
     if (Cache().Keep(block)) return;
