@@ -2,8 +2,9 @@
 # Windows: cross-builds skarnel.dll (64- and 32-bit) and its tests with mingw-w64 into
 # build-win64/ and build-win32/, then runs them under Wine, headless, in a prefix of their
 # own inside build-win64/: registration and unregistration of both DLLs with the registry
-# checked before and after, the VBScript host through the 64- and 32-bit cscript, and the
-# C++ dispatch host against the bytes of the Linux build in build/. Installs what it lacks.
+# checked before and after, the VBScript host through the 64- and 32-bit cscript, the C++
+# dispatch host against the bytes of the Linux build in build/, and the installer, silently
+# installed, used and uninstalled. Installs what it lacks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,7 +18,7 @@ step() {
 # The cross compilers, widl and the system IDL files, Wine for both bitnesses.
 install_missing() {
   local wanted=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools libwine-dev
-                wine wine64 wine32:i386)
+                wine wine64 wine32:i386 nsis)
   local missing=()
   for p in "${wanted[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -196,6 +197,31 @@ step "unregistration"
 "$wine32" 'C:\windows\syswow64\regsvr32.exe' /u /s "$dll32" || fail "regsvr32 /u of the 32-bit DLL"
 left=$(registered_keys 64; registered_keys 32)
 [[ -z $left ]] || fail "keys left after unregistering: $left"
+
+step "installer"
+version=$(sed -n 's/^project(skarnel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+setup=$root/build-win64/skarnel-$version-setup.exe
+makensis -V2 -DVERSION="$version" -DDLL64="$root/build-win64/win/skarnel.dll" \
+  -DDLL32="$root/build-win32/win/skarnel.dll" -DREADME="$root/README.md" -DOUTFILE="$setup" \
+  win/installer.nsi
+installed=$WINEPREFIX/drive_c/Program\ Files/Skarnel
+"$wine32" "$setup" /S || fail "silent install"
+check_registered 64 'C:\Program Files\Skarnel\x64\skarnel.dll' 64
+check_registered 32 'C:\Program Files\Skarnel\x86\skarnel.dll' 32
+[[ -f $installed/README.md ]] || fail "README installed"
+run_script "$wine64" 'C:\windows\system32\cscript.exe' installed-64-bit
+run_script "$wine32" 'C:\windows\syswow64\cscript.exe' installed-32-bit
+# The uninstaller runs from a copy of itself and returns at once: wait for its end.
+"$wine32" 'C:\Program Files\Skarnel\uninstall.exe' /S || fail "silent uninstall"
+for _ in $(seq 100); do
+  [[ -e $installed ]] || break
+  sleep 0.1
+done
+[[ ! -e $installed ]] || fail "files left after uninstalling"
+left=$(registered_keys 64; registered_keys 32)
+[[ -z $left ]] || fail "keys left after uninstalling: $left"
+reg_in 64 query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skarnel' \
+  >/dev/null 2>&1 && fail "the uninstall entry left"
 
 step "done"
 if (( failures > 0 )); then
