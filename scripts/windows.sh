@@ -62,11 +62,12 @@ wine32=/usr/lib/wine/wine
 [[ -x $wine32 ]] || wine32=$(command -v wine)
 trap 'wineserver -k 2>/dev/null || true' EXIT
 step "Wine prefix"
-# A server left by an earlier run would refuse the persistent one.
+# A server left by an earlier run would refuse the persistent one, which every Wine process
+# from here on shares, the prefix's first boot included.
 wineserver -k 2>/dev/null || true
 wineserver -w
-[[ -f $WINEPREFIX/system.reg ]] || wineboot -i >/dev/null 2>&1 || true
 wineserver -p
+[[ -f $WINEPREFIX/system.reg ]] || wineboot -i >/dev/null 2>&1 || true
 for view in 64 32; do
   key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
   "$wine64" reg add "$key" /v Auto /d 1 /f "/reg:$view" >/dev/null
