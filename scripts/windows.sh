@@ -33,7 +33,7 @@ install_missing() {
 
 cross_build() {
   local dir=$1 arch=$2 tests=$3
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$arch.cmake" \
+  cmake --no-warn-unused-cli -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DSKARNEL_WERROR=ON -DSKARNEL_TESTS="$tests" -DSKARNEL_BENCH=OFF \
     -DSKARNEL_CLI=OFF -DSKARNEL_EXAMPLES=OFF -DSKARNEL_DESKTOP=OFF >/dev/null
   cmake --build "$dir" -j "$jobs" -- "${@:4}"
@@ -66,6 +66,7 @@ step "Wine prefix"
 # from here on shares, the prefix's first boot included.
 wineserver -k 2>/dev/null || true
 wineserver -w
+mkdir -p "$WINEPREFIX"
 wineserver -p
 [[ -f $WINEPREFIX/system.reg ]] || wineboot -i >/dev/null 2>&1 || true
 for view in 64 32; do
