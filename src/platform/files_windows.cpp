@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <random>
@@ -27,8 +28,9 @@ namespace fs = std::filesystem;
 
 struct Fault {
   bool armed = false;
-  DWORD error = 0;
+  DWORD error = 0;  // 0 for an action alone
   int skip = 0;
+  std::function<void()> action;
 };
 std::array<Fault, 7> faults;
 std::mutex faults_mutex;
@@ -63,18 +65,26 @@ DWORD SystemErrorOf(int error) {
   }
 }
 
-// The injected system error for this operation of kind `op`, or 0.
+// Runs the injected action of this operation of kind `op`; returns the injected system
+// error, or 0.
 DWORD TakeFault(FileOp op) {
   if (!faults_armed.load(std::memory_order_acquire)) return 0;
-  std::lock_guard lock(faults_mutex);
-  Fault& f = faults[static_cast<std::size_t>(op)];
-  if (!f.armed) return 0;
-  if (f.skip > 0) {
-    --f.skip;
-    return 0;
+  std::function<void()> action;
+  DWORD error = 0;
+  {
+    std::lock_guard lock(faults_mutex);
+    Fault& f = faults[static_cast<std::size_t>(op)];
+    if (!f.armed) return 0;
+    if (f.skip > 0) {
+      --f.skip;
+      return 0;
+    }
+    f.armed = false;
+    error = f.error;
+    action = std::move(f.action);
   }
-  f.armed = false;
-  return f.error;
+  if (action) action();
+  return error;
 }
 
 struct ErrorKind {
@@ -392,6 +402,7 @@ ReadableFile::ReadableFile(const fs::path& name) : name_(name) {
   if (!::GetFileSizeEx(file.get(), &size)) Fail(::GetLastError());
   length_ = size.QuadPart;
   attributes_ = AttributesOf(file.get());
+  changed_ = TimespecOf(BasicInfoOf(file.get()).ChangeTime);
   fd_ = DescriptorOf(file);
 }
 
@@ -421,7 +432,8 @@ std::unique_ptr<ReadableFile> ReadableFile::Spool(
     if (length > limit) RaiseOverflow();
     WriteAll(file.get(), std::span(chunk).first(n));
   }
-  return std::unique_ptr<ReadableFile>(new ReadableFile(DescriptorOf(file), length));
+  const timespec changed = TimespecOf(BasicInfoOf(file.get()).ChangeTime);
+  return std::unique_ptr<ReadableFile>(new ReadableFile(DescriptorOf(file), length, changed));
 }
 
 ReadableFile::~ReadableFile() {
@@ -430,6 +442,15 @@ ReadableFile::~ReadableFile() {
 
 std::size_t ReadableFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
   return ReadUpTo(HandleOf(fd_), out, n, offset);
+}
+
+bool ReadableFile::Unchanged() const {
+  const HANDLE file = HandleOf(fd_);
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(file, &size)) Fail(::GetLastError());
+  const timespec changed = TimespecOf(BasicInfoOf(file).ChangeTime);
+  return size.QuadPart == length_ && changed.tv_sec == changed_.tv_sec &&
+         changed.tv_nsec == changed_.tv_nsec;
 }
 
 FileAttributes PrivateAttributes() {
@@ -519,7 +540,13 @@ void DeleteFile(const fs::path& name) {
 
 void InjectFileFault(FileOp op, int error, int skip) {
   std::lock_guard lock(faults_mutex);
-  faults[static_cast<std::size_t>(op)] = {true, SystemErrorOf(error), skip};
+  faults[static_cast<std::size_t>(op)] = {true, SystemErrorOf(error), skip, {}};
+  faults_armed.store(true, std::memory_order_release);
+}
+
+void InjectFileAction(FileOp op, std::function<void()> action, int skip) {
+  std::lock_guard lock(faults_mutex);
+  faults[static_cast<std::size_t>(op)] = {true, 0, skip, std::move(action)};
   faults_armed.store(true, std::memory_order_release);
 }
 
