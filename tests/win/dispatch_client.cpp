@@ -8,6 +8,7 @@
 // report.txt) for the Linux build to decrypt. The keys come from SKARNEL_KEY and SKARNEL_PCC.
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -113,10 +114,12 @@ std::wstring TextOf(IDispatch* object, const wchar_t* name, std::vector<VARIANT*
   return result.Text();
 }
 
+// An Integer or Boolean result (True is -1); SHRT_MIN for anything else.
 short ShortOf(IDispatch* object, const wchar_t* name) {
   Var result;
   ByName(object, name, {}, &result);
-  return result.vt == VT_I2 ? result.iVal : -1;
+  if (result.vt == VT_I2) return result.iVal;
+  return result.vt == VT_BOOL ? result.boolVal : SHRT_MIN;
 }
 
 SAFEARRAY* ByteArray(const std::vector<std::uint8_t>& bytes) {
@@ -261,6 +264,53 @@ void CheckFormats(IDispatch* object, const std::wstring& dir) {
       TextOf(object, L"KesmoFile", {&report, &sealed, &key, &pcc}) == dir + L"\\client_report.zqk");
 }
 
+// A window of the host's stays live while a long member runs, and stops it: the member's
+// yield dispatches the thread's messages, and the window sets AbortKesmoRun.
+IDispatch* aborting_object = nullptr;
+
+LRESULT CALLBACK AbortingWindow(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message != WM_APP) return DefWindowProcW(window, message, w, l);
+  Var yes(static_cast<short>(0));
+  yes.vt = VT_BOOL;
+  yes.boolVal = VARIANT_TRUE;
+  Invoke(aborting_object, IdOf(aborting_object, L"AbortKesmoRun"), DISPATCH_PROPERTYPUT, {&yes},
+         nullptr);
+  return 0;
+}
+
+void CheckAbortFromWindow(IDispatch* object) {
+  WNDCLASSW type{};
+  type.lpfnWndProc = AbortingWindow;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = L"SkarnelAbortTest";
+  RegisterClassW(&type);
+  HWND window = CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                type.hInstance, nullptr);
+  Check("a message window", window != nullptr);
+  if (window == nullptr) return;
+  aborting_object = object;
+  const std::vector<std::uint8_t> plain(1 << 20, 0x5A);
+  Var held;
+  held.vt = VT_ARRAY | VT_UI1;
+  held.parray = ByteArray(plain);
+  VARIANT by_variant;
+  VariantInit(&by_variant);
+  by_variant.vt = VT_BYREF | VT_VARIANT;
+  by_variant.pvarVal = &held;
+  Var key(std::wstring(L"Correct-Horse-7-Battery")), pcc(std::wstring(L"p"));
+  ByName(object, L"SetKey", {&key, &pcc}, nullptr);
+  PostMessageW(window, WM_APP, 0, 0);
+  ByName(object, L"EncodeByteArray", {&by_variant}, nullptr);
+  const std::vector<std::uint8_t> after = BytesOf(held.parray);
+  Check("the window's message was dispatched during the run",
+        ShortOf(object, L"AbortKesmoRun") == VARIANT_TRUE);
+  Check("the run stopped early", after.front() != plain.front() && after.back() == plain.back());
+  Var no(static_cast<short>(0));
+  no.vt = VT_BOOL;
+  Invoke(object, IdOf(object, L"AbortKesmoRun"), DISPATCH_PROPERTYPUT, {&no}, nullptr);
+  DestroyWindow(window);
+}
+
 // DllCanUnloadNow follows the objects and locks.
 void CheckUnloading(const std::wstring& dll) {
   HMODULE module = LoadLibraryW(dll.c_str());
@@ -310,6 +360,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckErrors(object);
     CheckByteArrays(object, dir);
     CheckFormats(object, dir);
+    CheckAbortFromWindow(object);
     object->Release();
   }
   CheckUnloading(argv[2]);
