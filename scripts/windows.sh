@@ -134,7 +134,7 @@ check_registered() {
 }
 
 step "unit tests"
-for suite in "$root"/build-win64/tests/*_tests.exe; do
+for suite in "$root"/build-win64/tests/*_tests.exe "$root"/build-win64/win/tests/*_tests.exe; do
   name=$(basename "$suite" .exe)
   if "$wine64" "$suite" --gtest_brief=1 >"$root/build-win64/$name.log" 2>&1; then
     echo "$name: $(grep -E '^\[  PASSED' "$root/build-win64/$name.log" | tr -d '\r')"
