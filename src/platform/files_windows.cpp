@@ -310,7 +310,8 @@ void Rename(Handle& file, const fs::path& from, const fs::path& to, OnExisting e
 
 }  // namespace
 
-// The file being written: a hidden file beside the output, named by IsStagingName, removed
+// The file being written: a hidden file beside the output, named by IsStagingName, that no
+// other process can open until it has the output name (it is shared with nobody), removed
 // again unless it was committed.
 class StagedFile::Temporary {
  public:
@@ -319,8 +320,8 @@ class StagedFile::Temporary {
     for (;;) {
       path_ = StagingName(dir);
       HANDLE h = ::CreateFileW(
-          path_.c_str(), GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
-          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+          path_.c_str(), GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, 0,
+          nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         file_ = Handle(h);
         return;
@@ -332,6 +333,8 @@ class StagedFile::Temporary {
   ~Temporary() {
     if (committed_) return;
     file_ = Handle();
+    // A commit that failed after the attributes were set may have made it read-only.
+    ::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(path_.c_str());
   }
   Temporary(const Temporary&) = delete;

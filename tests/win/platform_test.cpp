@@ -76,6 +76,10 @@ TEST_F(WindowsFiles, StagedOutputsShowOnlyWhenComplete) {
     const fs::path temporary = dir_ / *staged.begin();
     EXPECT_TRUE(IsStagingName(temporary));
     EXPECT_TRUE(GetFileAttributesW(temporary.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(CreateFileW(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE)
+        << "nobody else reads a staged output";
     const FileIdentity identity = file.Commit();
     EXPECT_EQ(Entries(), std::set<std::wstring>{L"out.bin"});
     EXPECT_EQ(ReadAll(dir_ / L"out.bin"), Bytes(100000, 7));
@@ -119,7 +123,6 @@ TEST_F(WindowsFiles, FailuresCarryTheirKind) {
 TEST_F(WindowsFiles, InjectedFaultsLeaveTheOldFileAndNoStagedOne) {
   const fs::path out = dir_ / L"out.bin";
   const Bytes fresh = {9, 9};
-  std::span<const std::uint8_t> pieces[] = {fresh};
   const struct {
     FileOp op;
     int error;
@@ -130,12 +133,23 @@ TEST_F(WindowsFiles, InjectedFaultsLeaveTheOldFileAndNoStagedOne) {
       {FileOp::kRename, EACCES, error_number::kPermissionDenied},
       {FileOp::kCreate, ENOENT, error_number::kFileNotFound},
   };
+  FileAttributes read_only = PrivateAttributes();
+  read_only.mode = 0444;
   for (const auto& c : cases) {
-    WriteAll(out, {1});
-    InjectFileFault(c.op, c.error);
-    EXPECT_EQ(ErrorOf([&] { WriteFile(out, pieces, OnExisting::kReplace); }), c.number);
-    EXPECT_EQ(ReadAll(out), Bytes{1});
-    EXPECT_EQ(Entries(), std::set<std::wstring>{L"out.bin"});
+    for (const bool keep : {false, true}) {
+      WriteAll(out, {1});
+      InjectFileFault(c.op, c.error);
+      EXPECT_EQ(ErrorOf([&] {
+                  StagedFile file(out, OnExisting::kReplace);
+                  if (keep) file.KeepAttributes(read_only);
+                  file.Append(fresh);
+                  file.Commit();
+                }),
+                c.number);
+      EXPECT_EQ(ReadAll(out), Bytes{1});
+      EXPECT_EQ(Entries(), std::set<std::wstring>{L"out.bin"})
+          << "with a read-only source: " << keep;
+    }
   }
 }
 
