@@ -2,7 +2,7 @@
 # Installs what the build and tests need on Debian 12 (run as root); a no-op when all is there.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev clang-14 libclang-rt-14-dev clang-format-14 man-db dpkg-dev file zsh fish
+  libcli11-dev clang-14 libclang-rt-14-dev clang-format-14 man-db dpkg-dev file lintian zsh fish
   qt6-base-dev)
 missing=()
 for p in "${packages[@]}"; do

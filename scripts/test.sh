@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, the release build's tests, the installed-package example,
-# the Debian package installed and run, the sanitizer build's tests, the run-time's thread
-# tests under ThreadSanitizer and every fuzz target for a bounded time.
+# the Debian packages checked and installed in a scratch root, the sanitizer build's tests,
+# the run-time's thread tests under ThreadSanitizer and every fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
