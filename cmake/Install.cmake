@@ -47,11 +47,16 @@ skarnel_package(tool NAME skarnel SECTION utils
 encrypted files, armoured text messages and the bare stream cipher, with the formats \
 fixed to the byte."
   RECOMMENDS bash-completion)
+# The static library links zxcvbn where the build judges keys with it.
+set(SKARNEL_DEV_DEPENDS "skarnel (= ${PROJECT_VERSION})")
+if(SKARNEL_ZXCVBN)
+  list(APPEND SKARNEL_DEV_DEPENDS libzxcvbn-dev)
+endif()
 skarnel_package(dev NAME libskarnel-dev SECTION libdevel
   SUMMARY "encrypts files (.zqk) and text messages - development files"
   DESCRIPTION "The headers, the static library and the CMake and pkg-config files for \
 programs that encrypt files and text messages with the Skarnel library."
-  DEPENDS "skarnel (= ${PROJECT_VERSION})")
+  DEPENDS ${SKARNEL_DEV_DEPENDS})
 
 set_target_properties(skarnel_static PROPERTIES EXPORT_NAME skarnel)
 set_target_properties(skarnel_shared PROPERTIES EXPORT_NAME shared)
@@ -82,6 +87,8 @@ else()
   string(REGEX REPLACE "/$" "" _up ${_up})
   set(SKARNEL_PC_PREFIX "\${pcfiledir}/${_up}")
 endif()
+list(TRANSFORM SKARNEL_KEYS_LIBRARIES PREPEND -l OUTPUT_VARIABLE SKARNEL_PC_LIBS_PRIVATE)
+list(JOIN SKARNEL_PC_LIBS_PRIVATE " " SKARNEL_PC_LIBS_PRIVATE)
 configure_file(cmake/skarnel.pc.in ${CMAKE_CURRENT_BINARY_DIR}/skarnel.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/skarnel.pc DESTINATION ${SKARNEL_PKGCONFIG_DIR}
   COMPONENT dev)

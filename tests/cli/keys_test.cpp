@@ -146,9 +146,9 @@ TEST_F(Keys, KeyCheckEstimatesTheGuessingTime) {
     const char* duration;
     const char* verdict;
   };
-  for (const Case& c :
-       {Case{"qwert", "about 40 seconds", "weak"}, Case{"Pa55word", "years", "weak"},
-        Case{"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", "10^", "strong"}}) {
+  for (const Case& c : {Case{"password1", "less than a second", "weak"},
+                        Case{"correct horse battery staple", "million years", "fair"},
+                        Case{"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", "10^", "strong"}}) {
     const Outcome text = Tool({"key", "check"}, "", {std::string("SKARNEL_KEY=") + c.key});
     EXPECT_THAT(text.out, HasSubstr("on one processor")) << c.duration;
     EXPECT_THAT(text.out, HasSubstr(c.duration)) << c.duration;
