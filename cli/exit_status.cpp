@@ -30,10 +30,8 @@ check fails only for an input it cannot read):
   23  decryption failed (wrong key or damaged file); nothing written
   30  text armour incomplete
   33  text decryption failed (wrong key or damaged message)
-  64  usage error: bad options or command, a key on the command line or outside
-      Windows-1252, no key, keys that differ, a key file that cannot be read
-  65  wrong kind of input: encrypted/plain for the command, not a regular file, not UTF-8,
-      no text message found
+  64  usage error: bad options or command, a key on the command line or outside Windows-1252, no key, keys that differ, a key file that cannot be read
+  65  wrong kind of input: encrypted/plain for the command, not a regular file, not UTF-8, no text message found
   70  internal error
   73  an output exists (use --force), or it would replace another input of the run)";
 

@@ -94,9 +94,9 @@ void WriteStandardOutput(const std::string& content) {
 
 int KeyNew(const Options& o, Console& console) {
   if (o.output.empty() && isatty(STDOUT_FILENO) == 1 && !o.show) {
-    throw ExitError(exit_status::kUsage,
-                    "a new key is not shown on the terminal without --show; write it to a "
-                    "file with -o FILE, or pipe it");
+    console.Error(
+        "skarnel: warning: the new key is shown on the terminal and stays in its scroll-back; "
+        "-o FILE writes it to a file of mode 0600 instead (--show silences this)");
   }
   std::string key = NewKey(o.key_length) + "\n";
   std::string pcc = o.make_pcc ? NewKey(o.key_length) + "\n" : std::string();
