@@ -10,8 +10,18 @@ std::string ComponentMessage(int status) {
   return message ? EncodeUtf8(*message) : std::string();
 }
 
+namespace {
+constexpr std::string_view kHintEnd = "\n  ";
+}
+
 std::string WithHint(const std::string& message, const std::optional<std::string>& hint) {
-  return hint ? message + "\n  hint: " + *hint : message;
+  return hint ? *hint + std::string(kHintEnd) + message : message;
+}
+
+std::pair<std::string, std::string> SplitHint(const std::string& text) {
+  const auto at = text.find(kHintEnd);
+  if (at == std::string::npos) return {text, std::string()};
+  return {text.substr(at + kHintEnd.size()), text.substr(0, at)};
 }
 
 const char kTable[] = R"(Exit status (the first input, in the order given, that failed decides it;

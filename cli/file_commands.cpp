@@ -81,10 +81,9 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
 
 // A message with its hint, as JSON fields.
 void AddMessage(JsonLine& line, const std::string& message) {
-  const std::string separator = "\n  hint: ";
-  const auto at = message.find(separator);
-  line.Add("message", message.substr(0, at));
-  if (at != std::string::npos) line.Add("hint", message.substr(at + separator.size()));
+  const auto [words, hint] = exit_status::SplitHint(message);
+  line.Add("message", words);
+  if (!hint.empty()) line.Add("hint", hint);
 }
 
 // Verification results, in the order the inputs were given.

@@ -85,10 +85,8 @@ TEST_F(FileCommands, RefusesInputsOfTheWrongKindWritingNothing) {
   const Case cases[] = {
       {{"encrypt", "plain.zqk"}, 65, "plain.zqk: already encrypted"},
       {{"decrypt", "plain.txt"}, 65, "plain.txt: not an encrypted file"},
-      {{"decrypt", "fake.zqk"},
-       20,
-       "fake.zqk: Crypto file version unknown/contains errors (Error 20)"},
-      {{"fake.zqk"}, 20, "fake.zqk: Crypto file version unknown/contains errors (Error 20)"},
+      {{"decrypt", "fake.zqk"}, 20, "\n  Crypto file version unknown/contains errors (Error 20)"},
+      {{"fake.zqk"}, 20, "fake.zqk: the file is named .zqk but is not an encrypted file"},
       {{"encrypt", "empty.txt"}, 6, "empty.txt: Cannot process empty file (Error 6)"},
       {{"encrypt", "missing.txt"}, 4, "missing.txt: Source file not found (Error 4)"},
       {{"encrypt", "folder"}, 65, "folder: is a directory"},
@@ -136,7 +134,8 @@ TEST_F(FileCommands, VerifyTellsWhetherEachFileWouldDecryptAndWritesNothing) {
   const Outcome run = Keyed({"verify", "a.zqk", "damaged.zqk"});
   EXPECT_EQ(run.status, 23);
   EXPECT_EQ(run.out, "a.zqk: OK\n");
-  EXPECT_THAT(run.err, HasSubstr("damaged.zqk: Failed decoding the file (Error 23)"));
+  EXPECT_THAT(run.err, HasSubstr("damaged.zqk: wrong key or PCC, or the file is damaged\n"
+                                 "  Failed decoding the file (Error 23)"));
   EXPECT_EQ(Listing(), before);
 }
 
@@ -284,14 +283,16 @@ TEST_F(FileCommands, FailuresSayWhatMostLikelyHappened) {
   ASSERT_EQ(Keyed({"encrypt", "a.txt"}).status, 0);
   Write("wrong", kWrongKey);
   const Outcome wrong = Tool({"decrypt", "--key-file", "wrong", "a.zqk"});
-  EXPECT_THAT(wrong.err, HasSubstr("\n  hint: wrong key or damaged file"));
+  EXPECT_THAT(wrong.err, HasSubstr("a.zqk: wrong key or PCC, or the file is damaged\n  "));
 
   Write("banner.zqk", Read("a.zqk").substr(0, 29));
   Write("header.zqk", Read("a.zqk").substr(0, 45));
   for (const char* cut : {"banner.zqk", "header.zqk"}) {
     const Outcome run = Keyed({"decrypt", cut});
     EXPECT_TRUE(run.status == 22 || run.status == 23) << cut;
-    EXPECT_THAT(run.err, HasSubstr("  hint: the file ends too early (truncated)")) << cut;
+    EXPECT_THAT(run.err,
+                HasSubstr(": the file ends too early (truncated); the key may be right\n  "))
+        << cut;
   }
 }
 
@@ -311,16 +312,18 @@ TEST_F(FileCommands, VerifyReportsInInputOrderAndJson) {
     if (i != 5) expected += "f" + std::to_string(i) + ".zqk: OK\n";
   }
   EXPECT_EQ(text.out, expected);
-  EXPECT_THAT(text.err, HasSubstr("f5.zqk: File error"));
+  EXPECT_THAT(text.err, HasSubstr("\n  File error: Subscript out of range (Error 22)"));
 
   args.push_back("--json");
   const Outcome json = Keyed(args);
   EXPECT_EQ(json.status, 22);
   EXPECT_THAT(json.out, StartsWith("{\"name\":\"f0.zqk\",\"result\":\"ok\",\"status\":0,"
                                    "\"message\":\"\"}\n{\"name\":\"f1.zqk\""));
-  EXPECT_THAT(json.out, HasSubstr("{\"name\":\"f5.zqk\",\"result\":\"failed\",\"status\":22,"
-                                  "\"message\":\"File error: Subscript out of range (Error 22)\","
-                                  "\"hint\":\"the file ends too early (truncated)\"}\n"));
+  EXPECT_THAT(
+      json.out,
+      HasSubstr("{\"name\":\"f5.zqk\",\"result\":\"failed\",\"status\":22,"
+                "\"message\":\"File error: Subscript out of range (Error 22)\","
+                "\"hint\":\"the file ends too early (truncated); the key may be right\"}\n"));
   args.push_back("-q");
   const std::string quiet = Keyed(args).out;
   EXPECT_EQ(std::count(quiet.begin(), quiet.end(), '\n'), 1) << quiet;
