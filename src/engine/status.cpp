@@ -87,9 +87,9 @@ std::optional<std::string> StatusHint(Integer code, const String& message) {
 }
 
 std::optional<std::string> FileStatusHint(Integer code, const String& message,
-                                          std::uintmax_t file_size) {
+                                          std::uintmax_t file_size, bool ends_early) {
   const bool decrypting = code == status::kDecryptFileError || code == status::kFileRefused;
-  if (decrypting && file_size < kSmallestEncryptedFile) {
+  if (decrypting && (file_size < kSmallestEncryptedFile || ends_early)) {
     return "the file ends too early (truncated); the key may be right";
   }
   return StatusHint(code, message);

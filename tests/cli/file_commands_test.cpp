@@ -287,7 +287,10 @@ TEST_F(FileCommands, FailuresSayWhatMostLikelyHappened) {
 
   Write("banner.zqk", Read("a.zqk").substr(0, 29));
   Write("header.zqk", Read("a.zqk").substr(0, 45));
-  for (const char* cut : {"banner.zqk", "header.zqk"}) {
+  Write("half.zqk", Read("a.zqk").substr(0, 1500));  // its block's lengths show the loss
+  EXPECT_THAT(Tool({"decrypt", "--key-file", "wrong", "half.zqk"}).err,
+              HasSubstr("half.zqk: wrong key or PCC, or the file is damaged\n"));
+  for (const char* cut : {"banner.zqk", "header.zqk", "half.zqk"}) {
     const Outcome run = Keyed({"decrypt", cut});
     EXPECT_TRUE(run.status == 22 || run.status == 23) << cut;
     EXPECT_THAT(run.err,

@@ -27,6 +27,10 @@ TEST(StatusHint, FileTooShortToBeEncryptedEndedEarly) {
   EXPECT_EQ(FileStatusHint(status::kDecryptFileError, message, kSmallestEncryptedFile),
             "wrong key or PCC, or the file is damaged");
   EXPECT_EQ(FileStatusHint(status::kFileVersion, u"", 3), StatusHint(status::kFileVersion));
+  // A file whose own lengths show it cut short, as FileEndsEarly finds it.
+  EXPECT_EQ(FileStatusHint(status::kFileRefused, u"", 100000, true),
+            "the file ends too early (truncated); the key may be right");
+  EXPECT_EQ(FileStatusHint(status::kChecksum, u"", 100000, true), StatusHint(status::kChecksum));
 }
 
 }  // namespace
