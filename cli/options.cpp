@@ -156,7 +156,11 @@ void DefineCommands(CLI::App& app, Options& o) {
       "Examples:\n"
       "  skarnel encrypt --key-file k dir/report.TXT     writes dir/report.zqk\n"
       "  skarnel encrypt -r -j 4 --replace docs/         every file below docs/\n"
-      "  skarnel encrypt -o vault/ a.txt b.txt           into vault/, made if missing");
+      "  skarnel encrypt -o vault/ a.txt b.txt           into vault/, made if missing\n\n"
+      "A tree encrypted with -r and decrypted again keeps each file's content, name, "
+      "permission bits and modification time (its owner too, as root). Symbolic links and "
+      "empty folders are skipped with a note, and an extension comes back in lower case, as "
+      "the file stores it (report.TXT as report.txt).");
   auto* decrypt = AddCommand(app, "decrypt", "Decrypt .zqk files under their stored extension", o,
                              Command::kDecrypt);
   decrypt->footer(

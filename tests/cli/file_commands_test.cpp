@@ -239,10 +239,13 @@ TEST_F(FileCommands, WalkSkipsLinksAndSpecialFiles) {
   Write("d/a.txt", "a");
   fs::create_symlink("a.txt", Path("d/link.txt"));
   ASSERT_EQ(mkfifo(Path("d/pipe").c_str(), 0600), 0);
+  fs::create_directories(Path("d/empty"));
   const Outcome run = Keyed({"encrypt", "-r", "d"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Listing(),
             (std::vector<std::string>{"d/a.txt", "d/a.zqk", "d/link.txt", "d/pipe", "key"}));
+  EXPECT_THAT(run.err, HasSubstr("d/link.txt: skipped (symbolic link)\n"));
+  EXPECT_THAT(run.err, HasSubstr("d/empty: skipped (empty folder)\n"));
 }
 
 TEST_F(FileCommands, WalkSkipsFilesOfTheOtherKindNamedOnesStillFail) {
