@@ -42,7 +42,8 @@ inline constexpr std::u16string_view kEncryptedExtension = u"zqk";
 // terminator within reach, a "."), or the file cannot be read: that file cannot decrypt.
 // The banner is not looked at. Never fails.
 SKARNEL_CXX_API std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
-                                                          const String& key, const String& pcc);
+                                                          std::u16string_view key,
+                                                          std::u16string_view pcc);
 
 // Whether the encrypted `file`, which failed to decrypt with the two key strings (status 22
 // or 23), ends before its own content says it should: its header decrypts to one the
@@ -50,7 +51,7 @@ SKARNEL_CXX_API std::optional<String> ReadStoredExtension(const std::filesystem:
 // need more bytes than the file holds. The key is then right and the file cut short. A
 // block stored uncompressed carries no length and never tells. Reads only the file's first
 // bytes; never fails.
-SKARNEL_CXX_API bool FileEndsEarly(const std::filesystem::path& file, const String& key,
-                                   const String& pcc);
+SKARNEL_CXX_API bool FileEndsEarly(const std::filesystem::path& file, std::u16string_view key,
+                                   std::u16string_view pcc);
 
 }  // namespace skarnel

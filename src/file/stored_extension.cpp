@@ -7,8 +7,8 @@
 
 namespace skarnel {
 
-std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
-                                          const String& pcc) {
+std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
+                                          std::u16string_view key, std::u16string_view pcc) {
   cipher::CipherState cipher;
   std::optional<String> extension;
   try {
@@ -23,7 +23,8 @@ std::optional<String> ReadStoredExtension(const std::filesystem::path& file, con
   return extension;
 }
 
-bool FileEndsEarly(const std::filesystem::path& file, const String& key, const String& pcc) {
+bool FileEndsEarly(const std::filesystem::path& file, std::u16string_view key,
+                   std::u16string_view pcc) {
   try {
     file::FileSource source{FileInput(file)};
     return file::EndsBeforeItsBlock(source, key, pcc);
