@@ -136,8 +136,10 @@ check_registered() {
 step "unit tests"
 for suite in "$root"/build-win64/tests/*_tests.exe "$root"/build-win64/win/tests/*_tests.exe; do
   name=$(basename "$suite" .exe)
+  # GoogleTest's own summary lines, which scripts/test.sh counts.
+  echo "$name:"
   if "$wine64" "$suite" --gtest_brief=1 >"$root/build-win64/$name.log" 2>&1; then
-    echo "$name: $(grep -E '^\[  PASSED' "$root/build-win64/$name.log" | tr -d '\r')"
+    grep -E '^\[  PASSED' "$root/build-win64/$name.log" | tr -d '\r'
   else
     tail -n 30 "$root/build-win64/$name.log" >&2
     fail "$name"
