@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cipher/cipher.hpp"
+#include "cipher/kernels.hpp"
 #include "cipher/reduce.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
@@ -80,6 +81,7 @@ void Fold(const std::array<std::uint16_t, N>& p, CyclicBytes<M>& fold) {
 }  // namespace
 
 void SetKey(CipherState& s, std::u16string_view key, std::u16string_view pcc) {
+  ChosenLoops();  // the first key of the process: time the loop forms now, not amid a run
   // Only the first 463 key bytes and 23 PCC bytes can take part.
   const std::size_t lk = std::min<std::size_t>(key.size(), kSize1);
   CyclicBytes<kSize1> k;
