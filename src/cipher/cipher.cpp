@@ -289,22 +289,24 @@ void EncryptPortable(CipherState& s, std::uint8_t* data, std::size_t n) {
 }
 
 #if SKARNEL_CIPHER_X86_64
-// The kernels, on the mirrored copy of byte offsets.
-template <void (*kKernel)(std::uint16_t*, KernelCounters&, std::uint8_t*, std::size_t)>
-void EncryptKernel(CipherState& s, std::uint8_t* data, std::size_t n) {
+// Runs a kernel, kernel(tables, counters), on the mirrored copy of byte offsets.
+template <class Run>
+void OnKernelCopy(CipherState& s, Run kernel) {
   Mirrored<kOffsets> m(s);
   Kernel k(s);
-  kKernel(m.slots.data(), k.c, data, n);
+  kernel(m.slots.data(), k.c);
   k.Save(s);
   m.Return(s);
 }
 
+template <void (*kKernel)(std::uint16_t*, KernelCounters&, std::uint8_t*, std::size_t)>
+void EncryptKernel(CipherState& s, std::uint8_t* data, std::size_t n) {
+  OnKernelCopy(s, [&](std::uint16_t* tables, KernelCounters& c) { kKernel(tables, c, data, n); });
+}
+
 void DecryptKernel(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
-  Mirrored<kOffsets> m(s);
-  Kernel k(s);
-  NativeDecrypt(m.slots.data(), k.c, src, dst, n);
-  k.Save(s);
-  m.Return(s);
+  OnKernelCopy(
+      s, [&](std::uint16_t* tables, KernelCounters& c) { NativeDecrypt(tables, c, src, dst, n); });
 }
 #endif
 
