@@ -45,6 +45,11 @@ struct LoopChoice {
   friend bool operator==(const LoopChoice&, const LoopChoice&) = default;
 };
 
+// The index of the fastest of `forms` on the trial run among those that give the bytes and
+// the state of forms[0] there (so 0 when no other does). REQUIRES: forms not empty.
+std::size_t FastestOf(std::span<const LoopForm<EncryptLoop>> forms);
+std::size_t FastestOf(std::span<const LoopForm<DecryptLoop>> forms);
+
 // The forms in use; times them and chooses on the first call of the process.
 LoopChoice ChosenLoops();
 // The forms the timing picks here now, whatever is in use (for the benchmarks).

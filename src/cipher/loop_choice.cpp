@@ -58,7 +58,6 @@ void RunForm(const LoopForm<DecryptLoop>& form, CipherState& s, const Trial& in,
   form.run(s, in.data(), out.data(), in.size());
 }
 
-// The index of the fastest form that agrees with the first.
 template <class Loop>
 std::size_t Fastest(std::span<const LoopForm<Loop>> forms) {
   const CipherState start = TrialState();
@@ -90,8 +89,16 @@ std::size_t Fastest(std::span<const LoopForm<Loop>> forms) {
 
 }  // namespace
 
+std::size_t FastestOf(std::span<const LoopForm<EncryptLoop>> forms) {
+  return Fastest(forms);
+}
+
+std::size_t FastestOf(std::span<const LoopForm<DecryptLoop>> forms) {
+  return Fastest(forms);
+}
+
 LoopChoice FastestLoops() {
-  return {Fastest(EncryptForms()), Fastest(DecryptForms())};
+  return {FastestOf(EncryptForms()), FastestOf(DecryptForms())};
 }
 
 LoopChoice ChosenLoops() {

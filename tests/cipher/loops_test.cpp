@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -106,6 +107,29 @@ TEST(Loops, TheFormsAndTheChoice) {
     EXPECT_EQ(ChosenLoops(), c);
   }
   EXPECT_EQ(ChosenLoops(), ProgramLoops());
+}
+
+// Stand-ins for forms: the portable one made slow, and two that are fast but wrong (in the
+// bytes, in the state).
+void SlowEncrypt(CipherState& s, std::uint8_t* data, std::size_t n) {
+  EncryptForms()[0].run(s, data, n);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+void NoEncrypt(CipherState&, std::uint8_t*, std::size_t) {}
+void StaleDecrypt(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+  CipherState copy = s;
+  DecryptForms()[ChosenLoops().decrypt].run(copy, src, dst, n);
+}
+
+TEST(Loops, TheFastestFormThatAgreesIsChosen) {
+  const LoopForm<EncryptLoop> slow_first[] = {{"slow", SlowEncrypt}, EncryptForms()[0]};
+  EXPECT_EQ(FastestOf(slow_first), 1u);
+  const LoopForm<EncryptLoop> wrong_bytes[] = {EncryptForms()[0], {"none", NoEncrypt}};
+  EXPECT_EQ(FastestOf(wrong_bytes), 0u);
+  const LoopForm<DecryptLoop> wrong_state[] = {DecryptForms()[0], {"stale", StaleDecrypt}};
+  EXPECT_EQ(FastestOf(wrong_state), 0u);
 }
 
 // Every run length from 0 to 600 (the short paths, the copy's threshold, wraps of all three
