@@ -30,7 +30,7 @@ bool Live(const Job& job) {
 void ReportFailures(std::vector<Job>& jobs, Console& console) {
   for (auto& job : jobs) {
     if (Live(job) || job.reported) continue;
-    console.Error(job.input.path.native() + ": " + job.message);
+    console.Error(ShownName(job.input.path.native()) + ": " + job.message);
     job.reported = true;
   }
 }
@@ -98,9 +98,9 @@ void ReportVerifications(std::vector<Job>& jobs, const Options& o, Console& cons
       AddMessage(line, job.message);
       console.Result(line.Text());
     } else if (Live(job)) {
-      if (!o.quiet) console.Result(name + ": OK");
+      if (!o.quiet) console.Result(ShownName(name) + ": OK");
     } else if (!job.reported) {
-      console.Error(name + ": " + job.message);
+      console.Error(ShownName(name) + ": " + job.message);
     }
     job.reported = true;
   }
@@ -182,9 +182,9 @@ int FilesCheck(const Options& o, Console& console) {
       line.Add("message", input.message);
       console.Result(line.Text());
     } else if (input.status != 0) {
-      console.Error(name + ": " + input.message);
+      console.Error(ShownName(name) + ": " + input.message);
     } else if (!o.quiet) {
-      console.Result(name + ": " + kind);
+      console.Result(ShownName(name) + ": " + kind);
     }
   }
   return status;

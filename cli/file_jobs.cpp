@@ -49,7 +49,7 @@ void FailWithStatus(Failing& failing, const Job& job, const RunOptions& options,
   if ((status == exit_status::kEncryptFailed || status == exit_status::kDecryptFailed) &&
       !options.force && fs::exists(job.output, error)) {
     Fail(failing, exit_status::kCannotWrite,
-         job.output.native() + " appeared during the run (use --force to replace it)");
+         ShownName(job.output.native()) + " appeared during the run (use --force to replace it)");
     return;
   }
   Fail(failing, status, std::move(message));
@@ -83,7 +83,7 @@ class JobRunner {
     return options_.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   }
 
-  std::string Name() const { return job_.input.path.native(); }
+  std::string Name() const { return ShownName(job_.input.path.native()); }
 
   std::string ComponentMessage(Integer status) const {
     const String message = obj_->KesmoReturnString();
@@ -105,7 +105,7 @@ class JobRunner {
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir)) {
       Fail(outcome_, exit_status::kCannotWrite,
-           "cannot create " + dir.native() + ": " + error.message());
+           "cannot create " + ShownName(dir.native()) + ": " + error.message());
       return false;
     }
     return true;
@@ -169,10 +169,12 @@ void PutInPlace(Job& job, const RunOptions& options, Console& console, PendingOu
     const String message = StatusMessage(status, error.description()).value_or(String());
     return FailWithStatus(job, job, options, status, EncodeUtf8(message));
   }
-  console.Note(job.input.path.native() + ": " + (encrypting ? "encrypted" : "decrypted") + " to " +
-               job.output.native());
+  console.Note(ShownName(job.input.path.native()) + ": " +
+               (encrypting ? "encrypted" : "decrypted") + " to " + ShownName(job.output.native()));
   if (!options.replace) return;
-  if (!StillTheFile(job.input.path, job.input.identity)) {
+  if (job.input.link) {
+    Fail(job, exit_status::kCannotWrite, "a symbolic link; links are kept, not replaced");
+  } else if (!StillTheFile(job.input.path, job.input.identity)) {
     Fail(job, exit_status::kCannotWrite, "changed since it was read; kept");
   } else if (unlink(job.input.path.c_str()) != 0) {
     Fail(job, exit_status::kCannotWrite, std::string("cannot remove: ") + std::strerror(errno));
@@ -299,10 +301,10 @@ class FileRun {
       only = jobs_[i];
     }
     if (units > 0) {
-      console_.bar().Begin(
-          units,
-          units == 1 ? only->input.path.filename().native() : std::to_string(units) + " files",
-          bytes);
+      console_.bar().Begin(units,
+                           units == 1 ? ShownName(only->input.path.filename().native())
+                                      : std::to_string(units) + " files",
+                           bytes);
     }
     settled_.store(true);
     settled_.notify_all();
@@ -330,7 +332,7 @@ class FileRun {
   void Report(Job& job, std::size_t i) {
     console_.bar().Complete(unit_[i]);
     if (job.status != 0 && options_.report_failures) {
-      console_.Error(job.input.path.native() + ": " + job.message);
+      console_.Error(ShownName(job.input.path.native()) + ": " + job.message);
       job.reported = true;
     }
   }

@@ -5,7 +5,7 @@
 
 namespace skarnel::cli {
 
-bool KeyAccepted(clsDecryption& obj, const String& key, std::string& why) {
+bool KeyAccepted(clsDecryption& obj, std::u16string_view key, std::string& why) {
   try {
     if (obj.IsValidKey(key) == kTrue) return true;
     why = exit_status::ComponentMessage(exit_status::kKeyRefused);

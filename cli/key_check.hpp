@@ -9,6 +9,6 @@ namespace skarnel::cli {
 
 // On refusal `why` receives the component's message (or, for a key too long to judge, the
 // description of the error it raised).
-bool KeyAccepted(clsDecryption& obj, const String& key, std::string& why);
+bool KeyAccepted(clsDecryption& obj, std::u16string_view key, std::string& why);
 
 }  // namespace skarnel::cli

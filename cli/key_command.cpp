@@ -21,7 +21,7 @@ struct KeyJudgement {
   GuessCost cost;
 };
 
-KeyJudgement Judge(const String& key) {
+KeyJudgement Judge(std::u16string_view key) {
   KeyJudgement j;
   clsDecryption obj;
   if (!KeyAccepted(obj, key, j.refusal)) {
@@ -49,7 +49,8 @@ std::string Guesses(const GuessCost& cost) {
   return text;
 }
 
-// Where the key came from, never the key itself.
+// Where the key comes from, never the key itself; asked before it is read, since reading it
+// takes it out of the environment.
 std::string KeySourceName(const KeySources& sources) {
   if (!sources.key_file.empty()) return sources.key_file;
   return std::getenv("SKARNEL_KEY") ? "SKARNEL_KEY" : "-";
@@ -58,6 +59,7 @@ std::string KeySourceName(const KeySources& sources) {
 }  // namespace
 
 int KeyCheck(const Options& o, Console& console) {
+  const std::string source = KeySourceName(o.keys);
   const Secret key = ReadKey(o.keys, KeyUse::kDecrypt);
   const KeyJudgement j = Judge(key.text());
   const bool accepted = j.status == exit_status::kOk;
@@ -65,7 +67,7 @@ int KeyCheck(const Options& o, Console& console) {
   if (o.quiet) return j.status;
   if (o.json) {
     JsonLine line;
-    line.Add("name", KeySourceName(o.keys))
+    line.Add("name", source)
         .Add("accepted", accepted)
         .Add("status", j.status)
         .Add("message", j.refusal);

@@ -42,6 +42,7 @@ inline constexpr std::u16string_view kEncryptedExtension = u"zqk";
 // terminator within reach, a "."), or the file cannot be read: that file cannot decrypt.
 // The banner is not looked at. Never fails.
 SKARNEL_CXX_API std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
-                                                          const String& key, const String& pcc);
+                                                          std::u16string_view key,
+                                                          std::u16string_view pcc);
 
 }  // namespace skarnel

@@ -15,6 +15,7 @@
 #include "skarnel/output_file.hpp"
 #include "skarnel/pending_output.hpp"
 #include "skarnel/runtime.hpp"
+#include "skarnel/secret_text.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/system_entropy.hpp"
 #include "skarnel/text_armour.hpp"

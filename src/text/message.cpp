@@ -82,8 +82,8 @@ void TakeStatus(detail::ObjectState& obj, const component::Outcome& outcome) {
 
 }  // namespace
 
-component::Outcome SealText(component::RunContext& run, Bytes& buffer, const String& key,
-                            const String& pcc) {
+component::Outcome SealText(component::RunContext& run, Bytes& buffer, std::u16string_view key,
+                            std::u16string_view pcc) {
   component::Poll& poll = run.poll;
   poll.ShowBusyCursor();
   return RestoringCursorOnError(poll, [&] {
@@ -117,8 +117,8 @@ component::Outcome SealText(component::RunContext& run, Bytes& buffer, const Str
   });
 }
 
-component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, const String& key,
-                               const String& pcc) {
+component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, std::u16string_view key,
+                               std::u16string_view pcc) {
   component::Poll& poll = run.poll;
   poll.LastProgress() = 0;
   poll.ShowBusyCursor();
@@ -150,16 +150,16 @@ component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, const 
   });
 }
 
-String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc) {
+String EncodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                    std::u16string_view pcc) {
   Bytes buffer = platform::KeyBytes(text);
   auto run = obj.context();
   TakeStatus(obj, SealText(run, buffer, key, pcc));
   return Base64EncodeBytes(buffer, kMessageLineLength);
 }
 
-String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc) {
+String DecodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                    std::u16string_view pcc) {
   Bytes buffer = Base64DecodeBytes(text);
   auto run = obj.context();
   TakeStatus(obj, OpenMessage(run, buffer, key, pcc));
@@ -169,7 +169,8 @@ String DecodeString(detail::ObjectState& obj, const String& text, const String& 
 }
 
 // The byte forms: each buffer is let go as soon as the next stage holds its content.
-void EncodeBytes(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc) {
+void EncodeBytes(detail::ObjectState& obj, Bytes& text, std::u16string_view key,
+                 std::u16string_view pcc) {
   auto run = obj.context();
   TakeStatus(obj, SealText(run, text, key, pcc));
   Bytes message;
@@ -177,7 +178,8 @@ void EncodeBytes(detail::ObjectState& obj, Bytes& text, const String& key, const
   text = std::move(message);
 }
 
-void DecodeBytes(detail::ObjectState& obj, Bytes& message, const String& key, const String& pcc) {
+void DecodeBytes(detail::ObjectState& obj, Bytes& message, std::u16string_view key,
+                 std::u16string_view pcc) {
   Bytes sealed;
   Base64DecodeInto(std::span<const std::uint8_t>(message), sealed);
   Bytes().swap(message);

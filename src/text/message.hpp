@@ -32,28 +32,28 @@ inline constexpr Integer kMessageLineLength = 60;
 // in place in `buffer`, which is left empty on a status other than 0. Their outcome carries
 // a status only on failure (and 5, a checksum mismatch, with the text delivered all the same).
 component::Outcome SealText(component::RunContext& run, std::vector<std::uint8_t>& buffer,
-                            const String& key, const String& pcc);
+                            std::u16string_view key, std::u16string_view pcc);
 component::Outcome OpenMessage(component::RunContext& run, std::vector<std::uint8_t>& buffer,
-                               const String& key, const String& pcc);
+                               std::u16string_view key, std::u16string_view pcc);
 
-String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc);
-String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc);
+String EncodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                    std::u16string_view pcc);
+String DecodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                    std::u16string_view pcc);
 
 // The same over bytes: the text's KeyBytes and the message's characters one byte each.
-void EncodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& text, const String& key,
-                 const String& pcc);
-void DecodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& message, const String& key,
-                 const String& pcc);
+void EncodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& text, std::u16string_view key,
+                 std::u16string_view pcc);
+void DecodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& message,
+                 std::u16string_view key, std::u16string_view pcc);
 
-String EncDataSym(detail::ObjectState& obj, const String& text, const String& key,
-                  const String& pcc);
-String DecDataSym(detail::ObjectState& obj, const String& text, const String& key,
-                  const String& pcc);
-Integer EncryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& text, const String& key,
-                    const String& pcc);
-Integer DecryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& message, const String& key,
-                    const String& pcc);
+String EncDataSym(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                  std::u16string_view pcc);
+String DecDataSym(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                  std::u16string_view pcc);
+Integer EncryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& text,
+                    std::u16string_view key, std::u16string_view pcc);
+Integer DecryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& message,
+                    std::u16string_view key, std::u16string_view pcc);
 
 }  // namespace skarnel::text
