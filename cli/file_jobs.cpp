@@ -17,6 +17,7 @@
 #include "io.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/file_names.hpp"
+#include "skarnel/formats.hpp"
 #include "skarnel/status.hpp"
 #include "utf8.hpp"
 
@@ -88,7 +89,12 @@ class JobRunner {
   std::string ComponentMessage(Integer status) const {
     const String message = obj_->KesmoReturnString();
     const auto size = static_cast<std::uintmax_t>(job_.input.identity.size);
-    return exit_status::WithHint(EncodeUtf8(message), FileStatusHint(status, message, size));
+    const bool failed =
+        status == skarnel::status::kFileRefused || status == skarnel::status::kDecryptFileError;
+    const bool ends_early =
+        failed && FileEndsEarly(job_.input.path, keys_.key.text(), keys_.pcc.text());
+    return exit_status::WithHint(EncodeUtf8(message),
+                                 FileStatusHint(status, message, size, ends_early));
   }
 
   void FailWithComponentStatus(Integer status) {
@@ -185,7 +191,7 @@ Outcome NotStarted(const Job& job) {
   const int status = job.action == Action::kEncrypt ? exit_status::kEncodingAborted
                                                     : exit_status::kDecodingAborted;
   Outcome outcome;
-  Fail(outcome, status, exit_status::ComponentMessage(status) + " (not started)");
+  Fail(outcome, status, "not started: the run was interrupted (Ctrl-C)");
   return outcome;
 }
 

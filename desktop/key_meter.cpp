@@ -40,7 +40,7 @@ void KeyMeter::judge(const String& key, const String& pcc) {
       quality = 100;  // too long to score: every key this long scores the most
     }
     const GuessCost cost = EstimateGuessCost(key, pcc);
-    verdict = tr("%1 Guessing every key of this form: %2.")
+    verdict = tr("%1 Guessing it: %2 on one processor.")
                   .arg(Sentence(DescribeVerdict(cost.verdict)),
                        QString::fromStdString(DescribeDuration(cost.seconds)));
   }

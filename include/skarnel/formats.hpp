@@ -45,4 +45,13 @@ SKARNEL_CXX_API std::optional<String> ReadStoredExtension(const std::filesystem:
                                                           std::u16string_view key,
                                                           std::u16string_view pcc);
 
+// Whether the encrypted `file`, which failed to decrypt with the two key strings (status 22
+// or 23), ends before its own content says it should: its header decrypts to one the
+// decryption accepts, its compressed block opens as a coded block, and the lengths there
+// need more bytes than the file holds. The key is then right and the file cut short. A
+// block stored uncompressed carries no length and never tells. Reads only the file's first
+// bytes; never fails.
+SKARNEL_CXX_API bool FileEndsEarly(const std::filesystem::path& file, std::u16string_view key,
+                                   std::u16string_view pcc);
+
 }  // namespace skarnel
