@@ -2,6 +2,7 @@
 #pragma once
 
 #include "skarnel/abi.hpp"
+#include "skarnel/cipher_loops.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/dispatch.hpp"
