@@ -1,25 +1,10 @@
 #include "platform/errors.hpp"
 
-#include <cstring>
 #include <new>
 
 #include "platform/utf8.hpp"
 
 namespace skarnel {
-namespace {
-
-// The system's words for an error number, in English whatever the locale where the C library
-// has them so (glibc), else its one message table.
-const char* SystemReason(int system_error) {
-#ifdef __GLIBC__
-  const char* reason = ::strerrordesc_np(system_error);
-#else
-  const char* reason = std::strerror(system_error);
-#endif
-  return reason ? reason : "Unknown error";
-}
-
-}  // namespace
 
 RuntimeError::RuntimeError(std::int32_t number, String source, String description)
     : number_(number),
@@ -30,7 +15,7 @@ RuntimeError::RuntimeError(std::int32_t number, String source, String descriptio
 FileError::FileError(std::int32_t number, String source, String description, int system_error)
     : RuntimeError(number, std::move(source), std::move(description)),
       system_error_(system_error),
-      system_reason_(SystemReason(system_error)) {}
+      system_reason_(platform::SystemReason(system_error)) {}
 
 namespace platform {
 
