@@ -1,10 +1,10 @@
+#include "platform/random.hpp"
+
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-
-#include "platform/random.hpp"
 
 namespace skarnel::platform {
 namespace {

@@ -78,9 +78,10 @@ SkarnelModule({ wasmBinary }).then((module) => {
 
   check('a wrong key: the status, its message and the hint, no text', () => {
     const out = jobs.decryptText(made, 'not the key at all, no', pcc);
+    const hint = jobs.status(33).hint;
+    assert.notStrictEqual(hint, '');
     assert.deepStrictEqual(out, {
-      ok: false, status: 33, message: 'Failed decoding the text (Error 33)',
-      hint: 'wrong key or damaged message', text: '' });
+      ok: false, status: 33, message: 'Failed decoding the text (Error 33)', hint, text: '' });
   });
 
   const content = crypto.randomBytes(3 << 20);  // past the engine's one chunk

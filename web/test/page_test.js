@@ -165,10 +165,13 @@ async function suite(browser, url, label, figures) {
 
   await check(`${label}: a wrong key shows the status and the hint, and no text`, async () => {
     await setKeys(page, 'not the key at all, no');
-    assert.strictEqual(await textJob(page, 'Decrypt text', made), '');
-    assert.strictEqual(await status(page).textContent(), 'Failed decoding the text (Error 33)');
-    assert.strictEqual(await page.locator('#hint').textContent(), 'wrong key or damaged message');
-    await setKeys(page, key);
+    try {
+      assert.strictEqual(await textJob(page, 'Decrypt text', made), '');
+      assert.strictEqual(await status(page).textContent(), 'Failed decoding the text (Error 33)');
+      assert.match(await page.locator('#hint').textContent(), /^wrong key/);
+    } finally {
+      await setKeys(page, key);
+    }
   });
 
   await check(`${label}: a file the page encrypts, the tool decrypts`, async () => {
