@@ -31,6 +31,13 @@ from ._texts import check_text, decrypt_text, encrypt_text
 
 __version__ = "1.0.3"
 
+# The public names are this package's, wherever they are defined.
+for _name in ("AbortedError", "ComponentError", "Error", "FileKind", "KeyCheck",
+              "KeyRefusedError", "KeyVerdict", "NotFoundError", "OutputExistsError", "TextArmour",
+              "WrongKeyError", "WrongKindError"):
+    globals()[_name].__module__ = __name__
+del _name
+
 __all__ = [
     "AbortedError", "ComponentError", "Error", "FileKind", "KeyCheck", "KeyRefusedError",
     "KeyVerdict", "NotFoundError", "OutputExistsError", "TextArmour", "WrongKeyError",
