@@ -59,6 +59,8 @@ inline constexpr std::int32_t kPathFileAccess = 75;
 inline constexpr std::int32_t kPathNotFound = 76;
 // First number of the range reserved for errors defined by components.
 inline constexpr std::int32_t kComponentBase = static_cast<std::int32_t>(0x80040000u);
+// A file that did not read the same in both passes of its encryption.
+inline constexpr std::int32_t kSourceChanged = kComponentBase + 1;
 }  // namespace error_number
 
 }  // namespace skarnel

@@ -51,38 +51,47 @@ inline void MapBytes(const std::uint8_t* in, std::size_t n,
 }
 
 // Packs codes into [out, end), first bit into the least significant bit of a byte. Codes
-// are at most 56 bits; the writer never touches memory outside its range.
+// are at most 56 bits. The writer never touches memory outside its range: bytes that would
+// go past its end are dropped, and Put and Finish then return false.
 class BitWriter {
  public:
   BitWriter(std::uint8_t* out, std::uint8_t* end) : out_(out), end_(end) {}
 
-  void Put(std::uint64_t bits, unsigned length) {
+  bool Put(std::uint64_t bits, unsigned length) {
     pending_ |= bits << count_;
     count_ += length;
-    Flush();
+    return Flush();
   }
 
   // Moves every whole byte of the pending bits out.
-  void Flush() {
+  bool Flush() {
     if (end_ - out_ >= 8) {
       Store64(out_, pending_);
       out_ += count_ >> 3;
       pending_ >>= count_ & 56;
       count_ &= 7;
-      return;
+      return true;
     }
+    bool fits = true;
     while (count_ >= 8) {
-      *out_++ = static_cast<std::uint8_t>(pending_);
+      if (out_ == end_) {
+        fits = false;
+      } else {
+        *out_++ = static_cast<std::uint8_t>(pending_);
+      }
       pending_ >>= 8;
       count_ -= 8;
     }
+    return fits;
   }
 
   // Writes the partly filled last byte, its top bits 0.
-  void Finish() {
-    if (count_ > 0) *out_++ = static_cast<std::uint8_t>(pending_);
+  bool Finish() {
+    const bool fits = count_ == 0 || out_ != end_;
+    if (count_ > 0 && fits) *out_++ = static_cast<std::uint8_t>(pending_);
     pending_ = 0;
     count_ = 0;
+    return fits;
   }
 
   std::uint8_t* out() const { return out_; }

@@ -11,20 +11,26 @@ DataCoder::DataCoder(const CodeTable& codes, bool pairs, std::uint8_t* out, std:
   unsigned max_length = 0;
   for (int v = 0; v < 256; ++v) {
     const unsigned length = codes[v].Length;
-    single_[v] = (std::uint64_t{length} << kLengthShift) | (codes[v].Bits[0] & kBitsMask);
     byte_map_[v] = static_cast<std::uint8_t>(codes[v].Bits[0]);
-    if (length == 0) continue;
+    if (length == 0) {
+      single_[v] = kNoCode;
+      continue;
+    }
+    single_[v] = (std::uint64_t{length} << kLengthShift) | (codes[v].Bits[0] & kBitsMask);
     min_length = std::min(min_length, length);
     max_length = std::max(max_length, length);
   }
   put_ = Choose(min_length, max_length, pairs);
-  if (put_ == &DataCoder::PutWholeBytes || !pairs || 2 * max_length > kLengthShift) return;
+  if (put_ == &DataCoder::PutWholeBytes || !pairs || 2 * max_length > kCodeBits) return;
   pair_.resize(std::size_t{1} << 16);
   for (std::size_t x = 0; x < pair_.size(); ++x) {
     const std::uint64_t first = single_[x & 0xFF];
     const std::uint64_t second = single_[x >> 8];
     const auto first_length = static_cast<unsigned>(first >> kLengthShift);
-    pair_[x] = (first + (second & ~kBitsMask)) | ((second & kBitsMask) << first_length);
+    const auto second_length = static_cast<unsigned>(second >> kLengthShift);
+    pair_[x] = (std::uint64_t{first_length + second_length} << kLengthShift) |
+               ((first | second) & kNoCode) | (first & kBitsMask) |
+               ((second & kBitsMask) << first_length);
   }
 }
 
@@ -37,19 +43,20 @@ DataCoder::PutFn DataCoder::Choose(unsigned min_length, unsigned max_length, boo
   constexpr std::array<PutFn, 4> kPairs{&DataCoder::PutGrouped<2, 1>, &DataCoder::PutGrouped<2, 2>,
                                         &DataCoder::PutGrouped<2, 3>, &DataCoder::PutGrouped<2, 4>};
   // A group and the up to 7 pending bits must fit in 64 bits.
-  const unsigned per_store = kLengthShift / std::max(max_length, 1u);
+  const unsigned per_store = kCodeBits / std::max(max_length, 1u);
   if (pairs && per_store >= 2) return kPairs[std::min(per_store / 2, 4u) - 1];
   return kSingles[std::clamp(per_store, 1u, 8u) - 1];
 }
 
 template <int Width, int Group>
-void DataCoder::PutGrouped(const std::uint8_t* in, Long n) {
+bool DataCoder::PutGrouped(const std::uint8_t* in, Long n) {
   // Locals, so that stores through the output do not force reloads.
   const std::uint64_t* const table = Width == 1 ? single_.data() : pair_.data();
   std::uint8_t* out = writer_.out();
   std::uint8_t* const end = writer_.end();
   std::uint64_t pending = writer_.pending();
   unsigned bits = writer_.count();
+  std::uint64_t seen = 0;  // every entry looked up, or-ed: kNoCode tells of a byte without
   Long i = 0;
   for (; i + Width * Group <= n && end - out >= 8; i += Width * Group) {
     for (int g = 0; g < Group; ++g) {
@@ -61,6 +68,7 @@ void DataCoder::PutGrouped(const std::uint8_t* in, Long n) {
         std::memcpy(&two, in + i + 2 * g, sizeof two);
         code = table[two];
       }
+      seen |= code;
       pending |= (code & kBitsMask) << bits;
       bits += static_cast<unsigned>(code >> kLengthShift);
     }
@@ -71,13 +79,19 @@ void DataCoder::PutGrouped(const std::uint8_t* in, Long n) {
   }
   writer_.Restore(out, pending, bits);
   for (; i < n; ++i) {
-    writer_.Put(single_[in[i]] & kBitsMask, static_cast<unsigned>(single_[in[i]] >> kLengthShift));
+    const std::uint64_t code = single_[in[i]];
+    seen |= code;
+    if (!writer_.Put(code & kBitsMask, static_cast<unsigned>(code >> kLengthShift))) return false;
   }
+  return (seen & kNoCode) == 0;
 }
 
-void DataCoder::PutWholeBytes(const std::uint8_t* in, Long n) {
+// Every byte value has a code of 8 bits.
+bool DataCoder::PutWholeBytes(const std::uint8_t* in, Long n) {
+  if (n > writer_.end() - writer_.out()) return false;
   MapBytes(in, static_cast<std::size_t>(n), byte_map_, writer_.out());
   writer_.Restore(writer_.out() + n, 0, 0);
+  return true;
 }
 
 }  // namespace skarnel::he3

@@ -19,9 +19,12 @@ class DataCoder {
   // on large inputs). The section goes to [out, end), which it must fill exactly.
   DataCoder(const CodeTable& codes, bool pairs, std::uint8_t* out, std::uint8_t* end);
 
-  void Put(const std::uint8_t* in, Long n) { (this->*put_)(in, n); }
-  // Writes the partly filled last byte.
-  void Finish() { writer_.Finish(); }
+  // Codes `n` bytes. False when one of them has no code, or when their codes do not fit
+  // before the end of the output: the input is not the one the codes were made for. The
+  // coder never writes outside its output.
+  [[nodiscard]] bool Put(const std::uint8_t* in, Long n) { return (this->*put_)(in, n); }
+  // Writes the partly filled last byte; false when it does not fit.
+  [[nodiscard]] bool Finish() { return writer_.Finish(); }
 
   // Where the next whole byte goes.
   std::uint8_t* out() const { return writer_.out(); }
@@ -34,18 +37,20 @@ class DataCoder {
   }
 
  private:
-  using PutFn = void (DataCoder::*)(const std::uint8_t*, Long);
+  using PutFn = bool (DataCoder::*)(const std::uint8_t*, Long);
 
   // Codes `Group` lookups of `Width` bytes each between two stores.
   template <int Width, int Group>
-  void PutGrouped(const std::uint8_t* in, Long n);
-  void PutWholeBytes(const std::uint8_t* in, Long n);
+  bool PutGrouped(const std::uint8_t* in, Long n);
+  bool PutWholeBytes(const std::uint8_t* in, Long n);
   static PutFn Choose(unsigned min_length, unsigned max_length, bool pairs);
 
-  // The bits of a code (or of two codes, first in the low bits) in the low 56 bits, their
-  // length in the top byte.
-  static constexpr unsigned kLengthShift = 56;
-  static constexpr std::uint64_t kBitsMask = (std::uint64_t{1} << kLengthShift) - 1;
+  // An entry of the tables: the bits of a code (or of two codes, first in the low bits) in
+  // the low 56 bits, bit 56 set for a byte without a code, the length in the top 7 bits.
+  static constexpr unsigned kCodeBits = 56;
+  static constexpr std::uint64_t kBitsMask = (std::uint64_t{1} << kCodeBits) - 1;
+  static constexpr std::uint64_t kNoCode = std::uint64_t{1} << kCodeBits;
+  static constexpr unsigned kLengthShift = kCodeBits + 1;
 
   std::array<std::uint64_t, 256> single_{};
   std::vector<std::uint64_t> pair_;

@@ -102,8 +102,10 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
   const Plan& plan = *plan_;
   std::uint8_t* begin = window.data();
   std::uint8_t* end = begin + window.size();
+  std::int64_t made = 0;
   // Hands the window's first bytes on and goes on in the window given back.
   auto hand_on = [&](std::uint8_t* filled) {
+    made += filled - begin;
     window = out({begin, filled});
     begin = window.data();
     end = begin + window.size();
@@ -166,13 +168,15 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
       [&](Long first, Long n) {
         read_(first, n, [&](const std::uint8_t* p, Long m) {
           make_room(m);
-          coder.Put(p, m);
+          if (!coder.Put(p, m)) platform::RaiseSourceChanged();
         });
       },
       [&](Long i) { return i / len * 44 + 3 + 3; });
   if (!coded) return false;
-  coder.Finish();
+  if (!coder.Finish()) platform::RaiseSourceChanged();
   hand_on(coder.out());
+  // Codes of other lengths than those counted leave the block short or long.
+  if (made != block_length()) platform::RaiseSourceChanged();
   return true;
 }
 

@@ -58,7 +58,9 @@ class StreamEncoder {
   // After Count: the rest of the passes, making the block in `window` (at least 64 KiB, or
   // the whole block) and handing it to `out` each time the window fills and at the end; the
   // block goes on in the window `out` returns. False when a poll step found the abort flag
-  // set.
+  // set. An input that the codes show to differ from the counted one (a byte without a
+  // code, a data section of another length) fails with "the file changed while it was
+  // being read"; nothing is written outside the windows either way.
   bool Encode(component::Poll& poll, std::span<std::uint8_t> window, const BlockPieces& out);
 
  private:

@@ -91,6 +91,9 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
   }
   follower.Finish();
   if (poll.Aborted()) return false;
+  // Both passes read the same bytes; no write since the file was opened may have changed
+  // them either.
+  content.RequireUnchanged();
   run.cipher = sealing;
 
   Long count = platform::ToLong(block_length);

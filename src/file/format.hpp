@@ -43,7 +43,9 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // Encrypts `content` into an encrypted file for `sink`, reading it twice, in memory of a few
 // chunks whatever its length; false when aborted. `extension` (stored without a dot) must
 // hold no "." and no 0 character. An output that a reader could not take back fails with
-// overflow after the counting pass, before any cipher work.
+// overflow after the counting pass, before any cipher work. Content that does not read the
+// same in both passes, or whose file changed (`RequireUnchanged`) by the end of the second,
+// fails with "the file changed while it was being read".
 bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
                  const String& key, const String& pcc, const PieceSink& sink);
 

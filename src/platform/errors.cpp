@@ -37,6 +37,9 @@ void RaiseDivisionByZero() {
 void RaiseOutOfMemory() {
   Raise(error_number::kOutOfMemory, u"Out of memory");
 }
+void RaiseSourceChanged() {
+  Raise(error_number::kSourceChanged, u"the file changed while it was being read; nothing written");
+}
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;

@@ -16,6 +16,9 @@ inline constexpr std::u16string_view kErrorSource = u"Skarnel";
 [[noreturn]] void RaiseDivisionByZero();
 [[noreturn]] void RaiseOutOfMemory();
 [[noreturn]] void Raise(std::int32_t number, std::u16string_view description);
+// A file read twice that did not give the same bytes both times, or whose size or change
+// time moved while it was read: the run it belongs to writes nothing.
+[[noreturn]] void RaiseSourceChanged();
 
 // Text conversions between UTF-16 and UTF-8 (unpaired surrogates become U+FFFD).
 std::string ToUtf8(std::u16string_view text);

@@ -37,26 +37,35 @@ namespace fs = std::filesystem;
 
 struct Fault {
   bool armed = false;
-  int error = 0;
+  int error = 0;  // 0 for an action alone
   int skip = 0;
+  std::function<void()> action;
 };
 std::array<Fault, 7> faults;
 std::mutex faults_mutex;  // a whole file is read on several threads
 // Whether any fault may be armed: runs without one, all but the tests, take no lock.
 std::atomic<bool> faults_armed{false};
 
-// The injected errno value for this operation of kind `op`, or 0.
+// Runs the injected action of this operation of kind `op`; returns the injected errno
+// value, or 0.
 int TakeFault(FileOp op) {
   if (!faults_armed.load(std::memory_order_acquire)) return 0;
-  std::lock_guard lock(faults_mutex);
-  Fault& f = faults[static_cast<std::size_t>(op)];
-  if (!f.armed) return 0;
-  if (f.skip > 0) {
-    --f.skip;
-    return 0;
+  std::function<void()> action;
+  int error = 0;
+  {
+    std::lock_guard lock(faults_mutex);
+    Fault& f = faults[static_cast<std::size_t>(op)];
+    if (!f.armed) return 0;
+    if (f.skip > 0) {
+      --f.skip;
+      return 0;
+    }
+    f.armed = false;
+    error = f.error;
+    action = std::move(f.action);
   }
-  f.armed = false;
-  return f.error;
+  if (action) action();
+  return error;
 }
 
 bool IsDirectory(const fs::path& name) {
@@ -502,6 +511,7 @@ ReadableFile::ReadableFile(const fs::path& name) : name_(name) {
   if (::fstat(fd.get(), &st) != 0) Fail(errno, name);
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
   length_ = st.st_size;
+  changed_ = st.st_ctim;
   attributes_ = {st.st_mode, st.st_mtim, st.st_uid, st.st_gid};
   fd_ = fd.Release();
 }
@@ -525,7 +535,9 @@ std::unique_ptr<ReadableFile> ReadableFile::Spool(
           FileOp::kWrite, dir, [&] { return ::write(fd.get(), chunk.data() + done, n - done); }));
     }
   }
-  return std::unique_ptr<ReadableFile>(new ReadableFile(fd.Release(), length));
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) Fail(errno, dir);
+  return std::unique_ptr<ReadableFile>(new ReadableFile(fd.Release(), length, st.st_ctim));
 }
 
 ReadableFile::~ReadableFile() {
@@ -534,6 +546,13 @@ ReadableFile::~ReadableFile() {
 
 std::size_t ReadableFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
   return ReadUpTo(fd_, name_, out, n, static_cast<off_t>(offset));
+}
+
+bool ReadableFile::Unchanged() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) Fail(errno, name_);
+  return st.st_size == length_ && st.st_ctim.tv_sec == changed_.tv_sec &&
+         st.st_ctim.tv_nsec == changed_.tv_nsec;
 }
 
 namespace {
@@ -637,7 +656,13 @@ void DeleteFile(const fs::path& name) {
 
 void InjectFileFault(FileOp op, int error, int skip) {
   std::lock_guard lock(faults_mutex);
-  faults[static_cast<std::size_t>(op)] = {true, error, skip};
+  faults[static_cast<std::size_t>(op)] = {true, error, skip, nullptr};
+  faults_armed.store(true, std::memory_order_release);
+}
+
+void InjectFileAction(FileOp op, std::function<void()> action, int skip) {
+  std::lock_guard lock(faults_mutex);
+  faults[static_cast<std::size_t>(op)] = {true, 0, skip, std::move(action)};
   faults_armed.store(true, std::memory_order_release);
 }
 

@@ -72,13 +72,18 @@ class ReadableFile {
   const FileAttributes& attributes() const { return attributes_; }
   // Reads up to `n` bytes from `offset` on into `out`; returns how many the file held.
   std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+  // Whether the file still has the length and the change time it had when it was opened:
+  // any write to it since, by anyone, changed the change time.
+  bool Unchanged() const;
 
  private:
-  ReadableFile(int fd, std::int64_t length) : fd_(fd), length_(length) {}
+  ReadableFile(int fd, std::int64_t length, timespec changed)
+      : fd_(fd), length_(length), changed_(changed) {}
 
   std::filesystem::path name_;
   int fd_;
   std::int64_t length_ = 0;
+  timespec changed_{};
   FileAttributes attributes_;
 };
 
@@ -158,6 +163,9 @@ void DeleteFile(const std::filesystem::path& name);
 enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
 // The operation of kind `op` after the next `skip` ones fails with `error` (an errno value).
 void InjectFileFault(FileOp op, int error, int skip = 0);
+// Before the operation of kind `op` after the next `skip` ones, `action` runs on the thread
+// that makes it (to change a file another process would change); the operation then goes on.
+void InjectFileAction(FileOp op, std::function<void()> action, int skip = 0);
 void ClearFileFaults();
 
 }  // namespace skarnel::platform

@@ -159,7 +159,7 @@ class FileTest : public QObject {
   }
 
   // A write to the source during the run whose modification time is set back afterwards:
-  // the output does not hold what was written, so the source stays.
+  // the run writes nothing, and the source stays.
   void originalChangedDuringTheRunIsKept() {
     WindowFixture f;
     f.write("long.bin", SampleBytes(3 * 1024 * 1024));
@@ -183,8 +183,8 @@ class FileTest : public QObject {
     Process(f);
     QVERIFY(changed);
     QCOMPARE(ResultOf(f, 0),
-             "Encrypted to long.zqk; the original changed during the run and was kept");
-    QCOMPARE(f.names(), QStringList({"long.bin", "long.zqk"}));
+             "File error: the file changed while it was being read; nothing written (Error 12)");
+    QCOMPARE(f.names(), QStringList({"long.bin"}));
   }
 
   // The MIME type a file manager reads: encrypted files by their banner whatever their
