@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cipher/cipher.hpp"
+#include "component/file_entry.hpp"
 #include "component/object_state.hpp"
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"

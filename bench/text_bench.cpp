@@ -10,6 +10,7 @@
 
 #include "cipher/cipher.hpp"
 #include "component/object_state.hpp"
+#include "component/text_entry.hpp"
 #include "compress/he3.hpp"
 #include "platform/codepage.hpp"
 #include "text/base64.hpp"

@@ -10,8 +10,12 @@ std::string ComponentMessage(int status) {
   return message ? EncodeUtf8(*message) : std::string();
 }
 
+std::string WithHint(const std::string& message, const std::string& hint) {
+  return hint.empty() ? message : message + "\n  hint: " + hint;
+}
+
 std::string WithHint(const std::string& message, const std::optional<std::string>& hint) {
-  return hint ? message + "\n  hint: " + *hint : message;
+  return WithHint(message, hint.value_or(std::string()));
 }
 
 const char kTable[] = R"(Exit status (the first input, in the order given, that failed decides it;

@@ -1,27 +1,29 @@
 // Exit statuses of the tool, the messages of the statuses it decides itself, and the error
 // that ends a command early.
 //
-// The component's own statuses (3 to 33) pass through unchanged as exit statuses; the tool
-// adds 64 (usage), 65 (wrong kind of input), 70 (an internal error) and 73 (an output that
-// may not be written).
+// The library's statuses (skarnel/status.hpp, 3 to 33) are the exit statuses of what they
+// name; the tool adds 64 (usage), 65 (wrong kind of input), 70 (an internal error) and 73
+// (an output that may not be written).
 #pragma once
 
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "skarnel/status.hpp"
+
 namespace skarnel::cli::exit_status {
 
-inline constexpr int kOk = 0;
-inline constexpr int kKeyRefused = 3;
-inline constexpr int kSourceNotFound = 4;
-inline constexpr int kEmptyFile = 6;
-inline constexpr int kEncodingAborted = 11;
-inline constexpr int kEncryptFailed = 12;
-inline constexpr int kBadFileVersion = 20;
-inline constexpr int kDecodingAborted = 21;
-inline constexpr int kDecryptFailed = 22;
-inline constexpr int kTextFailed = 33;
+inline constexpr int kOk = status::kOk;
+inline constexpr int kKeyRefused = status::kKeyRefused;
+inline constexpr int kSourceNotFound = status::kSourceNotFound;
+inline constexpr int kEmptyFile = status::kEmptyFile;
+inline constexpr int kEncodingAborted = status::kEncodeAborted;
+inline constexpr int kEncryptFailed = status::kEncryptFileError;
+inline constexpr int kBadFileVersion = status::kFileVersion;
+inline constexpr int kDecodingAborted = status::kDecodeAborted;
+inline constexpr int kDecryptFailed = status::kDecryptFileError;
+inline constexpr int kTextFailed = status::kTextRefused;
 inline constexpr int kUsage = 64;
 inline constexpr int kWrongKind = 65;
 inline constexpr int kCannotWrite = 73;
@@ -31,7 +33,8 @@ inline constexpr int kInternal = 70;
 // (3, 4, 6, 11, 20, 21); empty for any other status.
 std::string ComponentMessage(int status);
 
-// `message`, and the plain hint on a line of its own when there is one.
+// `message`, and the plain hint on a line of its own when there is one (not empty).
+std::string WithHint(const std::string& message, const std::string& hint);
 std::string WithHint(const std::string& message, const std::optional<std::string>& hint);
 
 // The table printed by --help.

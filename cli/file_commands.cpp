@@ -10,10 +10,10 @@
 #include "file_jobs.hpp"
 #include "inputs.hpp"
 #include "json.hpp"
-#include "key_check.hpp"
 #include "key_input.hpp"
 #include "plan.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
 #include "stream_job.hpp"
 #include "utf8.hpp"
@@ -50,9 +50,8 @@ KeyUse KeyUseFor(const std::vector<Job>& jobs) {
 
 void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew, Console& console) {
   const Keys keys = ReadKeys(o.keys, KeyUseFor(jobs), console);
-  clsDecryption judge;
-  std::string why;
-  if (!KeyAccepted(judge, keys.key.text(), why)) {
+  if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
+    const std::string why = EncodeUtf8(j.why.message);
     console.Error("skarnel: " + exit_status::WithHint(why, StatusHint(exit_status::kKeyRefused)));
     for (auto& job : jobs) {
       if (!Live(job)) continue;

@@ -5,39 +5,34 @@
 #include "commands.hpp"
 #include "exit_status.hpp"
 #include "json.hpp"
-#include "key_check.hpp"
 #include "key_input.hpp"
-#include "skarnel/codepage.hpp"
-#include "skarnel/error.hpp"
-#include "skarnel/key_strength.hpp"
+#include "skarnel/keys.hpp"
+#include "utf8.hpp"
 
 namespace skarnel::cli {
 namespace {
 
-struct KeyJudgement {
+struct KeyReport {
   int status = exit_status::kOk;
   std::string refusal;  // why the key may not encrypt; empty when it may
   int quality = 0;      // -1: too long to score
   GuessCost cost;
 };
 
-KeyJudgement Judge(const String& key) {
-  KeyJudgement j;
-  clsDecryption obj;
-  if (!KeyAccepted(obj, key, j.refusal)) {
+KeyReport Judge(const String& key) {
+  const KeyJudgement judged = JudgeKey(key);
+  KeyReport j;
+  if (!judged.valid) {
     j.status = exit_status::kKeyRefused;
+    j.refusal = EncodeUtf8(judged.why.message);
     return j;
   }
-  if (!AllInCodePage(key)) {
+  if (judged.code_page != KeyRefusal::kNone) {
     j.status = exit_status::kUsage;
     j.refusal = std::string("the key ") + kOutsideCodePage;
   }
-  try {
-    j.quality = obj.KeyQuality(key);
-  } catch (const RuntimeError&) {
-    j.quality = -1;
-  }
-  j.cost = EstimateGuessCost(key);
+  j.quality = judged.quality;
+  j.cost = judged.cost;
   return j;
 }
 
@@ -59,7 +54,7 @@ std::string KeySourceName(const KeySources& sources) {
 
 int KeyCheck(const Options& o, Console& console) {
   const Secret key = ReadKey(o.keys, KeyUse::kDecrypt);
-  const KeyJudgement j = Judge(key.text());
+  const KeyReport j = Judge(key.text());
   const bool accepted = j.status == exit_status::kOk;
   const bool scored = j.status != exit_status::kKeyRefused;
   if (o.quiet) return j.status;

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "exit_status.hpp"
-#include "key_check.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/key_strength.hpp"
+#include "skarnel/keys.hpp"
 #include "tty_prompt.hpp"
 #include "utf8.hpp"
 
@@ -119,10 +119,9 @@ void JudgeCodePage(const String& text, const char* what, KeyUse use, Console& co
 
 // Once a run, for an accepted key whose guessing takes less than 2^60 key schedules.
 void WarnIfWeak(const Keys& keys, Console& console) {
-  clsDecryption judge;
-  std::string refused;
-  if (!KeyAccepted(judge, keys.key.text(), refused)) return;  // the refusal says enough
-  const GuessCost cost = EstimateGuessCost(keys.key.text(), keys.pcc.text());
+  const KeyJudgement j = JudgeKey(keys.key.text(), keys.pcc.text());
+  if (!j.valid) return;  // the refusal says enough
+  const GuessCost& cost = j.cost;
   if (cost.log2_guesses >= kSafeLog2Guesses) return;
   console.Error("skarnel: warning: this key can be guessed in " + DescribeDuration(cost.seconds) +
                 " on one processor; make a strong one with `skarnel key new` "

@@ -8,10 +8,10 @@
 #include "commands.hpp"
 #include "exit_status.hpp"
 #include "io.hpp"
-#include "key_check.hpp"
 #include "secret.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/error.hpp"
+#include "skarnel/keys.hpp"
 #include "skarnel/output_file.hpp"
 
 namespace skarnel::cli {
@@ -52,15 +52,15 @@ bool HasEveryClass(const std::string& key) {
 // A key of `length` characters that the component accepts with the full score; one draw in
 // a great many lacks a class and is made again.
 std::string NewKey(std::size_t length) {
-  clsDecryption judge;
   std::string key;
   for (;;) {
     WipeString(key);
     for (std::size_t i = 0; i < length; ++i) key += RandomCharacter();
     String text(key.begin(), key.end());
-    std::string why;
-    const bool good =
-        HasEveryClass(key) && KeyAccepted(judge, text, why) && judge.KeyQuality(text) == 100;
+    const bool good = HasEveryClass(key) && [&] {
+      const KeyJudgement j = JudgeKey(text);
+      return j.valid && j.quality == 100;
+    }();
     WipeString(text);
     if (good) return key;
   }

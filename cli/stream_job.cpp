@@ -15,13 +15,13 @@
 #include "format_limits.hpp"
 #include "inputs.hpp"
 #include "io.hpp"
-#include "key_check.hpp"
 #include "key_input.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/file_names.hpp"
 #include "skarnel/formats.hpp"
+#include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
 #include "utf8.hpp"
 
@@ -180,11 +180,11 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   CheckNamedOutput(run, o);
 
   const Keys keys = ReadKeys(o.keys, encrypting ? KeyUse::kEncrypt : KeyUse::kDecrypt, console);
-  std::string why;
   auto obj = NewComponentObject(console.bar(), 0);
-  if (!KeyAccepted(*obj, keys.key.text(), why)) {
-    throw ExitError(exit_status::kKeyRefused,
-                    exit_status::WithHint(why, StatusHint(exit_status::kKeyRefused)));
+  if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
+    throw ExitError(
+        exit_status::kKeyRefused,
+        exit_status::WithHint(EncodeUtf8(j.why.message), StatusHint(exit_status::kKeyRefused)));
   }
 
   OutputWriter out;
@@ -193,11 +193,10 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   const FileOutput output = run.to_stdout ? FileOutput(StreamWriter(out)) : FileOutput(run.output);
   const ExistingOutput existing = o.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   console.bar().Begin(1, run.from_stdin ? kStandardInput : run.input.filename().native());
-  const Integer status = encrypting ? obj->EncryptFileTo(input, output, extension, keys.key.text(),
-                                                         keys.pcc.text(), existing)
-                                    : obj->DecryptFileTo(
-                                          input, [&](const String&) { return output; },
-                                          keys.key.text(), keys.pcc.text(), existing);
+  const Integer status =
+      encrypting
+          ? obj->EncryptFileTo(input, output, extension, keys.key.text(), keys.pcc.text(), existing)
+          : obj->DecryptFileTo(input, output, keys.key.text(), keys.pcc.text(), existing);
   console.bar().Complete(0);
   console.bar().End();
   return Finish(*obj, status, run, out, console);

@@ -10,6 +10,7 @@
 #include "skarnel/formats.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/text_armour.hpp"
+#include "skarnel/texts.hpp"
 #include "skarnel/utf8.hpp"
 #include "utf8.hpp"
 
@@ -17,8 +18,6 @@ namespace skarnel::cli {
 namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-constexpr std::string_view kBase64AndBlanks =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n";
 
 const char* const kArmourNames[] = {"none", "valid", "bad version", "incomplete"};
 
@@ -47,11 +46,11 @@ Bytes ReadInput(const Options& o, Console& console) {
   return bytes;
 }
 
-// The armoured message found in the input, which must be UTF-8.
-Bytes ReadMessage(const Options& o, Console& console) {
+// The message found in the input, which must be UTF-8.
+FoundMessage ReadMessage(const Options& o, Console& console) {
   const Bytes input = ReadInput(o, console);
   if (!IsUtf8(CharsOf(input))) RefuseNonUtf8();
-  return FindArmouredMessage(input);
+  return FindMessage(input);
 }
 
 // A text shown on a terminal ends with a line end, so that the prompt starts on a line of its
@@ -104,26 +103,23 @@ int TextEncrypt(const Options& o, Console& console) {
 }
 
 int TextDecrypt(const Options& o, Console& console) {
-  Bytes armoured = ReadMessage(o, console);
+  FoundMessage found = ReadMessage(o, console);
   auto obj = NewComponentObject(console.bar(), 0);
-  const Integer kind = CheckKesmoText(armoured);
-  if (kind == text_armour::kNone &&
-      CharsOf(armoured).find_first_not_of(kBase64AndBlanks) != std::string_view::npos) {
-    throw ExitError(exit_status::kWrongKind, "no text message found in the input");
-  }
-  Bytes body = kind == text_armour::kValid ? ArmouredBody(armoured) : std::move(armoured);
-  Bytes().swap(armoured);
+  if (!found.found) throw ExitError(exit_status::kWrongKind, "no text message found in the input");
   const Keys keys = ReadKeys(o.keys, KeyUse::kDecrypt, console);
-  obj->cse(kind);
-  RunEntry(*obj, console, exit_status::kTextFailed,
-           [&] { obj->DecryptText(body, keys.key.text(), keys.pcc.text()); });
-  Utf8FromKeyBytes(body);
-  WriteText(o, body, exit_status::kDecryptFailed);
+  console.bar().Begin(1, "text");
+  OpenedText opened = OpenMessage(*obj, found, keys.key.text(), keys.pcc.text());
+  console.bar().End();
+  if (!opened) {
+    const int status = opened.status != 0 ? opened.status : exit_status::kTextFailed;
+    throw ExitError(status, exit_status::WithHint(EncodeUtf8(opened.message), opened.hint));
+  }
+  WriteText(o, opened.text, exit_status::kDecryptFailed);
   return exit_status::kOk;
 }
 
 int TextCheck(const Options& o, Console& console) {
-  const Integer kind = CheckKesmoText(ReadMessage(o, console));
+  const Integer kind = ReadMessage(o, console).armour;
   const std::string armour = kind >= 0 && kind <= 3 ? kArmourNames[kind] : std::to_string(kind);
   if (o.quiet) return exit_status::kOk;
   if (o.json) {

@@ -1,22 +1,61 @@
-# skarnel_module(NAME sources...): an object library of one subsystem.
+# The library's modules, one object library a subsystem of src/, lowest first. Each states
+# the modules it builds on with target_link_libraries (their include paths and build
+# settings come with them); scripts/check-includes.sh holds the code to the same order.
 # The shared library shows only what the public headers mark for export.
+
+# skarnel_module(NAME [DEPS module...]): the object library of src/NAME.
 function(skarnel_module name)
-  add_library(skarnel_${name} OBJECT ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPS")
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  add_library(skarnel_${name} OBJECT ${sources})
   set_target_properties(skarnel_${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(skarnel_${name} PUBLIC
     ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+  foreach(dep IN LISTS arg_DEPS)
+    target_link_libraries(skarnel_${name} PUBLIC skarnel_${dep})
+  endforeach()
 endfunction()
 
-# skarnel_module_glob(NAME DIR): the same, with every .cpp of DIR.
-function(skarnel_module_glob name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-  if(NOT sources)
-    # A subsystem not written yet still gets its (empty) library.
-    set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)
-    file(WRITE ${sources} "")
+# skarnel_module_closure(OUT NAME): NAME and every module below it that it builds on,
+# read from the links the modules state.
+function(skarnel_module_closure out name)
+  set(closure)
+  set(pending skarnel_${name})
+  while(pending)
+    list(POP_FRONT pending target)
+    if(target IN_LIST closure)
+      continue()
+    endif()
+    list(APPEND closure ${target})
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(link MATCHES "^skarnel_")
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${closure} PARENT_SCOPE)
+endfunction()
+
+# skarnel_link_modules(TARGET MODULE): links the object files of MODULE and of every module
+# it builds on into TARGET. The text and file engines are run through the object's layer
+# (the component) in their tests and benchmarks; the component's own link the whole library.
+function(skarnel_link_modules target module)
+  if(module STREQUAL "text" OR module STREQUAL "file")
+    set(module component)
   endif()
-  skarnel_module(${name} ${sources})
+  if(NOT TARGET skarnel_${module} OR module STREQUAL "component")
+    target_link_libraries(${target} PRIVATE skarnel_static)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    return()
+  endif()
+  skarnel_module_closure(modules ${module})
+  foreach(m IN LISTS modules)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${m}>)
+  endforeach()
+  target_include_directories(${target} PRIVATE
+    ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
 # skarnel_cipher_kernels(): adds the cipher's x86-64 assembly kernels to its module when the
@@ -36,26 +75,3 @@ macro(skarnel_cipher_kernels)
   endif()
   target_compile_definitions(skarnel_cipher PRIVATE SKARNEL_CIPHER_X86_64=${SKARNEL_CIPHER_X86_64})
 endmacro()
-
-# Modules each subsystem's tests and benchmarks link, lowest first.
-set(SKARNEL_DEPS_base base)
-set(SKARNEL_DEPS_platform base)
-set(SKARNEL_DEPS_cipher base cipher)
-set(SKARNEL_DEPS_keys base cipher keys)
-set(SKARNEL_DEPS_compress base compress)
-set(SKARNEL_DEPS_text base cipher keys compress text)
-set(SKARNEL_DEPS_file base cipher keys compress file)
-
-# skarnel_link_modules(TARGET SUBSYSTEM): links the object files TARGET needs.
-function(skarnel_link_modules target subsystem)
-  if(DEFINED SKARNEL_DEPS_${subsystem})
-    foreach(m IN LISTS SKARNEL_DEPS_${subsystem})
-      target_sources(${target} PRIVATE $<TARGET_OBJECTS:skarnel_${m}>)
-    endforeach()
-    target_include_directories(${target} PRIVATE
-      ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
-  else()
-    target_link_libraries(${target} PRIVATE skarnel_static)
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  endif()
-endfunction()

@@ -3,14 +3,13 @@
 #include <QVBoxLayout>
 
 #include "key_rules.hpp"
-#include "skarnel/error.hpp"
 #include "skarnel/key_strength.hpp"
 #include "wording.hpp"
 
 namespace skarnel::desktop {
 
-KeyMeter::KeyMeter(clsDecryption& component, QWidget* parent)
-    : QWidget(parent), judge_(component), bar_(new QProgressBar(this)), verdict_(new QLabel(this)) {
+KeyMeter::KeyMeter(QWidget* parent)
+    : QWidget(parent), bar_(new QProgressBar(this)), verdict_(new QLabel(this)) {
   bar_->setRange(0, 100);
   bar_->setFormat(tr("Quality %v of 100"));
   bar_->setAccessibleName(tr("Key quality"));
@@ -31,18 +30,13 @@ void KeyMeter::judge(const String& key, const String& pcc) {
   QString verdict;
   if (key.empty()) {
     verdict = tr("No key yet.");
-  } else if (const auto refusal = KeyRefusal(judge_, key, pcc)) {
+  } else if (const KeyJudgement j = JudgeKey(key, pcc); const auto refusal = KeyRefusalOf(j)) {
     verdict = tr("Not accepted: %1.").arg(*refusal);
   } else {
-    try {
-      quality = judge_.KeyQuality(key);
-    } catch (const RuntimeError&) {
-      quality = 100;  // too long to score: every key this long scores the most
-    }
-    const GuessCost cost = EstimateGuessCost(key, pcc);
+    quality = j.quality < 0 ? 100 : j.quality;  // too long to score: such keys score the most
     verdict = tr("%1 Guessing every key of this form: %2.")
-                  .arg(Sentence(DescribeVerdict(cost.verdict)),
-                       QString::fromStdString(DescribeDuration(cost.seconds)));
+                  .arg(Sentence(DescribeVerdict(j.cost.verdict)),
+                       QString::fromStdString(DescribeDuration(j.cost.seconds)));
   }
   bar_->setValue(quality);
   verdict_->setText(verdict);

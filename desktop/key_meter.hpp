@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
-#include "skarnel/clsDecryption.hpp"
+#include "skarnel/types.hpp"
 
 namespace skarnel::desktop {
 
@@ -15,7 +15,7 @@ class KeyMeter : public QWidget {
   Q_OBJECT
 
  public:
-  explicit KeyMeter(clsDecryption& component, QWidget* parent = nullptr);
+  explicit KeyMeter(QWidget* parent = nullptr);
 
   // Judges `key` with `pcc`, the second key string, which adds its own guesses.
   void judge(const String& key, const String& pcc);
@@ -24,7 +24,6 @@ class KeyMeter : public QWidget {
   QString verdict() const { return verdict_->text(); }
 
  private:
-  clsDecryption& judge_;
   QProgressBar* bar_;
   QLabel* verdict_;
 };

@@ -8,13 +8,12 @@
 
 namespace skarnel::desktop {
 
-KeyPanel::KeyPanel(clsDecryption& judge, QWidget* parent)
+KeyPanel::KeyPanel(QWidget* parent)
     : QWidget(parent),
-      judge_(judge),
       key_(new KeyField(tr("Key"), this)),
       repeat_(new KeyField(tr("Key again"), this)),
       pcc_(new KeyField(tr("Second key"), this)),
-      meter_(new KeyMeter(judge, this)) {
+      meter_(new KeyMeter(this)) {
   repeat_->edit()->setPlaceholderText(tr("needed to encrypt"));
   pcc_->edit()->setPlaceholderText(tr("optional"));
   auto* layout = new QVBoxLayout(this);
@@ -54,12 +53,13 @@ std::optional<Keys> KeyPanel::keysFor(KeyUse use, QString& why) const {
     why = tr("Type the key first.");
     return std::nullopt;
   }
-  if (const auto refusal = CodePageRefusal(keys.key.text(), keys.pcc.text())) {
+  const KeyJudgement judgement = JudgeKey(keys.key.text(), keys.pcc.text());
+  if (const auto refusal = CodePageRefusal(judgement)) {
     why = tr("The key cannot be used: %1.").arg(*refusal);
     return std::nullopt;
   }
   // A key the component refuses is not asked for again: the run says why it is refused.
-  const bool acceptable = !KeyRefusal(judge_, keys.key.text(), keys.pcc.text());
+  const bool acceptable = !KeyRefusalOf(judgement);
   if (use == KeyUse::kEncrypt && acceptable && repeat_->secret().text() != keys.key.text()) {
     why = repeat_->isEmpty() ? tr("Encrypting needs the key twice: type it again below it.")
                              : tr("The two keys differ: type the key again.");

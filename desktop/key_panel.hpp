@@ -25,7 +25,7 @@ class KeyPanel : public QWidget {
   Q_OBJECT
 
  public:
-  explicit KeyPanel(clsDecryption& judge, QWidget* parent = nullptr);
+  explicit KeyPanel(QWidget* parent = nullptr);
 
   // The keys for a run, or nothing and in `why` a sentence on what is wrong with them. The
   // component's own acceptance (IsValidKey) is left to the run, which reports it as status 3.
@@ -44,7 +44,6 @@ class KeyPanel : public QWidget {
  private:
   void judge();
 
-  clsDecryption& judge_;
   KeyField* key_;
   KeyField* repeat_;
   KeyField* pcc_;

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "skarnel/codepage.hpp"
-#include "skarnel/error.hpp"
 #include "skarnel/status.hpp"
 
 namespace skarnel::desktop {
@@ -16,20 +14,25 @@ QString tr(const char* text) {
 
 }  // namespace
 
-std::optional<QString> CodePageRefusal(const String& key, const String& pcc) {
-  if (!AllInCodePage(key)) return tr("the key holds characters outside Windows-1252");
-  if (!AllInCodePage(pcc)) return tr("the second key holds characters outside Windows-1252");
-  return std::nullopt;
+std::optional<QString> CodePageRefusal(const KeyJudgement& judgement) {
+  switch (judgement.code_page) {
+    case skarnel::KeyRefusal::kOutsideCodePage:
+      return tr("the key holds characters outside Windows-1252");
+    case skarnel::KeyRefusal::kPccOutsideCodePage:
+      return tr("the second key holds characters outside Windows-1252");
+    default:
+      return std::nullopt;
+  }
 }
 
-std::optional<QString> KeyRefusal(clsDecryption& judge, const String& key, const String& pcc) {
-  if (auto refusal = CodePageRefusal(key, pcc)) return refusal;
-  try {
-    if (judge.IsValidKey(key) == kTrue) return std::nullopt;
-  } catch (const RuntimeError& error) {
-    return tr("the key is too long to judge (%1)").arg(QString::fromUtf8(error.what()));
+std::optional<QString> KeyRefusalOf(const KeyJudgement& judgement) {
+  if (auto refusal = CodePageRefusal(judgement)) return refusal;
+  if (judgement.valid) return std::nullopt;
+  if (judgement.refusal == skarnel::KeyRefusal::kTooLongToJudge) {
+    return tr("the key is too long to judge (%1)")
+        .arg(QString::fromStdU16String(judgement.why.message));
   }
-  return QString::fromStdString(StatusHint(status::kKeyRefused).value_or(std::string()));
+  return QString::fromStdString(judgement.why.hint);
 }
 
 }  // namespace skarnel::desktop

@@ -15,8 +15,11 @@
 #include "native_path.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/formats.hpp"
+#include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/text_armour.hpp"
+#include "skarnel/texts.hpp"
+#include "skarnel/utf8.hpp"
 
 namespace skarnel::desktop {
 
@@ -24,7 +27,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
       obj_(std::make_unique<clsDecryption>()),
       content_(new QWidget(this)),
-      keys_(new KeyPanel(*obj_, content_)),
+      keys_(new KeyPanel(content_)),
       tabs_(new QTabWidget(content_)),
       text_(new TextPane(
           [this](const String& text) { return obj_->CheckKesmoText(FindArmouredMessage(text)); },
@@ -202,24 +205,24 @@ void MainWindow::decryptText() {
   QString why;
   const auto keys = keys_->keysFor(KeyUse::kDecrypt, why);
   if (!keys) return message_->showMessage(MessageBar::Kind::kError, why);
-  const String message = FindArmouredMessage(text_->message());
-  String text;
-  try {
-    hooks_->run(1, [&] {
-      const Integer armour = obj_->CheckKesmoText(message);
-      obj_->cse(armour);
-      const String body = armour == text_armour::kValid ? ArmouredBody(message) : message;
-      text = obj_->DecDataSym(body, keys->key.text(), keys->pcc.text());
-      progress_->finishStep();
-    });
-  } catch (const RuntimeError& error) {
+  FoundMessage found = FindMessage(text_->message());
+  OpenedText opened;
+  hooks_->run(1, [&] {
+    opened = OpenMessage(*obj_, found, keys->key.text(), keys->pcc.text());
+    progress_->finishStep();
+  });
+  if (opened.status == status::kOk && !opened.message.empty()) {
     text_->setResult(String());
     return message_->showMessage(MessageBar::Kind::kError,
-                                 tr("The message could not be decrypted: %1").arg(error.what()));
+                                 tr("The message could not be decrypted: %1")
+                                     .arg(QString::fromStdU16String(opened.message)));
   }
-  const Integer status = obj_->KesmoReturnValue();
-  text_->setResult(status == status::kOk ? text : String());
-  message_->showStatus(status, obj_->KesmoReturnString(), tr("The message is decrypted."));
+  String text;
+  if (opened.status == status::kOk) {
+    TextFromUtf8({reinterpret_cast<const char*>(opened.text.data()), opened.text.size()}, text);
+  }
+  text_->setResult(text);
+  message_->showStatus(opened.status, opened.message, tr("The message is decrypted."));
 }
 
 void MainWindow::processFiles() {
@@ -233,12 +236,7 @@ void MainWindow::processFiles() {
   const auto keys =
       keys_->keysFor(files_->anyToEncrypt() ? KeyUse::kEncrypt : KeyUse::kDecrypt, why);
   if (!keys) return message_->showMessage(MessageBar::Kind::kError, why);
-  bool accepted = false;
-  try {
-    accepted = obj_->IsValidKey(keys->key.text()) == kTrue;
-  } catch (const RuntimeError&) {
-  }
-  if (!accepted) {
+  if (!JudgeKey(keys->key.text()).valid) {
     return message_->showStatus(status::kKeyRefused,
                                 StatusMessage(status::kKeyRefused).value_or(String()), {});
   }

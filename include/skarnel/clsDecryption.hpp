@@ -30,10 +30,8 @@ namespace skarnel {
 
 namespace detail {
 struct ObjectState;
-}
-
-// What the native-path file operations do when the output name already exists.
-enum class ExistingOutput { kReplace, kRefuse };
+struct ObjectAccess;  // the library's own calls on the object's state
+}  // namespace detail
 
 class SKARNEL_CXX_API clsDecryption {
  public:
@@ -126,15 +124,14 @@ class SKARNEL_CXX_API clsDecryption {
   Integer EncryptFileTo(const FileInput& source, const FileOutput& output, const String& extension,
                         const String& Key, const String& PCC, ExistingOutput existing,
                         PendingOutput* pending = nullptr);
-  // `output_for` names the output once the stored extension is known; when it returns an
-  // empty output nothing is written, the status stays 0 and `written` is left empty. On
-  // status 0 `written` receives the name written (empty for a stream).
-  Integer DecryptFileTo(const FileInput& source,
-                        const std::function<FileOutput(const String& extension)>& output_for,
-                        const String& Key, const String& PCC, ExistingOutput existing,
-                        std::filesystem::path* written = nullptr, PendingOutput* pending = nullptr);
+  // On status 0 `extension` receives the extension the file stores. A host that names the
+  // output by it plans the file with FileJob (skarnel/files.hpp).
+  Integer DecryptFileTo(const FileInput& source, const FileOutput& output, const String& Key,
+                        const String& PCC, ExistingOutput existing,
+                        PendingOutput* pending = nullptr, String* extension = nullptr);
 
  private:
+  friend struct detail::ObjectAccess;
   std::unique_ptr<detail::ObjectState> state_;
 };
 

@@ -99,6 +99,9 @@ class SKARNEL_CXX_API FileJob {
   // OutputTaken and OutputIsSource are looked at again. A decryption named without Name has
   // read no header: it writes the content under this name whatever extension is stored.
   void Rename(std::filesystem::path output);
+  // Encrypting: stores `extension` in place of the source's own; the output's name stays.
+  // REQUIRES: it holds no "." and no NUL character.
+  void StoreExtension(String extension);
   // The output's name with " (2)", " (3)", ... before its extension: the first that is free.
   std::filesystem::path FreeOutputName() const;
 

@@ -1,11 +1,8 @@
 // What a host needs to know of the formats: the kinds CheckKesmoFile and CheckKesmoText
-// tell apart, the encrypted file's banner and its name's extension, and the extension an
-// encrypted file stores.
+// tell apart, and the encrypted file's banner and its name's extension.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string_view>
 
 #include "skarnel/export.h"
@@ -35,13 +32,5 @@ inline constexpr std::u16string_view kFileBanner = u"= ZQK KESMO v1.0.3 \u00A9 V
 inline constexpr std::uintmax_t kSmallestEncryptedFile = 29 + 32 + 1 + 9 + 2;
 // The extension of an encrypted file's name, without its dot.
 inline constexpr std::u16string_view kEncryptedExtension = u"zqk";
-
-// The extension stored in the encrypted file `file`, decrypted with the two key strings as
-// its decryption will decrypt it, so that a host can name the output first. Nothing when
-// the header holds none that the decryption would accept (a file too short for its salt, no
-// terminator within reach, a "."), or the file cannot be read: that file cannot decrypt.
-// The banner is not looked at. Never fails.
-SKARNEL_CXX_API std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
-                                                          const String& key, const String& pcc);
 
 }  // namespace skarnel

@@ -28,7 +28,10 @@ struct KeyJudgement {
   bool accepted = false;                   // valid, and both strings in the code page
   bool valid = false;                      // IsValidKey alone, which every entry operation applies
   KeyRefusal refusal = KeyRefusal::kNone;  // the first reason, in the order of the enum
-  Result why;                              // ok when accepted
+  // The code-page rule alone, whatever IsValidKey says: kNone, kOutsideCodePage or
+  // kPccOutsideCodePage.
+  KeyRefusal code_page = KeyRefusal::kNone;
+  Result why;           // ok when accepted
   Integer quality = 0;  // KeyQuality, 0 to 100 (0 for a refused key); -1: too long to score
   GuessCost cost;       // of the key and the second key string together
 };

@@ -18,8 +18,8 @@
 #include <memory>
 #include <span>
 
-#include "skarnel/clsDecryption.hpp"
 #include "skarnel/export.h"
+#include "skarnel/streams.hpp"
 
 namespace skarnel {
 

@@ -25,6 +25,9 @@ using StreamReader = std::function<std::size_t(std::span<std::uint8_t> buffer)>;
 // then writes nothing further and ends with status 12 or 22, "Device I/O error".
 using StreamWriter = std::function<bool(std::span<const std::uint8_t> bytes)>;
 
+// What the native-path file operations do when the output name already exists.
+enum class ExistingOutput { kReplace, kRefuse };
+
 // Where a file operation reads: a named file, or a stream when `stream` is set.
 struct FileInput {
   FileInput(std::filesystem::path name) : path(std::move(name)) {}  // NOLINT: a name is one

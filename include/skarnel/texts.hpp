@@ -1,8 +1,8 @@
 // Texts: a pasted text opened the way every host opens one. The message is found in it,
 // quoted in a mail reply or not (skarnel/text_armour.hpp), its armour checked with
 // CheckKesmoText, and its body, or a bare body without armour, decrypted with DecDataSym,
-// whose statuses and messages come back unchanged: 0, 3, 5, 10, 30, 33 and the failures the
-// member raises, as status 33 with the error's description.
+// whose statuses and messages come back unchanged: 0, 3, 5, 10, 30, 33. A failure the member
+// raises (a key too long to judge) comes back without a status, its description the message.
 //
 //   FoundMessage found = FindMessage(pasted);
 //   if (!found.found) ...                       // nothing like a message: ask for one
@@ -39,7 +39,7 @@ struct OpenedText : Result {
   std::vector<std::uint8_t> text;  // the decrypted text in UTF-8 on status 0, empty otherwise
 };
 
-// `pasted` is UTF-8; a leading byte order mark is no part of it.
+// `pasted` is UTF-8 (a host drops a byte order mark it read before it).
 SKARNEL_CXX_API FoundMessage FindMessage(std::span<const std::uint8_t> pasted);
 SKARNEL_CXX_API FoundMessage FindMessage(std::u16string_view pasted);
 // Decrypts what FindMessage found, setting `cse` to its armour first. `found.body` is used up.

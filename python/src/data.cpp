@@ -116,14 +116,8 @@ String DecryptStream(py::object source, py::object target, const String& key, co
   RunEngine(
       call, key, pcc, KeyUse::kDecrypt,
       [&](clsDecryption& obj) {
-        const Integer status = obj.DecryptFileTo(
-            input,
-            [&](const String& stored) {
-              extension = stored;
-              return output;
-            },
-            key, pcc, ExistingOutput::kRefuse);
-        return status;
+        return obj.DecryptFileTo(input, output, key, pcc, ExistingOutput::kRefuse, nullptr,
+                                 &extension);
       },
       written.get());
   return extension;

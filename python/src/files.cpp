@@ -14,8 +14,6 @@
 #include "data.hpp"
 #include "failure.hpp"
 #include "keys.hpp"
-#include "skarnel/error.hpp"
-#include "skarnel/file_identity.hpp"
 #include "skarnel/files.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/utf8.hpp"
@@ -81,6 +79,7 @@ FileJob Plan(const FileRequest& request, const String& key, const String& pcc) {
   } else {
     job.Name(key, pcc, request.target);
   }
+  if (request.extension) job.StoreExtension(*request.extension);
   const fs::path& output = job.output();
   if (job.OutputIsSource()) {
     RefuseOutput("the output would replace the source itself", output);
@@ -99,53 +98,10 @@ void MakeOutputFolder(const fs::path& output) {
   }
 }
 
-// The output of a job that stores an extension of the caller's, which the job itself does
-// not offer: written with EncryptFileTo, put in place, and the source removed as the job
-// removes it.
-fs::path EncryptStoring(const FileJob& job, const FileRequest& request, clsDecryption& obj,
-                        const String& key, const String& pcc, const Call& call) {
-  const auto identity = IdentityOf(request.source);
-  const auto fail = [&](const String& message) {
-    FileResult result;
-    result.status = status::kEncryptFileError;
-    result.message = message;
-    result.hint = StatusHint(result.status, message).value_or(std::string());
-    std::error_code error;
-    if (!request.force && fs::exists(fs::symlink_status(job.output(), error))) {
-      result.problem = FileProblem::kOutputTaken;
-    }
-    Fail(job, result);
-  };
-  PendingOutput pending;
-  const auto existing = request.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
-  const Integer status = obj.EncryptFileTo(request.source, job.output(), *request.extension, key,
-                                           pcc, existing, &pending);
-  if (status == status::kEncryptFileError) fail(obj.KesmoReturnString());
-  if (status != 0) throw Failure::OfStatus(status, obj.KesmoReturnString(), request.source);
-  if (call.Stopping()) return {};
-  try {
-    pending.Commit();
-  } catch (const RuntimeError& error) {
-    fail(StatusMessage(status::kEncryptFileError, error.description()).value_or(String()));
-  }
-  if (!request.replace) return job.output();
-  if (!identity || !StillTheFile(request.source, *identity)) {
-    throw Failure(Failure::Meaning::kByStatus, "changed since it was read; kept", request.source);
-  }
-  if (unlink(request.source.c_str()) != 0) {
-    throw Failure(Failure::Meaning::kByStatus,
-                  std::string("cannot remove: ") + std::strerror(errno), request.source);
-  }
-  return job.output();
-}
-
 // Runs the job up to its output in place; nothing when the call was stopped meanwhile.
 fs::path RunJob(FileJob& job, const FileRequest& request, clsDecryption& obj, const String& key,
                 const String& pcc, const Call& call) {
   MakeOutputFolder(job.output());
-  if (request.extension && *request.extension != job.extension()) {
-    return EncryptStoring(job, request, obj, key, pcc, call);
-  }
   const auto existing = request.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   const FileResult ran = job.Run(obj, key, pcc, existing);
   if (ran.status == 0 && ran.problem == FileProblem::kHeaderChanged) {

@@ -1,7 +1,9 @@
 #include "skarnel/clsDecryption.hpp"
 
 #include "cipher/cipher.hpp"
+#include "component/file_entry.hpp"
 #include "component/object_state.hpp"
+#include "component/text_entry.hpp"
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file/names.hpp"
@@ -146,11 +148,18 @@ Integer clsDecryption::EncryptFileTo(const FileInput& source, const FileOutput& 
   return file::EncryptFileTo(*state_, source, output, extension, Key, PCC, existing, pending);
 }
 
-Integer clsDecryption::DecryptFileTo(
-    const FileInput& source, const std::function<FileOutput(const String& extension)>& output_for,
-    const String& Key, const String& PCC, ExistingOutput existing, std::filesystem::path* written,
-    PendingOutput* pending) {
-  return file::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, written, pending);
+Integer clsDecryption::DecryptFileTo(const FileInput& source, const FileOutput& output,
+                                     const String& Key, const String& PCC, ExistingOutput existing,
+                                     PendingOutput* pending, String* extension) {
+  String stored;
+  const auto output_for = [&](const String& found) {
+    stored = found;
+    return output;
+  };
+  const Integer status =
+      file::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, nullptr, pending);
+  if (extension && status == 0) *extension = std::move(stored);
+  return status;
 }
 
 }  // namespace skarnel

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "component/file_entry.hpp"
+#include "component/object_state.hpp"
 #include "file/file_ops.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
@@ -73,6 +75,13 @@ struct FileJob::Impl {
     if (is_source) {
       return Problem(FileProblem::kOutputTaken, u"the output would replace the source itself");
     }
+    if (taken && existing == ExistingOutput::kRefuse) {
+      FileResult result =
+          WithStatus(FailureStatus(),
+                     StatusMessage(FailureStatus(), u"File already exists").value_or(String()));
+      result.problem = FileProblem::kOutputTaken;
+      return result;
+    }
     Integer code = 0;
     fs::path written;
     if (action == FileAction::kEncrypt) {
@@ -83,7 +92,8 @@ struct FileJob::Impl {
         if (stored && found != *stored) return {};
         return output;
       };
-      code = obj.DecryptFileTo(source, output_for, key, pcc, existing, &written, into);
+      code = file::DecryptFileTo(detail::ObjectAccess::Of(obj), source, output_for, key, pcc,
+                                 existing, &written, into);
     }
     if (code != status::kOk) {
       FileResult result = WithStatus(code, obj.KesmoReturnString());
@@ -150,7 +160,7 @@ void FileJob::Name(const String& key, const String& pcc, const fs::path& output_
     j.extension = StoredExtensionOf(j.source);
     j.output = folder / EncryptedNameOf(j.source);
   } else {
-    j.stored = ReadStoredExtension(j.source, key, pcc);
+    j.stored = file::ReadStoredExtension(j.source, key, pcc);
     if (j.stored) {
       j.extension = *j.stored;
       j.output = folder / DecryptedNameOf(j.source, j.extension);
@@ -200,6 +210,10 @@ void FileJob::Rename(fs::path output) {
   impl_->LookAtOutput();
 }
 
+void FileJob::StoreExtension(String extension) {
+  impl_->extension = std::move(extension);
+}
+
 fs::path FileJob::FreeOutputName() const {
   const fs::path& wanted = impl_->output;
   const fs::path dir = wanted.parent_path();
@@ -224,9 +238,8 @@ FileResult FileJob::RunAndCommit(clsDecryption& obj, const String& key, const St
 
 FileResult FileJob::Check(clsDecryption& obj, const String& key, const String& pcc) {
   const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
-  const Integer code = obj.DecryptFileTo(
-      impl_->source, [&](const String&) { return FileOutput(discard); }, key, pcc,
-      ExistingOutput::kRefuse);
+  const Integer code =
+      obj.DecryptFileTo(impl_->source, FileOutput(discard), key, pcc, ExistingOutput::kRefuse);
   if (code != status::kOk) return impl_->WithStatus(code, obj.KesmoReturnString());
   return {};
 }

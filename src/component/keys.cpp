@@ -30,12 +30,16 @@ KeyJudgement JudgeKey(std::u16string_view key, std::u16string_view pcc) {
     j.refusal = KeyRefusal::kTooLongToJudge;
     j.why = Refusal(error.description());
   }
-  if (j.refusal == KeyRefusal::kNone && !AllInCodePage(key)) {
-    j.refusal = KeyRefusal::kOutsideCodePage;
-    j.why = Refusal(u"the key holds characters outside Windows-1252");
-  } else if (j.refusal == KeyRefusal::kNone && !AllInCodePage(pcc)) {
-    j.refusal = KeyRefusal::kPccOutsideCodePage;
-    j.why = Refusal(u"the second key holds characters outside Windows-1252");
+  if (!AllInCodePage(key)) {
+    j.code_page = KeyRefusal::kOutsideCodePage;
+  } else if (!AllInCodePage(pcc)) {
+    j.code_page = KeyRefusal::kPccOutsideCodePage;
+  }
+  if (j.refusal == KeyRefusal::kNone && j.code_page != KeyRefusal::kNone) {
+    j.refusal = j.code_page;
+    j.why = Refusal(j.code_page == KeyRefusal::kOutsideCodePage
+                        ? u"the key holds characters outside Windows-1252"
+                        : u"the second key holds characters outside Windows-1252");
   }
   j.accepted = j.refusal == KeyRefusal::kNone;
   try {

@@ -5,7 +5,9 @@
 #include "cipher/cipher_state.hpp"
 #include "engine/poll.hpp"
 #include "engine/run_context.hpp"
+#include "engine/status.hpp"
 #include "platform/secret_memory.hpp"
+#include "skarnel/clsDecryption.hpp"
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"
 
@@ -43,12 +45,22 @@ struct ObjectState {
     ErrorDetail = outcome.detail;
   }
 
+  // KesmoReturnString from the status, as the entry operations end.
+  void SetReturnString() {
+    component::SetReturnString(KesmoReturnValue, ErrorDetail, KesmoReturnString);
+  }
+
   // The reset at the start of an entry operation.
   void ResetStatus() {
     KesmoReturnValue = 0;
     KesmoReturnString.clear();
     ErrorDetail.clear();
   }
+};
+
+// How the library's own calls outside the class reach an object's state.
+struct ObjectAccess {
+  static ObjectState& Of(clsDecryption& obj) { return *obj.state_; }
 };
 
 }  // namespace skarnel::detail

@@ -11,7 +11,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kBase64AndBlanks =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n";
 
@@ -22,7 +21,6 @@ std::string_view CharsOf(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 FoundMessage FindMessage(std::span<const std::uint8_t> pasted) {
-  if (CharsOf(pasted).starts_with(kUtf8Bom)) pasted = pasted.subspan(kUtf8Bom.size());
   FoundMessage found;
   Bytes armoured = FindArmouredMessage(pasted);
   found.armour = CheckKesmoText(armoured);
@@ -47,7 +45,7 @@ OpenedText OpenMessage(clsDecryption& obj, FoundMessage& found, const String& ke
     obj.cse(found.armour);
     opened.status = obj.DecryptText(body, key, pcc);
   } catch (const RuntimeError& error) {
-    opened.status = status::kTextRefused;
+    opened.status = status::kOk;
     opened.message = error.description();
     return opened;
   }

@@ -5,9 +5,12 @@
 
 #include <string_view>
 
-#include "cipher/cipher_state.hpp"
 #include "engine/poll.hpp"
 #include "skarnel/types.hpp"
+
+namespace skarnel::cipher {
+struct CipherState;  // the cipher module's, above this one
+}  // namespace skarnel::cipher
 
 namespace skarnel::component {
 

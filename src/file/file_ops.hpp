@@ -1,27 +1,15 @@
-// The file entry operation, classification, and the file format engine over buffers,
-// native paths and streams: the object's layer, which turns the runs' outcomes into its
-// status, ErrorDetail and message.
-//
-// KesmoFile tests the key, the source's existence, its length and its classification, in
-// that order, then encrypts or decrypts the named file; it ends with a status and its
-// message, and returns the written file's name on status 0 and the source otherwise.
-// CheckKesmoFile never fails and never creates a file. The four engine functions are the
-// host extras of clsDecryption and keep its contract. DecryptFileTo asks `output_for` for
-// the output (empty: write nothing) once it has read the stored extension, before it
-// decrypts the block, since the output is written while the block is decrypted.
+// The classification of files (CheckKesmoFile, and the same on a native name), the header
+// read ahead of a decryption, and the file layer's rule for an output name that exists.
+// CheckKesmoFile never fails and never creates a file. The object's file operations are in
+// component/file_entry.hpp.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <vector>
+#include <optional>
 
-#include "component/object_state.hpp"
 #include "platform/files.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/formats.hpp"
-#include "skarnel/pending_output.hpp"
-#include "skarnel/streams.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
@@ -36,19 +24,12 @@ platform::OnExisting OnExistingOf(ExistingOutput existing);
 Integer CheckKesmoFile(const String& source);
 // CheckKesmoFile of a native name: the name test looks at its last four bytes.
 Integer ClassifyFile(const std::filesystem::path& file);
-String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
-                 const String& key, const String& pcc);
-
-Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
-                       const String& extension, const String& key, const String& pcc);
-Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
-                       const String& key, const String& pcc);
-Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
-                      const String& extension, const String& key, const String& pcc,
-                      ExistingOutput existing, PendingOutput* pending = nullptr);
-Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
-                      const std::function<FileOutput(const String& extension)>& output_for,
-                      const String& key, const String& pcc, ExistingOutput existing,
-                      std::filesystem::path* written, PendingOutput* pending = nullptr);
+// The extension stored in the encrypted file `file`, decrypted with the two key strings as
+// its decryption will decrypt it, so that the output can be named first. Nothing when the
+// header holds none that the decryption would accept (a file too short for its salt, no
+// terminator within reach, a "."), or the file cannot be read: that file cannot decrypt.
+// The banner is not looked at. Never fails.
+std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
+                                          const String& pcc);
 
 }  // namespace skarnel::file

@@ -100,8 +100,4 @@ RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job, c
   }
 }
 
-void SetReturnString(detail::ObjectState& obj) {
-  component::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
-}
-
 }  // namespace skarnel::file

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "component/object_state.hpp"
+#include "engine/run_context.hpp"
 #include "file/format.hpp"
 #include "skarnel/types.hpp"
 
@@ -55,8 +55,5 @@ struct DecryptionJob {
 // status 21 (kAborted), 23 (kRefused) or 22 (kFailed).
 RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job, const String& key,
                          const String& pcc);
-
-// Sets KesmoReturnString from the status, as the entry operations end.
-void SetReturnString(detail::ObjectState& obj);
 
 }  // namespace skarnel::file

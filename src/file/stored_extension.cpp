@@ -1,19 +1,20 @@
 // ReadStoredExtension: the header of an encrypted file decrypted ahead of its decryption,
 // on a cipher of its own, exactly as the decryption will decrypt it.
 #include "cipher/cipher_state.hpp"
+#include "file/file_ops.hpp"
 #include "file/file_source.hpp"
 #include "file/format.hpp"
 #include "skarnel/formats.hpp"
 
-namespace skarnel {
+namespace skarnel::file {
 
 std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
                                           const String& pcc) {
   cipher::CipherState cipher;
   std::optional<String> extension;
   try {
-    file::FileSource source{FileInput(file)};
-    if (auto header = file::DecryptHeader(cipher, source, key, pcc)) {
+    FileSource source{FileInput(file)};
+    if (auto header = DecryptHeader(cipher, source, key, pcc)) {
       extension = std::move(header->extension);
     }
   } catch (...) {
@@ -23,4 +24,4 @@ std::optional<String> ReadStoredExtension(const std::filesystem::path& file, con
   return extension;
 }
 
-}  // namespace skarnel
+}  // namespace skarnel::file

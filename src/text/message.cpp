@@ -74,12 +74,6 @@ void KeepBetween(Bytes& bytes, std::size_t front, std::size_t back) {
   bytes.resize(kept);
 }
 
-// A text engine's outcome on the object: the status only when the engine gives one, as the
-// members without a status reset keep the one they find.
-void TakeStatus(detail::ObjectState& obj, const component::Outcome& outcome) {
-  if (outcome.status != status::kOk) obj.KesmoReturnValue = outcome.status;
-}
-
 }  // namespace
 
 component::Outcome SealText(component::RunContext& run, Bytes& buffer, const String& key,
@@ -148,42 +142,6 @@ component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, const 
     poll.RestoreCursor();
     return component::Outcome{.status = checksum_status, .detail = {}};
   });
-}
-
-String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc) {
-  Bytes buffer = platform::KeyBytes(text);
-  auto run = obj.context();
-  TakeStatus(obj, SealText(run, buffer, key, pcc));
-  return Base64EncodeBytes(buffer, kMessageLineLength);
-}
-
-String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc) {
-  Bytes buffer = Base64DecodeBytes(text);
-  auto run = obj.context();
-  TakeStatus(obj, OpenMessage(run, buffer, key, pcc));
-  String out = platform::TextOfBytes(buffer);
-  platform::SecureWipe(buffer);
-  return out;
-}
-
-// The byte forms: each buffer is let go as soon as the next stage holds its content.
-void EncodeBytes(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc) {
-  auto run = obj.context();
-  TakeStatus(obj, SealText(run, text, key, pcc));
-  Bytes message;
-  Base64EncodeInto(text, kMessageLineLength, message);
-  text = std::move(message);
-}
-
-void DecodeBytes(detail::ObjectState& obj, Bytes& message, const String& key, const String& pcc) {
-  Bytes sealed;
-  Base64DecodeInto(std::span<const std::uint8_t>(message), sealed);
-  Bytes().swap(message);
-  auto run = obj.context();
-  TakeStatus(obj, OpenMessage(run, sealed, key, pcc));
-  message = std::move(sealed);
 }
 
 }  // namespace skarnel::text

@@ -1,25 +1,18 @@
-// Text messages, and the text entry operations around them.
+// Text messages: the engines that seal a text into a message's bytes and open it again.
 //
 // A text message is the Base64 form, in lines of 60 characters, of the encrypted bytes
 //   salt (32 to 255 bytes, its first byte its length) | HE3 block of the text |
 //   the salt's last two bytes again.
-// DecodeString accepts a message only when its trailer repeats the salt's last two bytes
-// (status 33 otherwise); an abort through AbortKesmoRun gives status 11 or 21. Both return
-// an empty text then. Errors of the stages below pass through with the default cursor
+// OpenMessage accepts a message only when its trailer repeats the salt's last two bytes
+// (status 33 otherwise); an abort through AbortKesmoRun gives status 11 or 21. Both leave
+// an empty buffer then. Errors of the stages below pass through with the default cursor
 // restored.
-//
-// EncDataSym / DecDataSym reset the status, trim the text (an empty one travels as
-// kFillerText), refuse a bad key (3), dispatch on `cse` (0, 1: run; 2: 10; 3: 30; others:
-// nothing), set the message, and return the text as received whenever the status is not 0.
-// EncryptText / DecryptText do the same over bytes: the text's KeyBytes and the message's
-// characters one byte each (or its UTF-8), in place, left empty whenever the status is not 0.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "component/object_state.hpp"
 #include "engine/run_context.hpp"
 #include "skarnel/types.hpp"
 
@@ -35,25 +28,5 @@ component::Outcome SealText(component::RunContext& run, std::vector<std::uint8_t
                             const String& key, const String& pcc);
 component::Outcome OpenMessage(component::RunContext& run, std::vector<std::uint8_t>& buffer,
                                const String& key, const String& pcc);
-
-String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc);
-String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc);
-
-// The same over bytes: the text's KeyBytes and the message's characters one byte each.
-void EncodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& text, const String& key,
-                 const String& pcc);
-void DecodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& message, const String& key,
-                 const String& pcc);
-
-String EncDataSym(detail::ObjectState& obj, const String& text, const String& key,
-                  const String& pcc);
-String DecDataSym(detail::ObjectState& obj, const String& text, const String& key,
-                  const String& pcc);
-Integer EncryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& text, const String& key,
-                    const String& pcc);
-Integer DecryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& message, const String& key,
-                    const String& pcc);
 
 }  // namespace skarnel::text

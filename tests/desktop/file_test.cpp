@@ -8,6 +8,8 @@
 #include <QMimeDatabase>
 #include <QTest>
 
+#include "common/naming_cases.hpp"
+#include "skarnel/status.hpp"
 #include "window_fixture.hpp"
 
 using namespace skarnel::desktop;
@@ -86,6 +88,43 @@ class FileTest : public QObject {
     QCOMPARE(f.window().messageBar()->text(), "a.zqk: Failed decoding the file (Error 23)");
     QCOMPARE(f.window().messageBar()->hint(), "Wrong key or damaged file.");
     QCOMPARE(f.names(), QStringList({"a.zqk"}));
+  }
+
+  // The table of tricky names that every host names and refuses alike; a taken name is
+  // asked about, and skipped here.
+  void trickyNames() {
+    using skarnel::naming_cases::Kind;
+    for (const skarnel::naming_cases::Case& c : skarnel::naming_cases::kCases) {
+      WindowFixture f;
+      const QString name = QString::fromUtf8(c.name);
+      const auto bytes = skarnel::naming_cases::FileBytes(c, QString(kKey).toStdU16String());
+      f.write(name, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                               static_cast<qsizetype>(bytes.size())));
+      const QString output = QString::fromUtf8(c.output ? c.output : "");
+      if (c.taken && output != name) f.write(output, skarnel::naming_cases::kTakenContent);
+      f.window().openFiles({f.path(name)});
+      f.typeKeys(kKey, kKey);
+      Process(f);
+      const QString result = ResultOf(f, 0);
+      if (c.status != 0) {
+        QCOMPARE(result, QString::fromStdU16String(*skarnel::StatusMessage(c.status)));
+      } else if (c.taken) {
+        QCOMPARE(f.conflictsAsked(), 1);
+        QCOMPARE(result, "Skipped: " + output + " exists");
+      } else {
+        QCOMPARE(result, (c.kind == Kind::kPlain ? "Encrypted to " : "Decrypted to ") + output);
+        QVERIFY2(f.names().contains(name), c.name);
+        QByteArray content = f.read(output);
+        std::vector<std::uint8_t> plain(content.begin(), content.end());
+        if (c.kind == Kind::kPlain) {
+          skarnel::String extension;
+          QCOMPARE(skarnel::clsDecryption().DecryptContent(
+                       plain, extension, QString(kKey).toStdU16String(), skarnel::String()),
+                   0);
+        }
+        QVERIFY2(plain == skarnel::naming_cases::PlainContent(), c.name);
+      }
+    }
   }
 
   // An output name that is taken: the user's answer decides, in both directions.

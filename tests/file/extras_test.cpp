@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "component/file_entry.hpp"
 #include "file/chunks.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"

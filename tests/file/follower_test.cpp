@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
 

@@ -1,6 +1,7 @@
 // The encrypted layout through the buffer engine: EncryptContent and DecryptContent.
 #include <gtest/gtest.h>
 
+#include "component/file_entry.hpp"
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"

@@ -1,5 +1,6 @@
 // KesmoFile and CheckKesmoFile on files in a scratch directory, named as the component
 // sees them.
+#include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 
 #include <gtest/gtest.h>

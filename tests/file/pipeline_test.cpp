@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "component/file_entry.hpp"
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"

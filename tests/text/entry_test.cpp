@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "component/text_entry.hpp"
 #include "engine/status.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"

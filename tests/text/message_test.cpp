@@ -1,4 +1,5 @@
 #include "text/message.hpp"
+#include "component/text_entry.hpp"
 
 #include <gtest/gtest.h>
 

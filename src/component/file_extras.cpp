@@ -4,6 +4,7 @@
 // the output as it is made; no source is ever deleted.
 #include <atomic>
 
+#include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 #include "file/file_source.hpp"
 #include "file/jobs.hpp"
@@ -12,11 +13,6 @@
 #include "platform/files.hpp"
 
 namespace skarnel::file {
-
-platform::OnExisting OnExistingOf(ExistingOutput existing) {
-  return existing == ExistingOutput::kRefuse ? platform::OnExisting::kFail
-                                             : platform::OnExisting::kReplace;
-}
 
 namespace {
 
@@ -101,7 +97,7 @@ class CollectedContent final : public ContentSink {
 };
 
 Integer Finish(detail::ObjectState& obj) {
-  SetReturnString(obj);
+  obj.SetReturnString();
   return obj.KesmoReturnValue;
 }
 

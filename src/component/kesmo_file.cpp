@@ -2,6 +2,7 @@
 // encryption and decryption of named files with their naming and deleting policy.
 #include <algorithm>
 
+#include "component/file_entry.hpp"
 #include "engine/status.hpp"
 #include "file/file_ops.hpp"
 #include "file/file_source.hpp"
@@ -93,38 +94,6 @@ String DecryptFile(detail::ObjectState& obj, const String& source, const String&
 
 }  // namespace
 
-namespace {
-
-// Whether the file starts with the banner; a file that cannot be read does not.
-bool StartsWithBanner(const std::filesystem::path& file) {
-  std::vector<std::uint8_t> head(kBannerLength, 0);
-  try {
-    std::vector<std::uint8_t> read = platform::ReadFirstBytes(file, kBannerLength);
-    std::copy(read.begin(), read.end(), head.begin());
-  } catch (...) {
-    // A file that cannot be read is classified by its name alone.
-  }
-  return platform::TextOfBytes(head) == kFileBanner;
-}
-
-}  // namespace
-
-Integer CheckKesmoFile(const String& source) {
-  if (StartsWithBanner(platform::NativeName(source))) return kFileEncrypted;
-  std::u16string_view tail = source;
-  if (tail.size() > 4) tail.remove_prefix(tail.size() - 4);
-  return platform::ToUpper(tail) == u".ZQK" ? kFileBadVersion : kFilePlain;
-}
-
-Integer ClassifyFile(const std::filesystem::path& file) {
-  if (StartsWithBanner(file)) return kFileEncrypted;
-  std::string_view tail = file.native();
-  if (tail.size() > 4) tail.remove_prefix(tail.size() - 4);
-  const bool zqk = tail.size() == 4 && tail[0] == '.' && (tail[1] | 0x20) == 'z' &&
-                   (tail[2] | 0x20) == 'q' && (tail[3] | 0x20) == 'k';
-  return zqk ? kFileBadVersion : kFilePlain;
-}
-
 String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
                  const String& key, const String& pcc) {
   String result;
@@ -148,7 +117,7 @@ String KesmoFile(detail::ObjectState& obj, const String& source, const String& t
         break;
     }
   }
-  SetReturnString(obj);
+  obj.SetReturnString();
   return obj.KesmoReturnValue != status::kOk ? source : result;
 }
 

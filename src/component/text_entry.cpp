@@ -1,10 +1,15 @@
+// The text entry operations and codecs on the object: its status, message and poll step
+// around the text engines.
 #include <algorithm>
 #include <cstring>
 
+#include "component/text_entry.hpp"
 #include "engine/status.hpp"
 #include "keys/key_check.hpp"
+#include "platform/codepage.hpp"
 #include "platform/wipe.hpp"
 #include "text/armour.hpp"
+#include "text/base64.hpp"
 #include "text/message.hpp"
 
 namespace skarnel::text {
@@ -12,6 +17,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace status = component::status;
+
+// A text engine's outcome on the object: the status only when the engine gives one, as the
+// members without a status reset keep the one they find.
+void TakeStatus(detail::ObjectState& obj, const component::Outcome& outcome) {
+  if (outcome.status != status::kOk) obj.KesmoReturnValue = outcome.status;
+}
 
 // The checks before the codec runs: a refused key or an armour kind that is not run sets
 // the status; a kind outside the table runs nothing and leaves it 0.
@@ -100,6 +111,42 @@ Integer RunEntry(detail::ObjectState& obj, Bytes& text, const String& key, const
 }
 
 }  // namespace
+
+String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
+                    const String& pcc) {
+  Bytes buffer = platform::KeyBytes(text);
+  auto run = obj.context();
+  TakeStatus(obj, SealText(run, buffer, key, pcc));
+  return Base64EncodeBytes(buffer, kMessageLineLength);
+}
+
+String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
+                    const String& pcc) {
+  Bytes buffer = Base64DecodeBytes(text);
+  auto run = obj.context();
+  TakeStatus(obj, OpenMessage(run, buffer, key, pcc));
+  String out = platform::TextOfBytes(buffer);
+  platform::SecureWipe(buffer);
+  return out;
+}
+
+// The byte forms: each buffer is let go as soon as the next stage holds its content.
+void EncodeBytes(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc) {
+  auto run = obj.context();
+  TakeStatus(obj, SealText(run, text, key, pcc));
+  Bytes message;
+  Base64EncodeInto(text, kMessageLineLength, message);
+  text = std::move(message);
+}
+
+void DecodeBytes(detail::ObjectState& obj, Bytes& message, const String& key, const String& pcc) {
+  Bytes sealed;
+  Base64DecodeInto(std::span<const std::uint8_t>(message), sealed);
+  Bytes().swap(message);
+  auto run = obj.context();
+  TakeStatus(obj, OpenMessage(run, sealed, key, pcc));
+  message = std::move(sealed);
+}
 
 String EncDataSym(detail::ObjectState& obj, const String& text, const String& key,
                   const String& pcc) {

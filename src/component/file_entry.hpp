@@ -1,0 +1,41 @@
+// The file entry operation and the file format engine on the object: its status, ErrorDetail
+// and message around the file runs (file/jobs.hpp).
+//
+// KesmoFile tests the key, the source's existence, its length and its classification, in
+// that order, then encrypts or decrypts the named file; it ends with a status and its
+// message, and returns the written file's name on status 0 and the source otherwise. The
+// four engine functions are the host extras of clsDecryption and keep its contract.
+// DecryptFileTo asks `output_for` for the output (empty: write nothing) once it has read the
+// stored extension, before it decrypts the block, since the output is written while the
+// block is decrypted.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "component/object_state.hpp"
+#include "skarnel/clsDecryption.hpp"
+#include "skarnel/pending_output.hpp"
+#include "skarnel/streams.hpp"
+#include "skarnel/types.hpp"
+
+namespace skarnel::file {
+
+String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
+                 const String& key, const String& pcc);
+
+Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
+                       const String& extension, const String& key, const String& pcc);
+Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
+                       const String& key, const String& pcc);
+Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
+                      const String& extension, const String& key, const String& pcc,
+                      ExistingOutput existing, PendingOutput* pending = nullptr);
+Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
+                      const std::function<FileOutput(const String& extension)>& output_for,
+                      const String& key, const String& pcc, ExistingOutput existing,
+                      std::filesystem::path* written, PendingOutput* pending = nullptr);
+
+}  // namespace skarnel::file

@@ -1,0 +1,179 @@
+// The file job and KesmoFile over the table of tricky names: planning names and refuses each
+// file, running, committing and removing the source do what the job says, and KesmoFile,
+// with the target equal to the source, names alike.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/naming_cases.hpp"
+#include "skarnel/files.hpp"
+#include "skarnel/status.hpp"
+#include "skarnel/utf8.hpp"
+
+namespace fs = std::filesystem;
+
+namespace skarnel {
+namespace {
+
+using naming_cases::Case;
+using naming_cases::Kind;
+
+const String kKey = u"Naming key 7!";
+
+class FileJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("file_job_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Make(const Case& c) const {
+    Write(c.name, naming_cases::FileBytes(c, kKey));
+    if (c.taken && c.output != std::string(c.name)) {
+      const std::string taken = naming_cases::kTakenContent;
+      Write(c.output, {taken.begin(), taken.end()});
+    }
+    return dir_ / c.name;
+  }
+  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<std::uint8_t> Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The content that came out of a run of `c`: decrypted again when it was encrypted.
+  std::vector<std::uint8_t> Content(const Case& c) const {
+    std::vector<std::uint8_t> bytes = Read(c.output);
+    if (c.kind == Kind::kPlain) {
+      String extension;
+      EXPECT_EQ(clsDecryption().DecryptContent(bytes, extension, kKey, String()), 0) << c.name;
+    }
+    return bytes;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(FileJobTest, NamesAndRefusesEveryTrickyNameAsTheHostsDo) {
+  for (const Case& c : naming_cases::kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = Make(c);
+    const std::vector<std::uint8_t> before = c.taken ? Read(c.output) : std::vector<std::uint8_t>();
+    FileJob job = FileJob::Plan(source, kKey, String());
+    if (c.status != 0) {
+      EXPECT_EQ(job.planned().status, c.status);
+      EXPECT_EQ(job.planned().message, StatusMessage(c.status));
+      continue;
+    }
+    ASSERT_TRUE(job.planned());
+    EXPECT_EQ(job.action(), c.kind == Kind::kPlain ? FileAction::kEncrypt : FileAction::kDecrypt);
+    EXPECT_EQ(job.output(), dir_ / c.output);
+    EXPECT_EQ(job.OutputTaken(), c.taken);
+    EXPECT_EQ(job.OutputIsSource(), c.output == std::string(c.name));
+    if (c.taken) {
+      // Refused at once, before anything is written; the taken file stays.
+      clsDecryption obj;
+      const FileResult run = job.Run(obj, kKey, String(), ExistingOutput::kRefuse);
+      EXPECT_EQ(run.problem, FileProblem::kOutputTaken);
+      EXPECT_EQ(Read(c.output), before);
+      continue;
+    }
+    clsDecryption obj;
+    ASSERT_TRUE(job.Run(obj, kKey, String(), ExistingOutput::kRefuse));
+    EXPECT_FALSE(fs::exists(dir_ / c.output)) << "shown before the commit";
+    ASSERT_TRUE(job.Commit());
+    EXPECT_EQ(Content(c), naming_cases::PlainContent());
+    ASSERT_TRUE(job.RemoveSource());
+    EXPECT_FALSE(fs::exists(source));
+  }
+}
+
+TEST_F(FileJobTest, KesmoFileInPlaceNamesAsTheJobDoes) {
+  for (const Case& c : naming_cases::kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = Make(c);
+    String name;
+    ASSERT_TRUE(TextFromUtf8(source.native(), name));
+    clsDecryption obj;
+    const String written = obj.KesmoFile(name, name, kKey, String());
+    EXPECT_EQ(obj.KesmoReturnValue(), c.status);
+    if (c.status != 0) {
+      EXPECT_EQ(written, name);
+      EXPECT_TRUE(fs::exists(source));
+      continue;
+    }
+    // KesmoFile replaces a taken output, as the component always has, and removes the source
+    // unless the output took its place.
+    EXPECT_EQ(Utf8FromText(written), (dir_ / c.output).native());
+    EXPECT_EQ(Content(c), naming_cases::PlainContent());
+    EXPECT_EQ(fs::exists(source), c.output == std::string(c.name));
+  }
+}
+
+// What happens between the steps: a file that takes the output's name meanwhile, a source
+// that changes before it would be removed, a replaced header.
+TEST_F(FileJobTest, RefusesWhatChangedBetweenItsSteps) {
+  const Case plain = naming_cases::kCases[3];  // notes
+  const fs::path source = Make(plain);
+  clsDecryption obj;
+  {
+    FileJob job = FileJob::Plan(source, kKey, String());
+    ASSERT_TRUE(job.Run(obj, kKey, String(), ExistingOutput::kRefuse));
+    Write(plain.output, {1, 2, 3});
+    const FileResult put = job.Commit();
+    EXPECT_EQ(put.problem, FileProblem::kOutputTaken);
+    EXPECT_EQ(put.status, status::kEncryptFileError);
+    EXPECT_EQ(Read(plain.output), (std::vector<std::uint8_t>{1, 2, 3}));
+    fs::remove(dir_ / plain.output);
+  }
+  {
+    FileJob job = FileJob::Plan(source, kKey, String());
+    ASSERT_TRUE(job.RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse));
+    Write(plain.name, {4, 5, 6, 7});
+    EXPECT_EQ(job.RemoveSource().problem, FileProblem::kSourceChanged);
+    EXPECT_TRUE(fs::exists(source));
+  }
+  {
+    const Case encrypted = naming_cases::kCases[7];  // renamed.bin storing "txt"
+    FileJob job = FileJob::Plan(Make(encrypted), kKey, String());
+    ASSERT_EQ(job.output(), dir_ / "renamed.txt");
+    Case other = encrypted;
+    other.stored = u"md";
+    Write(encrypted.name, naming_cases::FileBytes(other, kKey));
+    EXPECT_EQ(job.Run(obj, kKey, String(), ExistingOutput::kRefuse).problem,
+              FileProblem::kHeaderChanged);
+    EXPECT_FALSE(fs::exists(dir_ / "renamed.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "renamed.md"));
+  }
+}
+
+TEST_F(FileJobTest, PlansIntoAFolderAndRefusesWhatIsNoFile) {
+  const fs::path source = Make(naming_cases::kCases[0]);
+  const FileJob into = FileJob::Plan(source, kKey, String(), dir_ / "out");
+  EXPECT_EQ(into.output(), dir_ / "out" / "C:\\data\\Report.zqk");
+  EXPECT_EQ(FileJob::Plan(dir_, kKey, String()).planned().problem, FileProblem::kNotAFile);
+  EXPECT_EQ(FileJob::Plan(dir_ / "missing", kKey, String()).planned().status,
+            status::kSourceNotFound);
+  // A wrong key garbles the header (the output may go unnamed); the run says why.
+  const fs::path encrypted = Make(naming_cases::kCases[7]);
+  FileJob wrong = FileJob::Plan(encrypted, u"Another key 9?", String());
+  ASSERT_TRUE(wrong.planned());
+  clsDecryption obj;
+  const FileResult run = wrong.Run(obj, u"Another key 9?", String(), ExistingOutput::kRefuse);
+  EXPECT_EQ(run.status, obj.KesmoReturnValue());
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.message, obj.KesmoReturnString());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+}  // namespace
+}  // namespace skarnel
