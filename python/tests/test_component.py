@@ -1,8 +1,12 @@
 """skarnel.clsDecryption: the component's members under their own names."""
 
+import ast
+import inspect
 import unittest
+from pathlib import Path
 
 import skarnel
+from skarnel import _skarnel
 from support import KEY, OTHER_KEY, ScratchCase
 
 MEMBERS = ["KesmoReturnValue", "KesmoReturnString", "AbortKesmoRun", "cse", "KesmoFile",
@@ -114,6 +118,20 @@ class Members(ScratchCase):
         obj.EncDataSym("text " * 20000, KEY, "")
         self.assertEqual(obj.KesmoReturnValue, 0)
         self.assertTrue(seen)
+
+
+class Stubs(unittest.TestCase):
+    def test_the_stubs_name_what_the_native_part_has(self):
+        tree = ast.parse((Path(skarnel.__file__).parent / "_skarnel.pyi").read_text())
+        functions = {n.name for n in tree.body if isinstance(n, ast.FunctionDef)}
+        cls = next(n for n in tree.body if isinstance(n, ast.ClassDef))
+        members = {n.name for n in cls.body if isinstance(n, ast.FunctionDef)} | {
+            n.target.id for n in cls.body if isinstance(n, ast.AnnAssign)}
+        native = {name for name, f in vars(_skarnel).items() if inspect.isbuiltin(f)}
+        self.assertEqual(functions, native)
+        self.assertEqual(members - {"__init__"},
+                         {m for m in dir(skarnel.clsDecryption) if not m.startswith("_")})
+        self.assertEqual(cls.name, "clsDecryption")
 
 
 if __name__ == "__main__":
