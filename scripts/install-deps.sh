@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev clang-14 libclang-rt-14-dev clang-format-14 man-db dpkg-dev file zsh fish
-  qt6-base-dev python3-dev python3-pybind11)
+  qt6-base-dev python3-dev python3-pybind11 python3-mypy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -3,7 +3,9 @@
 from __future__ import annotations
 
 import os
-from typing import Optional
+from typing import Any, Optional, Tuple, Union
+
+_Name = Union[str, "os.PathLike[str]"]
 
 
 class Error(Exception):
@@ -20,7 +22,7 @@ class Error(Exception):
     """
 
     def __init__(self, status: Optional[int], message: str, hint: Optional[str] = None,
-                 filename: Optional[os.PathLike] = None) -> None:
+                 filename: Optional[_Name] = None) -> None:
         super().__init__(message)
         self.status = status
         self.message = message
@@ -31,7 +33,7 @@ class Error(Exception):
         text = self.message if self.filename is None else f"{self.filename}: {self.message}"
         return text if self.hint is None else f"{text}\n  hint: {self.hint}"
 
-    def __reduce__(self):
+    def __reduce__(self) -> Tuple[Any, ...]:
         return (type(self), (self.status, self.message, self.hint, self.filename))
 
 
@@ -79,7 +81,7 @@ class ComponentError(Error):
         self.source = source
         self.description = description
 
-    def __reduce__(self):
+    def __reduce__(self) -> Tuple[Any, ...]:
         return (type(self), (self.number, self.source, self.description))
 
 
@@ -94,10 +96,12 @@ _BY_STATUS = {3: KeyRefusedError, 4: NotFoundError, 5: WrongKeyError, 11: Aborte
 
 
 def error_for(status: Optional[int], message: str, hint: Optional[str],
-              filename: Optional[os.PathLike], meaning: Optional[str]) -> Error:
+              filename: Optional[_Name], meaning: Optional[str]) -> Error:
     """The exception for a failure the native part reports."""
     if meaning is not None:
         cls = _BY_MEANING[meaning]
-    else:
+    elif status is not None:
         cls = _BY_STATUS.get(status, Error)
+    else:
+        cls = Error
     return cls(status, message, hint, filename)

@@ -1,7 +1,6 @@
 """The file format without names: bytes in memory and binary streams, against the tool."""
 
 import io
-import os
 import subprocess
 import sys
 import unittest

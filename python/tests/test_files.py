@@ -1,6 +1,5 @@
 """Named files: both directions against the tool, naming, refusals and what is left behind."""
 
-import os
 import unittest
 from pathlib import Path
 
