@@ -53,8 +53,15 @@ Bytes CopyOf(const py::buffer& data) {
   return Bytes(first, first + info.size * info.itemsize);
 }
 
+// A bytes object of `bytes`, copied without the GIL.
 py::bytes BytesOf(const Bytes& bytes) {
-  return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto out = py::reinterpret_steal<py::bytes>(
+      PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(bytes.size())));
+  if (!out) throw py::error_already_set();
+  char* first = PyBytes_AS_STRING(out.ptr());
+  py::gil_scoped_release released;
+  std::copy(bytes.begin(), bytes.end(), first);
+  return out;
 }
 
 py::bytes EncryptBytes(const py::buffer& data, const String& key, const String& pcc,

@@ -109,6 +109,23 @@ class Progress(Interruptible):
         self.assertEqual(self.listing(), ["a.txt"])
 
 
+    def test_abort_kesmo_run_from_another_thread(self):
+        obj = skarnel.clsDecryption()
+        started = threading.Event()
+        obj.progress = lambda percent: started.set()
+        source = self.write("a.txt", content(LONG))
+        result = []
+        worker = threading.Thread(
+            target=lambda: result.append(obj.KesmoFile(str(source), "", KEY, "")))
+        worker.start()
+        started.wait()
+        obj.AbortKesmoRun = True
+        self.assertEqual(obj.AbortKesmoRun, -1)
+        worker.join()
+        self.assertEqual((result, obj.KesmoReturnValue), ([str(source)], 11))
+        self.assertEqual(self.listing(), ["a.txt"])
+
+
 class CtrlC(Interruptible):
     def test_during_a_stream_without_a_callback(self):
         # A long decryption writes its content from a worker thread, where Python raises
