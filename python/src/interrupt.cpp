@@ -62,9 +62,14 @@ InterruptScope::InterruptScope() {
   depth = 1;
 }
 
+// A handler the program set meanwhile (from a callback) stays.
 InterruptScope::~InterruptScope() {
-  if (!active_) return;
-  if (--depth == 0) sigaction(SIGINT, &previous, nullptr);
+  if (!active_ || --depth > 0) return;
+  struct sigaction current {};
+  if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
+      current.sa_sigaction == OnInterrupt) {
+    sigaction(SIGINT, &previous, nullptr);
+  }
 }
 
 bool InterruptScope::Interrupted() const {
