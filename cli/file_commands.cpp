@@ -30,7 +30,7 @@ bool Live(const Job& job) {
 void ReportFailures(std::vector<Job>& jobs, Console& console) {
   for (auto& job : jobs) {
     if (Live(job) || job.reported) continue;
-    console.Error(job.input.path.native() + ": " + job.message);
+    console.Error(ShownName(job.input.path.native()) + ": " + job.message);
     job.reported = true;
   }
 }
@@ -51,7 +51,7 @@ KeyUse KeyUseFor(const std::vector<Job>& jobs) {
 void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew, Console& console) {
   const Keys keys = ReadKeys(o.keys, KeyUseFor(jobs), console);
   if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
-    const std::string why = EncodeUtf8(j.why.message);
+    const std::string why = Utf8FromText(j.why.message);
     console.Error("skarnel: " + exit_status::WithHint(why, StatusHint(exit_status::kKeyRefused)));
     for (auto& job : jobs) {
       if (!Live(job)) continue;
@@ -97,9 +97,9 @@ void ReportVerifications(std::vector<Job>& jobs, const Options& o, Console& cons
       AddMessage(line, job.message);
       console.Result(line.Text());
     } else if (Live(job)) {
-      if (!o.quiet) console.Result(name + ": OK");
+      if (!o.quiet) console.Result(ShownName(name) + ": OK");
     } else if (!job.reported) {
-      console.Error(name + ": " + job.message);
+      console.Error(ShownName(name) + ": " + job.message);
     }
     job.reported = true;
   }
@@ -168,7 +168,7 @@ int FilesCheck(const Options& o, Console& console) {
     std::string kind;
     if (input.status == 0) {
       String wide;
-      DecodeUtf8(name, wide);
+      TextFromUtf8(name, wide);
       const Integer k = obj.CheckKesmoFile(wide);
       kind = k >= 0 && k <= 2 ? kKindNames[k] : "?";
     } else if (status == exit_status::kOk) {
@@ -181,9 +181,9 @@ int FilesCheck(const Options& o, Console& console) {
       line.Add("message", input.message);
       console.Result(line.Text());
     } else if (input.status != 0) {
-      console.Error(name + ": " + input.message);
+      console.Error(ShownName(name) + ": " + input.message);
     } else if (!o.quiet) {
-      console.Result(name + ": " + kind);
+      console.Result(ShownName(name) + ": " + kind);
     }
   }
   return status;

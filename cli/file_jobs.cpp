@@ -39,7 +39,7 @@ template <class Failing>
 void FailWith(Failing& failing, const Job& job, const FileResult& result, std::string message) {
   if (result.problem == FileProblem::kOutputTaken) {
     Fail(failing, exit_status::kCannotWrite,
-         job.output.native() + " appeared during the run (use --force to replace it)");
+         ShownName(job.output.native()) + " appeared during the run (use --force to replace it)");
   } else {
     Fail(failing, result.status, std::move(message));
   }
@@ -71,10 +71,10 @@ class JobRunner {
     return options_.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   }
 
-  std::string Name() const { return job_.input.path.native(); }
+  std::string Name() const { return ShownName(job_.input.path.native()); }
 
   static std::string ComponentMessage(const FileResult& result) {
-    return exit_status::WithHint(EncodeUtf8(result.message), result.hint);
+    return exit_status::WithHint(Utf8FromText(result.message), result.hint);
   }
 
   bool MakeOutputDirectory() {
@@ -84,7 +84,7 @@ class JobRunner {
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir)) {
       Fail(outcome_, exit_status::kCannotWrite,
-           "cannot create " + dir.native() + ": " + error.message());
+           "cannot create " + ShownName(dir.native()) + ": " + error.message());
       return false;
     }
     return true;
@@ -98,7 +98,7 @@ class JobRunner {
     const FileResult result = file.Run(*obj_, keys_.key.text(), keys_.pcc.text(), Existing());
     if (result.status != 0) {
       std::string message = ComponentMessage(result);
-      const std::string note = FormatLimitsNote(EncodeUtf8(result.message));
+      const std::string note = FormatLimitsNote(Utf8FromText(result.message));
       if (!note.empty()) message += "\n" + note;
       return FailWith(outcome_, job_, result, std::move(message));
     }
@@ -106,7 +106,7 @@ class JobRunner {
       return Fail(outcome_, exit_status::kCannotWrite,
                   "the stored extension is not the one the run planned with; nothing written");
     }
-    if (!result) return FailWith(outcome_, job_, result, EncodeUtf8(result.message));
+    if (!result) return FailWith(outcome_, job_, result, Utf8FromText(result.message));
     outcome_.commit = true;
     if (job_.named_by_extension && file.ExtensionLeftOut()) {
       outcome_.note = Name() + ": the stored extension \"" + Printable(file.extension()) +
@@ -132,14 +132,16 @@ class JobRunner {
 void PutInPlace(Job& job, const RunOptions& options, Console& console) {
   FileJob& file = *job.file;
   if (const FileResult put = file.Commit(); !put) {
-    return FailWith(job, job, put, EncodeUtf8(put.message));
+    return FailWith(job, job, put, Utf8FromText(put.message));
   }
   const bool encrypting = job.action == Action::kEncrypt;
-  console.Note(job.input.path.native() + ": " + (encrypting ? "encrypted" : "decrypted") + " to " +
-               job.output.native());
+  console.Note(ShownName(job.input.path.native()) + ": " +
+               (encrypting ? "encrypted" : "decrypted") + " to " + ShownName(job.output.native()));
   if (!options.replace) return;
-  if (const FileResult removed = file.RemoveSource(); !removed) {
-    Fail(job, exit_status::kCannotWrite, EncodeUtf8(removed.message));
+  if (job.input.link) {
+    Fail(job, exit_status::kCannotWrite, "a symbolic link; links are kept, not replaced");
+  } else if (const FileResult removed = file.RemoveSource(); !removed) {
+    Fail(job, exit_status::kCannotWrite, Utf8FromText(removed.message));
   }
 }
 
@@ -267,10 +269,10 @@ class FileRun {
       only = jobs_[i];
     }
     if (units > 0) {
-      console_.bar().Begin(
-          units,
-          units == 1 ? only->input.path.filename().native() : std::to_string(units) + " files",
-          bytes);
+      console_.bar().Begin(units,
+                           units == 1 ? ShownName(only->input.path.filename().native())
+                                      : std::to_string(units) + " files",
+                           bytes);
     }
     settled_.store(true);
     settled_.notify_all();
@@ -297,7 +299,7 @@ class FileRun {
   void Report(Job& job, std::size_t i) {
     console_.bar().Complete(unit_[i]);
     if (job.status != 0 && options_.report_failures) {
-      console_.Error(job.input.path.native() + ": " + job.message);
+      console_.Error(ShownName(job.input.path.native()) + ": " + job.message);
       job.reported = true;
     }
   }

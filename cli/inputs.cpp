@@ -26,7 +26,7 @@ Input Failed(fs::path path, int status, std::string message) {
 
 bool Utf8Name(const fs::path& path) {
   std::u16string ignored;
-  return DecodeUtf8(path.native(), ignored);
+  return TextFromUtf8(path.native(), ignored);
 }
 
 // The name a walked directory keeps under an output directory: none for "." or "/".
@@ -127,12 +127,13 @@ class Collector {
       if (S_ISDIR(st.st_mode)) {
         Walk(entry, below);
       } else if (S_ISREG(st.st_mode) && IsUnfinishedOutputName(entry)) {
-        console_.Note(entry.native() + ": skipped (an unfinished output of a stopped run)");
+        console_.Note(ShownName(entry.native()) +
+                      ": skipped (an unfinished output of a stopped run)");
       } else if (S_ISREG(st.st_mode)) {
         File(entry, below, st);
         inputs_.back().walked = true;
       } else {
-        console_.Note(entry.native() + ": skipped (" +
+        console_.Note(ShownName(entry.native()) + ": skipped (" +
                       (S_ISLNK(st.st_mode) ? "symbolic link" : "not a regular file") + ")");
       }
     }

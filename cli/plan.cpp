@@ -29,9 +29,9 @@ void Classify(Job& job, Mode mode) {
   job.input.look.reset();
   const FileResult& planned = job.file->planned();
   if (planned.problem == FileProblem::kNotAFile) {
-    Fail(job, exit_status::kWrongKind, EncodeUtf8(planned.message));
+    Fail(job, exit_status::kWrongKind, Utf8FromText(planned.message));
   } else if (!planned) {
-    Fail(job, planned.status, exit_status::WithHint(EncodeUtf8(planned.message), planned.hint));
+    Fail(job, planned.status, exit_status::WithHint(Utf8FromText(planned.message), planned.hint));
   } else if (job.file->action() == FileAction::kEncrypt) {
     job.action = Action::kEncrypt;
     if (mode == Mode::kDecrypt || mode == Mode::kVerify) {
@@ -62,7 +62,7 @@ void NameOutput(Job& job, const OutputRule& rule, const Keys& keys) {
   }
   job.output = file.output();
   if (file.ExtensionInexact()) {
-    job.note = job.input.path.native() + ": the extension " + Quoted(file.extension()) +
+    job.note = ShownName(job.input.path.native()) + ": the extension " + Quoted(file.extension()) +
                " cannot be stored exactly; characters outside Windows-1252 come back as \"?\"";
   }
 }
@@ -75,6 +75,8 @@ Place PlaceResolvedWhole(const fs::path& path) {
   if (error) resolved = fs::absolute(path, error).lexically_normal();
   Place place{resolved.native(), std::nullopt};
   if (const auto id = IdentityOf(path)) place.inode = std::make_pair(id->device, id->inode);
+  struct stat st {};
+  place.taken = place.inode || lstat(path.c_str(), &st) == 0;
   return place;
 }
 
@@ -161,7 +163,7 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Job& job = jobs[i];
     if (classified[i] && job.input.walked && job.status == exit_status::kWrongKind) {
-      console.Note(job.input.path.native() + ": skipped (" + job.message + ")");
+      console.Note(ShownName(job.input.path.native()) + ": skipped (" + job.message + ")");
       continue;
     }
     if (kept != i) jobs[kept] = std::move(job);
@@ -219,6 +221,7 @@ Place OutputNamer::PlaceOf(const fs::path& path) {
   }
   Place place{(fs::path(*dir.resolved) / name).native(), std::nullopt};
   if (exists) place.inode = std::make_pair(st.st_dev, st.st_ino);
+  place.taken = exists;
   return place;
 }
 
@@ -286,14 +289,14 @@ void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {
     }
     if (!Writes(jobs[j])) continue;
     const Place& out = jobs[j].target;
-    const std::string name = jobs[j].output.native();
+    const std::string name = ShownName(jobs[j].output.native());
     if (out.path == in.path || (out.inode && out.inode == in.inode)) {
       refusals.emplace_back(j, "the output " + name + " would replace the input itself");
     } else if (read.HeldByOther(out, j)) {
       refusals.emplace_back(j, "the output " + name + " is another input of this run");
     } else if (written.HeldByOther(out, j)) {
       refusals.emplace_back(j, "the output " + name + " is also written by another input");
-    } else if (out.inode && !force) {
+    } else if (out.taken && !force) {
       refusals.emplace_back(j, name + " exists (use --force to replace it)");
     }
   }

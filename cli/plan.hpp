@@ -27,10 +27,12 @@ namespace skarnel::cli {
 enum class Mode { kEncrypt, kDecrypt, kAuto, kVerify };
 enum class Action { kEncrypt, kDecrypt, kVerify };
 
-// A file as the conflict check compares it: its resolved name, and its inode once it exists.
+// A file as the conflict check compares it: its resolved name, its inode once it exists, and
+// whether anything has its name, a symbolic link that leads nowhere included.
 struct Place {
   std::string path;
   std::optional<std::pair<dev_t, ino_t>> inode;
+  bool taken = false;
 };
 
 struct Job {

@@ -10,6 +10,7 @@ bash scripts/check-includes.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash examples/run.sh
+bash tests/consumer/run.sh
 bash scripts/package-test.sh
 bash scripts/sanitize.sh
 bash scripts/tsan.sh

@@ -1,5 +1,6 @@
 // FileJob: one file planned, run, committed and its source removed, on the object's file
 // operations.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,8 +69,8 @@ struct FileJob::Impl {
     }
   }
   // Runs the job into `pending`, or without it up to the output in place.
-  FileResult Write(clsDecryption& obj, const String& key, const String& pcc, ExistingOutput how,
-                   PendingOutput* into) {
+  FileResult Write(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
+                   ExistingOutput how, PendingOutput* into) {
     existing = how;
     LookAtOutput();
     if (is_source) {
@@ -126,13 +127,14 @@ FileJob FileJob::Look(const fs::path& source) {
   auto job = std::make_unique<Impl>();
   Impl& j = *job;
   j.source = source;
-  std::error_code error;
-  const fs::file_status st = fs::status(source, error);
-  if (fs::exists(st) && !fs::is_regular_file(st)) {
-    j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
-    return FileJob(std::move(job));
+  struct ::stat st {};
+  if (::stat(source.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
+      return FileJob(std::move(job));
+    }
+    j.identity = IdentityOf(st);
   }
-  j.identity = fs::exists(st) ? IdentityOf(source) : std::nullopt;
   if (!j.identity) {
     j.planned = Status(status::kSourceNotFound);
   } else if (j.identity->size < 1) {
@@ -153,7 +155,8 @@ FileJob FileJob::Look(const fs::path& source) {
   return FileJob(std::move(job));
 }
 
-void FileJob::Name(const String& key, const String& pcc, const fs::path& output_folder) {
+void FileJob::Name(std::u16string_view key, std::u16string_view pcc,
+                   const fs::path& output_folder) {
   Impl& j = *impl_;
   const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
   if (j.action == FileAction::kEncrypt) {
@@ -169,7 +172,7 @@ void FileJob::Name(const String& key, const String& pcc, const fs::path& output_
   j.LookAtOutput();
 }
 
-FileJob FileJob::Plan(const fs::path& source, const String& key, const String& pcc,
+FileJob FileJob::Plan(const fs::path& source, std::u16string_view key, std::u16string_view pcc,
                       const fs::path& output_folder) {
   FileJob job = Look(source);
   if (job.planned()) job.Name(key, pcc, output_folder);
@@ -226,17 +229,17 @@ fs::path FileJob::FreeOutputName() const {
   }
 }
 
-FileResult FileJob::Run(clsDecryption& obj, const String& key, const String& pcc,
+FileResult FileJob::Run(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
                         ExistingOutput existing) {
   return impl_->Write(obj, key, pcc, existing, &impl_->pending);
 }
 
-FileResult FileJob::RunAndCommit(clsDecryption& obj, const String& key, const String& pcc,
-                                 ExistingOutput existing) {
+FileResult FileJob::RunAndCommit(clsDecryption& obj, std::u16string_view key,
+                                 std::u16string_view pcc, ExistingOutput existing) {
   return impl_->Write(obj, key, pcc, existing, nullptr);
 }
 
-FileResult FileJob::Check(clsDecryption& obj, const String& key, const String& pcc) {
+FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc) {
   const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
   const Integer code =
       obj.DecryptFileTo(impl_->source, FileOutput(discard), key, pcc, ExistingOutput::kRefuse);

@@ -42,7 +42,7 @@ std::span<const std::uint8_t, kBannerLength> BannerBytes() {
 }
 
 bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
-                 const String& key, const String& pcc, const PieceSink& sink) {
+                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink) {
   CheckStorable(extension);
   component::Poll& poll = run.poll;
   Long length = platform::ToLong(content.Length());
@@ -110,7 +110,7 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
 }
 
 std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
-                                             const String& key, const String& pcc) {
+                                             std::u16string_view key, std::u16string_view pcc) {
   Long total = platform::ToLong(source.Length());
   std::vector<std::uint8_t> head(
       std::min<std::size_t>(static_cast<std::size_t>(total), kHeadLength));
@@ -149,7 +149,7 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
 }
 
 Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
-                   const String& key, const String& pcc, ContentSink& sink) {
+                   std::u16string_view key, std::u16string_view pcc, ContentSink& sink) {
   component::Poll& poll = run.poll;
   std::optional<DecryptedHeader> header = DecryptHeader(run.cipher, source, key, pcc);
   if (!header) return Opened::kRefused;

@@ -47,7 +47,7 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // same in both passes, or whose file changed (`RequireUnchanged`) by the end of the second,
 // fails with "the file changed while it was being read".
 bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
-                 const String& key, const String& pcc, const PieceSink& sink);
+                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink);
 
 enum class Opened {
   kContent,     // the sink holds the content, `extension` the stored extension
@@ -85,12 +85,12 @@ struct DecryptedHeader {
 // read's failure, subscript out of range past the file's end and overflow past the header's
 // reach (offsets are 16-bit).
 std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
-                                             const String& key, const String& pcc);
+                                             std::u16string_view key, std::u16string_view pcc);
 
 // Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
 // the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
 // "Device I/O error" at the next poll step of the cipher.
 Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
-                   const String& key, const String& pcc, ContentSink& sink);
+                   std::u16string_view key, std::u16string_view pcc, ContentSink& sink);
 
 }  // namespace skarnel::file

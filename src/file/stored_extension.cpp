@@ -8,8 +8,8 @@
 
 namespace skarnel::file {
 
-std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
-                                          const String& pcc) {
+std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
+                                          std::u16string_view key, std::u16string_view pcc) {
   cipher::CipherState cipher;
   std::optional<String> extension;
   try {
