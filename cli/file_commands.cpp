@@ -80,10 +80,9 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
 
 // A message with its hint, as JSON fields.
 void AddMessage(JsonLine& line, const std::string& message) {
-  const std::string separator = "\n  hint: ";
-  const auto at = message.find(separator);
-  line.Add("message", message.substr(0, at));
-  if (at != std::string::npos) line.Add("hint", message.substr(at + separator.size()));
+  const auto [words, hint] = exit_status::SplitHint(message);
+  line.Add("message", words);
+  if (!hint.empty()) line.Add("hint", hint);
 }
 
 // Verification results, in the order the inputs were given.
@@ -113,16 +112,20 @@ std::size_t CrewFor(const Options& o) {
 int RunFiles(const Options& o, Mode mode, Console& console) {
   if (UsesPipes(o)) return RunOnPipes(o, mode, console);
   Crew crew(CrewFor(o));
-  std::size_t skipped = 0;
+  Skipped skipped;
   auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, o.jobs, crew, console, LookAtFile),
                              mode, o.jobs, crew, console, skipped);
   const bool verifying = mode == Mode::kVerify;
   if (!verifying) ReportFailures(jobs, console);
   if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, crew, console);
   if (verifying) ReportVerifications(jobs, o, console);
-  if (skipped > 0) {
-    console.Note("skarnel: " + std::to_string(skipped) + (skipped == 1 ? " file" : " files") +
-                 " of the other kind skipped");
+  if (skipped.other_kind > 0) {
+    console.Note("skarnel: " + std::to_string(skipped.other_kind) +
+                 (skipped.other_kind == 1 ? " file" : " files") + " of the other kind skipped");
+  }
+  if (skipped.empty > 0) {
+    console.Note("skarnel: " + std::to_string(skipped.empty) +
+                 (skipped.empty == 1 ? " empty file" : " empty files") + " skipped");
   }
   return FirstFailure(jobs);
 }

@@ -149,7 +149,7 @@ Outcome NotStarted(const Job& job) {
   const int status = job.action == Action::kEncrypt ? exit_status::kEncodingAborted
                                                     : exit_status::kDecodingAborted;
   Outcome outcome;
-  Fail(outcome, status, exit_status::ComponentMessage(status) + " (not started)");
+  Fail(outcome, status, "not started: the run was interrupted (Ctrl-C)");
   return outcome;
 }
 

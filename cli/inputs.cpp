@@ -119,6 +119,7 @@ class Collector {
           Failed(dir, exit_status::kWrongKind, "cannot read the directory: " + error.message()));
       return;
     }
+    if (entries.empty()) console_.Note(ShownName(dir.native()) + ": skipped (empty folder)");
     std::sort(entries.begin(), entries.end());
     for (const auto& entry : entries) {
       struct stat st {};

@@ -12,6 +12,7 @@
 #include "skarnel/codepage.hpp"
 #include "skarnel/key_strength.hpp"
 #include "skarnel/keys.hpp"
+#include "skarnel/status.hpp"
 #include "tty_prompt.hpp"
 #include "utf8.hpp"
 
@@ -25,6 +26,7 @@ struct Source {
   const char* repeat_prompt;
   const char* what;
   const char* hint;
+  bool judged;  // refused as the component would refuse it, before it is asked again
 };
 
 Secret FromUtf8(std::string_view bytes, const std::string& where) {
@@ -83,6 +85,13 @@ Secret Ask(const Source& source, KeyUse use) {
                                              " given and no terminal to ask on (use " +
                                              source.hint + ")");
   }
+  if (source.judged) {
+    if (const KeyJudgement j = JudgeKey(first->text()); !j.valid) {
+      throw ExitError(
+          exit_status::kKeyRefused,
+          exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
+    }
+  }
   if (use == KeyUse::kEncrypt) {
     auto again = AskSecret(source.repeat_prompt);
     if (!again || again->text() != first->text()) {
@@ -138,17 +147,26 @@ const char kOutsideCodePage[] =
     "the others into \"?\", so different keys would match";
 
 Secret ReadKey(const KeySources& sources, KeyUse use) {
-  const Source key{sources.key_file,   "SKARNEL_KEY", "Key: ",
-                   "Repeat the key: ", "key",         "--key-file or SKARNEL_KEY"};
+  const Source key{sources.key_file,
+                   "SKARNEL_KEY",
+                   "Key: ",
+                   "Repeat the key: ",
+                   "key",
+                   "--key-file or SKARNEL_KEY",
+                   true};
   return Read(key, use, Fallback::kAsk);
 }
 
 Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console) {
   Keys keys;
   keys.key = ReadKey(sources, use);
-  const Source pcc{sources.pcc_file,     "SKARNEL_PCC",
-                   "Second key (PCC): ", "Repeat the second key (PCC): ",
-                   "second key",         "--pcc-file or SKARNEL_PCC"};
+  const Source pcc{sources.pcc_file,
+                   "SKARNEL_PCC",
+                   "Second key (PCC): ",
+                   "Repeat the second key (PCC): ",
+                   "second key",
+                   "--pcc-file or SKARNEL_PCC",
+                   false};
   keys.pcc = Read(pcc, use, sources.ask_pcc ? Fallback::kAsk : Fallback::kEmpty);
   JudgeCodePage(keys.key.text(), "key", use, console);
   JudgeCodePage(keys.pcc.text(), "second key (PCC)", use, console);

@@ -99,9 +99,9 @@ void WriteStandardOutput(std::string_view content) {
 
 int KeyNew(const Options& o, Console& console) {
   if (o.output.empty() && isatty(STDOUT_FILENO) == 1 && !o.show) {
-    throw ExitError(exit_status::kUsage,
-                    "a new key is not shown on the terminal without --show; write it to a "
-                    "file with -o FILE, or pipe it");
+    console.Error(
+        "skarnel: warning: the new key is shown on the terminal and stays in its scroll-back; "
+        "-o FILE writes it to a file of mode 0600 instead (--show silences this)");
   }
   const SecretUtf8 key = NewKey(o.key_length);
   const SecretUtf8 pcc = o.make_pcc ? NewKey(o.key_length) : SecretUtf8();

@@ -141,7 +141,7 @@ FileJob LookAtFile(const fs::path& path) {
 }
 
 std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel, Crew& crew,
-                                Console& console, std::size_t& skipped) {
+                                Console& console, Skipped& skipped) {
   std::vector<Job> jobs(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     jobs[i].status = inputs[i].status;
@@ -159,17 +159,25 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
       classified[i] = 1;
     }
   });
+  const char* const empty_note = mode == Mode::kEncrypt || mode == Mode::kAuto
+                                     ? ": skipped: empty, nothing to encrypt"
+                                     : ": skipped: empty, nothing to decrypt";
   std::size_t kept = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Job& job = jobs[i];
     if (classified[i] && job.input.walked && job.status == exit_status::kWrongKind) {
       console.Note(ShownName(job.input.path.native()) + ": skipped (" + job.message + ")");
+      ++skipped.other_kind;
+      continue;
+    }
+    if (classified[i] && job.input.walked && job.status == exit_status::kEmptyFile) {
+      console.Note(ShownName(job.input.path.native()) + empty_note);
+      ++skipped.empty;
       continue;
     }
     if (kept != i) jobs[kept] = std::move(job);
     ++kept;
   }
-  skipped = jobs.size() - kept;
   jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(kept), jobs.end());
   return jobs;
 }

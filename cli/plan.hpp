@@ -58,12 +58,18 @@ struct OutputRule {
 // The library's look at a file (a FileLook): its kind, for its file job.
 FileJob LookAtFile(const std::filesystem::path& path);
 
+// The files a walk found and left out, each with a note.
+struct Skipped {
+  std::size_t other_kind = 0;
+  std::size_t empty = 0;
+};
+
 // Turns inputs into jobs, classifying those not looked at yet up to `parallel` at once: an input of
 // the wrong kind for the command fails with 65, an empty one with 6, one named .zqk without the
-// banner with 20. A file of the other kind found on a walk is no mistake: it is left out with a
-// note, and counted in `skipped`.
+// banner with 20. A file of the other kind or an empty one found on a walk is no mistake: it is
+// left out with a note, and counted in `skipped`.
 std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel, Crew& crew,
-                                Console& console, std::size_t& skipped);
+                                Console& console, Skipped& skipped);
 // -o names a directory when it is one already, ends in "/", or when the run has several
 // inputs or walks.
 OutputRule OutputRuleFor(const std::string& output, const std::vector<std::string>& operands,

@@ -1,36 +1,86 @@
 #!/usr/bin/env bash
-# Builds the Debian packages from build/, installs them with dpkg, runs the installed skarnel
-# on the samples, checks its manual page and completions, imports the Python module from
-# /usr/bin/python3 and runs it against the tool, and removes the packages again. Run as root
-# on a machine where removing the packages "skarnel" and "python3-skarnel" is harmless (CI).
+# Builds the Debian packages from build/, checks them with lintian, and installs them into
+# a scratch root with a dpkg database of its own, so that the packages installed on this
+# machine stay as they are. There it runs the installed tool on the samples, reads its
+# manual page, builds and runs the example hosts against the development package, and
+# imports the Python module with /usr/bin/python3 and runs it against the installed tool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SKARNEL_BUILD_DIR:-$root/build}
-(cd "$build" && rm -f ./*.deb && cpack -G DEB >/dev/null 2>&1)
-package=$(ls "$build"/skarnel_*.deb)
-python_package=$(ls "$build"/python3-skarnel_*.deb 2>/dev/null || true)
-dpkg -i "$package" $python_package
-trap 'dpkg -r python3-skarnel skarnel >/dev/null 2>&1' EXIT
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/skarnel-package-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "package-test.sh: $*" >&2
+  exit 1
+}
 
-bash "$root/samples/demo.sh" /usr/bin/skarnel >/dev/null
-/usr/bin/skarnel --version
-man -w skarnel >/dev/null
-for f in /usr/share/bash-completion/completions/skarnel /usr/share/zsh/vendor-completions/_skarnel \
-  /usr/share/fish/vendor_completions.d/skarnel.fish /usr/lib/pkgconfig/skarnel.pc \
-  /usr/lib/cmake/skarnel/skarnelConfig.cmake /usr/include/skarnel/skarnel.hpp; do
-  [[ -f $f ]] || { echo "package-test.sh: $f not installed" >&2; exit 1; }
+# run LOG COMMAND...: runs quietly, and shows what it said when it fails.
+run() {
+  local log=$scratch/$1.log
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$1 failed"; }
+}
+
+run cpack bash -c "cd '$build' && rm -f ./*.deb && cpack -G DEB"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+packages=("$build"/*.deb)
+names=()
+for deb in "${packages[@]}"; do
+  names+=("$(dpkg-deb -f "$deb" Package)")
 done
-if [[ -n $python_package ]]; then
-  if dpkg-deb -f "$package" Depends | grep -q python; then
-    echo "package-test.sh: skarnel depends on Python" >&2
-    exit 1
-  fi
-  (cd / && SKARNEL_KEY=package-test-key /usr/bin/python3 -c '
-import os, subprocess, skarnel
-message = skarnel.encrypt_text("packaged", os.environ["SKARNEL_KEY"])
-out = subprocess.run(["/usr/bin/skarnel", "text", "decrypt"], input=message.encode(),
-                     capture_output=True, check=True).stdout
-assert out == b"packaged", out
-print("python3-skarnel:", skarnel.__file__)')
+echo "package-test.sh: ${names[*]}"
+
+# Errors fail; warnings are Debian's advice and are not shown.
+run lintian lintian --fail-on error --display-level '>=error' "${packages[@]}"
+
+# The tool's package needs no Qt and recommends bash-completion.
+tool=$build/skarnel_${version}_amd64.deb
+[[ -f $tool ]] || fail "no package skarnel $version"
+if dpkg-deb -f "$tool" Depends | grep -qi qt; then fail "skarnel depends on Qt"; fi
+dpkg-deb -f "$tool" Recommends | grep -qw bash-completion ||
+  fail "skarnel does not recommend bash-completion"
+
+# Unpacked side by side, the packages must not share a file. Their dependencies are the
+# system's libraries, taken as installed.
+target=$scratch/root
+mkdir -p "$target/var/lib/dpkg/info" "$target/var/lib/dpkg/updates"
+touch "$target/var/lib/dpkg/status" "$target/var/lib/dpkg/available"
+dpkg --root="$target" --force-depends --unpack "${packages[@]}" >/dev/null
+for name in "${names[@]}"; do
+  doc=$target/usr/share/doc/$name
+  [[ -f $doc/copyright ]] || fail "$name has no copyright file"
+  head -1 < <(zcat "$doc/changelog.gz") | grep -qF "($version)" ||
+    fail "$name's changelog does not start with $version"
+done
+
+usr=$target/usr
+run demo bash "$root/samples/demo.sh" "$usr/bin/skarnel"
+"$usr/bin/skarnel" --version
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/skarnel.1.gz" 2>&1 \
+  >/dev/null)
+[[ -z $warnings ]] || fail "the manual page warns: $warnings"
+for f in share/bash-completion/completions/skarnel share/zsh/vendor-completions/_skarnel \
+  share/fish/vendor_completions.d/skarnel.fish lib/libskarnel.so.1 include/skarnel/skarnel.hpp; do
+  [[ -e $usr/$f ]] || fail "/usr/$f not installed"
+done
+if [[ " ${names[*]} " == *" skarnel-desktop "* ]]; then
+  for f in bin/skarnel-desktop share/applications/skarnel-desktop.desktop \
+    share/mime/packages/skarnel-desktop.xml share/icons/hicolor/scalable/apps/skarnel-desktop.svg; do
+    [[ -e $usr/$f ]] || fail "/usr/$f not installed"
+  done
 fi
-echo "package-test.sh: $(basename "$package") ${python_package:+and $(basename "$python_package") }install and run"
+if [[ " ${names[*]} " == *" python3-skarnel "* ]]; then
+  if dpkg-deb -f "$tool" Depends | grep -qi python; then fail "skarnel depends on Python"; fi
+  site=$usr/lib/python3/dist-packages
+  [[ -f $site/skarnel/__init__.py ]] || fail "skarnel is not in /usr/lib/python3/dist-packages"
+  (cd / && PYTHONPATH=$site SKARNEL_KEY=package-test-key run python /usr/bin/python3 -c '
+import os, subprocess, sys, skarnel
+assert skarnel.__file__.startswith(sys.argv[1]), skarnel.__file__
+message = skarnel.encrypt_text("packaged", os.environ["SKARNEL_KEY"])
+out = subprocess.run([sys.argv[2], "text", "decrypt"], input=message.encode(),
+                     capture_output=True, check=True).stdout
+assert out == b"packaged", out' "$site" "$usr/bin/skarnel")
+fi
+bash "$root/examples/run.sh" --installed "$usr"
+echo "package-test.sh: the packages install and run"

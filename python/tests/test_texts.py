@@ -64,7 +64,7 @@ class TextFailures(unittest.TestCase):
             skarnel.decrypt_text("\r\n".join(self.lines), OTHER_KEY)
         error = caught.exception
         self.assertEqual(error.message, "Failed decoding the text (Error 33)")
-        self.assertEqual(error.hint, "wrong key or damaged message")
+        self.assertIn("wrong key", error.hint)
         self.assertIn(error.hint, str(error))
 
     def test_encrypting_refuses_keys_outside_the_code_page(self):

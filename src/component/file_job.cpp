@@ -97,7 +97,8 @@ struct FileJob::Impl {
                                  existing, &written, into);
     }
     if (code != status::kOk) {
-      FileResult result = WithStatus(code, obj.KesmoReturnString());
+      FileResult result =
+          WithStatus(code, obj.KesmoReturnString(), key, pcc, action == FileAction::kDecrypt);
       MarkTaken(result);
       return result;
     }
@@ -108,12 +109,18 @@ struct FileJob::Impl {
     }
     return {};
   }
-  FileResult WithStatus(Integer code, const String& message) const {
+  // `code` with its message and hint; a decryption that failed or was refused is looked at
+  // once more with `key` and `pcc`, since a file cut short says so in its hint.
+  FileResult WithStatus(Integer code, const String& message, std::u16string_view key = {},
+                        std::u16string_view pcc = {}, bool decrypted = false) const {
     FileResult result;
     result.status = code;
     result.message = message;
     const auto size = identity ? static_cast<std::uintmax_t>(identity->size) : 0;
-    result.hint = FileStatusHint(code, message, size).value_or(std::string());
+    const bool ends_early = decrypted &&
+                            (code == status::kFileRefused || code == status::kDecryptFileError) &&
+                            FileEndsEarly(source, key, pcc);
+    result.hint = FileStatusHint(code, message, size, ends_early).value_or(std::string());
     return result;
   }
 };
@@ -243,7 +250,7 @@ FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16s
   const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
   const Integer code =
       obj.DecryptFileTo(impl_->source, FileOutput(discard), key, pcc, ExistingOutput::kRefuse);
-  if (code != status::kOk) return impl_->WithStatus(code, obj.KesmoReturnString());
+  if (code != status::kOk) return impl_->WithStatus(code, obj.KesmoReturnString(), key, pcc, true);
   return {};
 }
 

@@ -90,6 +90,13 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
 // Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
 // the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
 // "Device I/O error" at the next poll step of the cipher.
+// Whether `source` ends before its HE3 block says it should, with `key` and `pcc` (those a
+// decryption failed with): its header decrypts to an accepted one, the block opens with the
+// coded form's identification, and the lengths that follow need more bytes than the file
+// holds before its trailer. A stored block carries no length, so it never tells. Never
+// raises; reads only the file's first bytes.
+bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16string_view pcc);
+
 Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
                    std::u16string_view key, std::u16string_view pcc, ContentSink& sink);
 

@@ -42,10 +42,10 @@ TEST_F(Naming, EveryTrickyNameIsNamedAndRefusedAsTheLibraryDoes) {
     const Outcome run = Keyed({c.name});
     if (c.status != 0) {
       EXPECT_EQ(run.status, c.status);
-      EXPECT_THAT(run.err,
-                  HasSubstr(std::string(c.name) + ": " + Utf8FromText(*StatusMessage(c.status))));
+      const std::string message = Utf8FromText(*StatusMessage(c.status));
+      EXPECT_THAT(run.err, HasSubstr(message));
       if (!StatusHint(c.status)) {
-        EXPECT_THAT(run.err, ::testing::Not(HasSubstr("hint:")));
+        EXPECT_EQ(run.err, std::string(c.name) + ": " + message + "\n");
       }
       continue;
     }

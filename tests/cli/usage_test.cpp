@@ -7,6 +7,7 @@ namespace skarnel::cli_test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 
 using Usage = CliTest;
@@ -55,7 +56,11 @@ TEST_F(Usage, MistypedCommandIsAUsageErrorBeforeAnythingIsDone) {
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.out, HasSubstr("skarnel text encrypt"));
   EXPECT_EQ(Tool({"help"}).status, 0);
-  EXPECT_THAT(Tool({"-V"}).out, HasSubstr("skarnel 1.0.3"));
+  EXPECT_EQ(Tool({"-V"}).out, "skarnel 1.0.3\n");
+  const Outcome verbose = Tool({"--version", "--verbose"});
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_THAT(verbose.out, MatchesRegex("skarnel 1\\.0\\.3\ncipher loops: encrypt [a-z-]+, decrypt "
+                                        "[a-z0-9-]+\n"));
 }
 
 TEST_F(Usage, KeyOnTheCommandLineIsRefusedWithoutRepeatingIt) {
@@ -88,6 +93,26 @@ TEST_F(Usage, CommandHelpShowsOnlyThatCommand) {
       EXPECT_LE(line.size(), 60u) << line;
     }
   }
+}
+
+// At 80 columns the examples and the exit statuses break only where a phrase ends: a status
+// continues after a comma or a semicolon, an example's description whole under its command.
+TEST_F(Usage, HelpListsBreakAtPhrases) {
+  const Outcome help = RunTool({{"--help"}, "", {"COLUMNS=80"}, dir_.native()});
+  EXPECT_THAT(help.out, HasSubstr("\n  FILE...  "));
+  EXPECT_THAT(help.out, Not(HasSubstr("TEXT")));
+  EXPECT_THAT(help.out, HasSubstr(" report.zqk\n      writes report.txt\n"));
+  EXPECT_THAT(help.out, HasSubstr("decrypts the first, encrypts the second\n"));
+  const std::string table = help.out.substr(help.out.find("\n   0  everything succeeded"));
+  std::istringstream lines(table);
+  std::string previous;
+  for (std::string line; std::getline(lines, line); previous = line) {
+    EXPECT_LE(line.size(), 80u) << line;
+    if (line.starts_with("      ")) {
+      EXPECT_TRUE(previous.ends_with(",") || previous.ends_with(";")) << previous << "|" << line;
+    }
+  }
+  EXPECT_THAT(table, HasSubstr("\n      or it would replace another input of the run"));
 }
 
 }  // namespace
