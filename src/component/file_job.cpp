@@ -1,10 +1,5 @@
 // FileJob: one file planned, run, committed and its source removed, on the object's file
 // operations.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "component/file_entry.hpp"
@@ -134,14 +129,13 @@ FileJob FileJob::Look(const fs::path& source) {
   auto job = std::make_unique<Impl>();
   Impl& j = *job;
   j.source = source;
-  struct ::stat st {};
-  if (::stat(source.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
-      return FileJob(std::move(job));
-    }
-    j.identity = IdentityOf(st);
+  std::error_code error;
+  const fs::file_status st = fs::status(source, error);
+  if (fs::exists(st) && !fs::is_regular_file(st)) {
+    j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
+    return FileJob(std::move(job));
   }
+  if (fs::exists(st)) j.identity = IdentityOf(source);
   if (!j.identity) {
     j.planned = Status(status::kSourceNotFound);
   } else if (j.identity->size < 1) {
@@ -227,10 +221,11 @@ void FileJob::StoreExtension(String extension) {
 fs::path FileJob::FreeOutputName() const {
   const fs::path& wanted = impl_->output;
   const fs::path dir = wanted.parent_path();
-  const std::string stem = wanted.stem().native();
-  const std::string extension = wanted.extension().native();
   for (int n = 2;; ++n) {
-    fs::path candidate = dir / (stem + " (" + std::to_string(n) + ")" + extension);
+    fs::path name = wanted.stem();
+    name += " (" + std::to_string(n) + ")";
+    name += wanted.extension();
+    const fs::path candidate = dir / name;
     std::error_code error;
     if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
   }
@@ -273,8 +268,8 @@ FileResult FileJob::RemoveSource() {
   if (!j.identity || !StillTheFile(j.source, *j.identity)) {
     return Problem(FileProblem::kSourceChanged, u"changed since it was read; kept");
   }
-  if (unlink(j.source.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
+  if (std::error_code error; !fs::remove(j.source, error)) {
+    const std::string reason = error.message();
     return Problem(FileProblem::kSourceNotRemoved,
                    u"cannot remove: " + String(reason.begin(), reason.end()));
   }
