@@ -17,6 +17,8 @@
 // base name has an extension): report.TXT encrypts to report.zqk storing "txt", report.zqk
 // storing "txt" decrypts to report.txt, beside the source or in the folder the host gives.
 // A stored extension that cannot be part of a name (a "/", a control character) is left out.
+// Encryptions whose short names would meet in one run are named after their whole names
+// (NamingsApart).
 //
 // Running writes the output to a file without a name, with the object's hooks, polls and
 // abort exactly as EncryptFileTo and DecryptFileTo, and takes the source's permissions and
@@ -29,6 +31,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/export.h"
@@ -40,6 +44,12 @@
 namespace skarnel {
 
 enum class FileAction { kEncrypt, kDecrypt };
+
+// How an encryption's output is named: after the base name without its extension, which is
+// stored (report.TXT: report.zqk storing "txt"), or after the whole base name, storing no
+// extension (report.TXT: report.TXT.zqk), which every reader of the format decrypts to
+// report.TXT again.
+enum class OutputNaming { kShort, kWholeName };
 
 // Why a step of a job did not happen, where no status of the component says it.
 enum class FileProblem {
@@ -65,13 +75,15 @@ class SKARNEL_CXX_API FileJob {
   // an encrypted file; a header they cannot decrypt leaves the output unnamed, and Run then
   // fails with the status that says why.
   static FileJob Plan(const std::filesystem::path& source, const String& key, const String& pcc,
-                      const std::filesystem::path& output_folder = {});
+                      const std::filesystem::path& output_folder = {},
+                      OutputNaming naming = OutputNaming::kShort);
 
   // Planning in two steps, for a host that looks at many files before it has the keys: Look
   // classifies the source, Name reads an encrypted file's header and names the output.
   // REQUIRES for Name: planned() is ok.
   static FileJob Look(const std::filesystem::path& source);
-  void Name(const String& key, const String& pcc, const std::filesystem::path& output_folder = {});
+  void Name(const String& key, const String& pcc, const std::filesystem::path& output_folder = {},
+            OutputNaming naming = OutputNaming::kShort);
 
   FileJob(FileJob&&) noexcept;
   FileJob& operator=(FileJob&&) noexcept;
@@ -94,6 +106,10 @@ class SKARNEL_CXX_API FileJob {
   // source itself (which a job never replaces).
   bool OutputTaken() const;
   bool OutputIsSource() const;
+  // Whether the output's name holds a regular file not older than the source (modification
+  // times to the nanosecond): what a run leaves, since an output takes its source's time.
+  // A run again with nothing changed has nothing to do for this file.
+  bool OutputUpToDate() const;
 
   // Names the output otherwise: a host's exact name, or its answer to a taken name.
   // OutputTaken and OutputIsSource are looked at again. A decryption named without Name has
@@ -130,5 +146,14 @@ class SKARNEL_CXX_API FileJob {
   explicit FileJob(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// The namings that keep the outputs of one run's encryptions apart: `sources[i]` is encrypted
+// into `folders[i]` (empty: beside the source). Short, except for the outputs that would take
+// one name: those are named after their whole names (report.txt, report.pdf and report in one
+// folder: report.txt.zqk, report.pdf.zqk and report.zqk). Names are compared as written, made
+// absolute; outputs that meet through a symbolic link or under their whole names too are
+// left for the host to refuse. REQUIRES: as many folders as sources.
+SKARNEL_CXX_API std::vector<OutputNaming> NamingsApart(
+    std::span<const std::filesystem::path> sources, std::span<const std::filesystem::path> folders);
 
 }  // namespace skarnel

@@ -1,10 +1,13 @@
 // FileJob: one file planned, run, committed and its source removed, on the object's file
 // operations.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "component/file_entry.hpp"
 #include "component/object_state.hpp"
@@ -153,10 +156,14 @@ FileJob FileJob::Look(const fs::path& source) {
   return FileJob(std::move(job));
 }
 
-void FileJob::Name(const String& key, const String& pcc, const fs::path& output_folder) {
+void FileJob::Name(const String& key, const String& pcc, const fs::path& output_folder,
+                   OutputNaming naming) {
   Impl& j = *impl_;
   const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
-  if (j.action == FileAction::kEncrypt) {
+  if (j.action == FileAction::kEncrypt && naming == OutputNaming::kWholeName) {
+    j.extension.clear();
+    j.output = folder / WholeEncryptedNameOf(j.source);
+  } else if (j.action == FileAction::kEncrypt) {
     j.extension = StoredExtensionOf(j.source);
     j.output = folder / EncryptedNameOf(j.source);
   } else {
@@ -170,9 +177,9 @@ void FileJob::Name(const String& key, const String& pcc, const fs::path& output_
 }
 
 FileJob FileJob::Plan(const fs::path& source, const String& key, const String& pcc,
-                      const fs::path& output_folder) {
+                      const fs::path& output_folder, OutputNaming naming) {
   FileJob job = Look(source);
-  if (job.planned()) job.Name(key, pcc, output_folder);
+  if (job.planned()) job.Name(key, pcc, output_folder, naming);
   return job;
 }
 
@@ -203,6 +210,15 @@ bool FileJob::OutputTaken() const {
 }
 bool FileJob::OutputIsSource() const {
   return impl_->is_source;
+}
+bool FileJob::OutputUpToDate() const {
+  const Impl& j = *impl_;
+  struct stat st {};
+  if (!j.taken || j.is_source || !j.identity || lstat(j.output.c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return false;
+  }
+  return IdentityOf(st).modified_ns >= j.identity->modified_ns;
 }
 
 void FileJob::Rename(fs::path output) {
@@ -269,6 +285,41 @@ FileResult FileJob::RemoveSource() {
                    u"cannot remove: " + String(reason.begin(), reason.end()));
   }
   return {};
+}
+
+std::vector<OutputNaming> NamingsApart(std::span<const fs::path> sources,
+                                       std::span<const fs::path> folders) {
+  std::error_code error;
+  const fs::path here = fs::current_path(error);
+  const auto output = [&](std::size_t i, OutputNaming naming) {
+    const fs::path folder = folders[i].empty() ? sources[i].parent_path() : folders[i];
+    const fs::path name = naming == OutputNaming::kShort ? EncryptedNameOf(sources[i])
+                                                         : WholeEncryptedNameOf(sources[i]);
+    return (here / folder / name).lexically_normal().native();
+  };
+  std::vector<OutputNaming> namings(sources.size(), OutputNaming::kShort);
+  std::vector<std::string> outputs(sources.size());
+  std::unordered_map<std::string, std::size_t> takers;
+  for (std::size_t i = 0; i < sources.size(); ++i) ++takers[outputs[i] = output(i, namings[i])];
+  // Every output of a shared short name goes by its whole name. A whole name may meet
+  // another's short name (a.txt.txt and a.txt both as a.txt.zqk): that one goes too, until
+  // no short name is shared.
+  for (bool renamed = true; renamed;) {
+    renamed = false;
+    std::vector<std::size_t> meeting;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      if (namings[i] == OutputNaming::kShort && takers[outputs[i]] > 1) meeting.push_back(i);
+    }
+    for (const std::size_t i : meeting) {
+      namings[i] = OutputNaming::kWholeName;
+      std::string whole = output(i, namings[i]);
+      if (whole == outputs[i]) continue;
+      --takers[outputs[i]];
+      ++takers[outputs[i] = std::move(whole)];
+      renamed = true;
+    }
+  }
+  return namings;
 }
 
 }  // namespace skarnel

@@ -175,5 +175,67 @@ TEST_F(FileJobTest, PlansIntoAFolderAndRefusesWhatIsNoFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
+// Outputs that would take one name are named after their whole names, and come back under
+// the whole name with any reader of the format: the tool, the desktop and KesmoFile.
+TEST_F(FileJobTest, KeepsTheOutputsOfARunApartByWholeNames) {
+  struct Apart {
+    std::vector<std::string> sources;
+    std::vector<OutputNaming> namings;
+  };
+  constexpr auto kShort = OutputNaming::kShort;
+  constexpr auto kWhole = OutputNaming::kWholeName;
+  const Apart cases[] = {
+      {{"report.txt", "report.pdf", "report"}, {kWhole, kWhole, kWhole}},
+      {{"a.txt", "b.txt", "c"}, {kShort, kShort, kShort}},
+      // a.txt.zqk, the whole name of a.txt, is the short name of a.txt.txt.
+      {{"a.txt.txt", "a.txt", "a.pdf"}, {kWhole, kWhole, kWhole}},
+      {{"x/r.txt", "y/r.pdf", "./x/r.md"}, {kWhole, kShort, kWhole}},
+  };
+  for (const Apart& c : cases) {
+    SCOPED_TRACE(c.sources.front());
+    const std::vector<fs::path> sources(c.sources.begin(), c.sources.end());
+    EXPECT_EQ(NamingsApart(sources, std::vector<fs::path>(sources.size())), c.namings);
+  }
+  // One output folder for two folders' files.
+  const std::vector<fs::path> sources{"x/r.txt", "y/r.pdf"};
+  EXPECT_EQ(NamingsApart(sources, std::vector<fs::path>(2, "out")),
+            (std::vector<OutputNaming>{kWhole, kWhole}));
+
+  const Case plain = naming_cases::kCases[0];  // C:\data\Report.TXT
+  const fs::path source = Make(plain);
+  clsDecryption obj;
+  FileJob job = FileJob::Plan(source, kKey, String(), dir_ / "enc", OutputNaming::kWholeName);
+  EXPECT_EQ(job.output(), dir_ / "enc" / "C:\\data\\Report.TXT.zqk");
+  EXPECT_EQ(job.extension(), String());
+  fs::create_directory(dir_ / "enc");
+  ASSERT_TRUE(job.RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse));
+  const FileJob back = FileJob::Plan(job.output(), kKey, String());
+  EXPECT_EQ(back.output(), dir_ / "enc" / plain.name);
+  String name;
+  ASSERT_TRUE(TextFromUtf8(job.output().native(), name));
+  EXPECT_EQ(Utf8FromText(obj.KesmoFile(name, name, kKey, String())),
+            (dir_ / "enc" / plain.name).native());
+}
+
+TEST_F(FileJobTest, AnOutputNotOlderThanItsSourceIsUpToDate) {
+  const Case plain = naming_cases::kCases[3];  // notes
+  const fs::path source = Make(plain);
+  clsDecryption obj;
+  EXPECT_FALSE(FileJob::Plan(source, kKey, String()).OutputUpToDate()) << "no output yet";
+  ASSERT_TRUE(FileJob::Plan(source, kKey, String())
+                  .RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse));
+  EXPECT_TRUE(FileJob::Plan(source, kKey, String()).OutputUpToDate())
+      << "it took the source's time";
+  const auto then = fs::last_write_time(source);
+  fs::last_write_time(source, then + std::chrono::seconds(1));
+  EXPECT_FALSE(FileJob::Plan(source, kKey, String()).OutputUpToDate()) << "the source is newer";
+  fs::last_write_time(dir_ / plain.output, then + std::chrono::seconds(2));
+  EXPECT_TRUE(FileJob::Plan(source, kKey, String()).OutputUpToDate());
+  // Only a regular file is up to date.
+  fs::remove(dir_ / plain.output);
+  fs::create_directory(dir_ / plain.output);
+  EXPECT_FALSE(FileJob::Plan(source, kKey, String()).OutputUpToDate());
+}
+
 }  // namespace
 }  // namespace skarnel
