@@ -41,6 +41,11 @@ int FirstFailure(const std::vector<Job>& jobs) {
   return failed == jobs.end() ? exit_status::kOk : failed->status;
 }
 
+// "1 file", "2 files".
+std::string Files(std::size_t count, const std::string& what = "file") {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 KeyUse KeyUseFor(const std::vector<Job>& jobs) {
   const bool encrypts = std::any_of(jobs.begin(), jobs.end(), [](const Job& job) {
     return Live(job) && job.action == Action::kEncrypt;
@@ -62,20 +67,31 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
     return;
   }
   const bool verifying = mode == Mode::kVerify;
-  OutputNamer namer(OutputRuleFor(o.output, o.files, o.recursive), keys, jobs.size());
+  const OutputRule rule = OutputRuleFor(o.output, o.files, o.recursive);
+  const WholeNames renamed = verifying ? WholeNames() : NameApart(jobs, rule, o.long_names);
+  OutputNamer namer(rule, keys, jobs.size());
   Planning planning{.name = [](Job&) {}, .settle = [] {}};
   if (!verifying) {
     // What naming notes and what the conflicts refuse is told in input order.
-    planning.name = [&](Job& job) { namer.Name(job); };
+    planning.name = [&](Job& job) {
+      namer.Name(job);
+      job.up_to_date = o.update && job.file->OutputUpToDate();
+    };
     planning.settle = [&] {
+      if (renamed.count > 0 && !o.long_names) {
+        console.Note("skarnel: " + Files(renamed.count) + " named after the whole name (as " +
+                     renamed.first.native() +
+                     "), since another input would take the same output name");
+      }
       for (const auto& job : jobs) {
         if (!job.note.empty()) console.Note(job.note);
       }
-      RefuseConflicts(jobs, o.force, o.replace);
+      RefuseConflicts(jobs, o.force || o.update, o.replace);
       ReportFailures(jobs, console);
     };
   }
-  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs, !verifying}, keys, planning, crew, console);
+  RunJobs(jobs, RunOptions{o.force || o.update, o.replace, o.jobs, !verifying}, keys, planning,
+          crew, console);
 }
 
 // A message with its hint, as JSON fields.
@@ -113,16 +129,23 @@ std::size_t CrewFor(const Options& o) {
 int RunFiles(const Options& o, Mode mode, Console& console) {
   if (UsesPipes(o)) return RunOnPipes(o, mode, console);
   Crew crew(CrewFor(o));
-  std::size_t skipped = 0;
+  Skipped skipped;
   auto jobs = ClassifyInputs(CollectInputs(o.files, o.recursive, o.jobs, crew, console, LookAtFile),
                              mode, o.jobs, crew, console, skipped);
   const bool verifying = mode == Mode::kVerify;
   if (!verifying) ReportFailures(jobs, console);
   if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, crew, console);
   if (verifying) ReportVerifications(jobs, o, console);
-  if (skipped > 0) {
-    console.Note("skarnel: " + std::to_string(skipped) + (skipped == 1 ? " file" : " files") +
-                 " of the other kind skipped");
+  if (skipped.other_kind > 0) {
+    console.Note("skarnel: " + Files(skipped.other_kind) + " of the other kind skipped");
+  }
+  if (skipped.empty > 0)
+    console.Note("skarnel: " + Files(skipped.empty, "empty file") + " skipped");
+  const auto up_to_date =
+      std::count_if(jobs.begin(), jobs.end(), [](auto& j) { return j.up_to_date && Live(j); });
+  if (up_to_date > 0) {
+    console.Note("skarnel: " + Files(static_cast<std::size_t>(up_to_date)) +
+                 " up to date, skipped (--update)");
   }
   return FirstFailure(jobs);
 }

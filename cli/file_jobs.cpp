@@ -183,6 +183,7 @@ class FileRun {
     for (std::size_t i; (i = next_run_.fetch_add(1)) < jobs_.size();) {
       named_[i].wait(false);
       Job& job = *jobs_[i];
+      if (job.up_to_date) continue;
       const bool early = !settled_ && StartsEarly(job) && MayHoldOneMore();
       if (!early) {
         settled_.wait(false);
@@ -261,7 +262,7 @@ class FileRun {
     std::uint64_t bytes = 0;
     const Job* only = nullptr;
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
-      if (jobs_[i]->status != 0) continue;
+      if (jobs_[i]->status != 0 || jobs_[i]->up_to_date) continue;
       unit_[i] = units++;
       bytes += static_cast<std::uint64_t>(jobs_[i]->input.identity.size);
       only = jobs_[i];

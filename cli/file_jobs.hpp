@@ -20,7 +20,7 @@
 namespace skarnel::cli {
 
 struct RunOptions {
-  bool force = false;
+  bool force = false;    // replace outputs that exist
   bool replace = false;  // remove each source once its output is complete
   unsigned parallel = 1;
   bool report_failures = true;  // as they happen; else the caller reports them in order
@@ -35,9 +35,9 @@ struct Planning {
   std::function<void()> settle;
 };
 
-// Runs every job whose status is still 0, leaving each with its outcome; reports each
-// failure on standard error as it happens unless told not to. A verification says nothing
-// on success.
+// Runs every job whose status is still 0 and whose output was not found up to date when it
+// was named, leaving each with its outcome; reports each failure on standard error as it
+// happens unless told not to. A verification says nothing on success.
 void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys,
              const Planning& planning, Crew& crew, Console& console);
 

@@ -37,6 +37,8 @@ struct Options {
   bool ext_given = false;
   bool recursive = false;
   bool force = false;
+  bool update = false;      // skip the inputs whose outputs are not older than they are
+  bool long_names = false;  // name every encrypted file after its whole name
   bool replace = false;
   unsigned jobs = 1;
   bool quiet = false;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "exit_status.hpp"
+#include "skarnel/file_names.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -49,15 +50,22 @@ std::string Quoted(const String& text) {
 
 // Names the job's output by the rule: beside the input, under the output directory as the
 // input lies under its operand, or exactly. An exact name needs no header read.
+// The folder of an output named by the rule's directory or beside its input (empty).
+fs::path FolderFor(const Job& job, const OutputRule& rule) {
+  return rule.path.empty() ? fs::path() : rule.path / job.input.relative.parent_path();
+}
+
+bool ExactName(const OutputRule& rule) {
+  return !rule.path.empty() && !rule.into_directory;
+}
+
 void NameOutput(Job& job, const OutputRule& rule, const Keys& keys) {
   FileJob& file = *job.file;
-  if (!rule.path.empty() && !rule.into_directory) {
+  if (ExactName(rule)) {
     if (job.action == Action::kEncrypt) file.Name(keys.key.text(), keys.pcc.text());
     file.Rename(rule.path);
   } else {
-    const fs::path folder =
-        rule.path.empty() ? fs::path() : rule.path / job.input.relative.parent_path();
-    file.Name(keys.key.text(), keys.pcc.text(), folder);
+    file.Name(keys.key.text(), keys.pcc.text(), FolderFor(job, rule), job.naming);
     job.named_by_extension = job.action == Action::kDecrypt && !file.output().empty();
   }
   job.output = file.output();
@@ -129,7 +137,7 @@ bool Live(const Job& job) {
   return job.status == 0;
 }
 bool Writes(const Job& job) {
-  return job.action != Action::kVerify && !job.output.empty();
+  return job.action != Action::kVerify && !job.output.empty() && !job.up_to_date;
 }
 
 }  // namespace
@@ -139,7 +147,7 @@ FileJob LookAtFile(const fs::path& path) {
 }
 
 std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel, Crew& crew,
-                                Console& console, std::size_t& skipped) {
+                                Console& console, Skipped& skipped) {
   std::vector<Job> jobs(inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     jobs[i].status = inputs[i].status;
@@ -157,17 +165,26 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
       classified[i] = 1;
     }
   });
+  const char* const nothing_to =
+      mode == Mode::kDecrypt || mode == Mode::kVerify ? "decrypt" : "encrypt";
+  skipped = {};
   std::size_t kept = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Job& job = jobs[i];
-    if (classified[i] && job.input.walked && job.status == exit_status::kWrongKind) {
+    const bool walked = classified[i] && job.input.walked;
+    if (walked && job.status == exit_status::kWrongKind) {
       console.Note(job.input.path.native() + ": skipped (" + job.message + ")");
+      ++skipped.other_kind;
+      continue;
+    }
+    if (walked && job.status == exit_status::kEmptyFile) {
+      console.Note(job.input.path.native() + ": skipped: empty, nothing to " + nothing_to);
+      ++skipped.empty;
       continue;
     }
     if (kept != i) jobs[kept] = std::move(job);
     ++kept;
   }
-  skipped = jobs.size() - kept;
   jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(kept), jobs.end());
   return jobs;
 }
@@ -185,6 +202,30 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
   rule.into_directory =
       output.ends_with('/') || fs::is_directory(rule.path, error) || operands.size() > 1 || walked;
   return rule;
+}
+
+WholeNames NameApart(std::vector<Job>& jobs, const OutputRule& rule, bool long_names) {
+  WholeNames renamed;
+  if (ExactName(rule)) return renamed;
+  std::vector<Job*> encrypting;
+  std::vector<fs::path> sources, folders;
+  for (auto& job : jobs) {
+    if (!Live(job) || job.action != Action::kEncrypt) continue;
+    encrypting.push_back(&job);
+    sources.push_back(job.input.path);
+    folders.push_back(FolderFor(job, rule));
+  }
+  const std::vector<OutputNaming> namings =
+      long_names ? std::vector<OutputNaming>(sources.size(), OutputNaming::kWholeName)
+                 : NamingsApart(sources, folders);
+  for (std::size_t i = 0; i < encrypting.size(); ++i) {
+    encrypting[i]->naming = namings[i];
+    const fs::path whole = WholeEncryptedNameOf(sources[i]);
+    if (namings[i] == OutputNaming::kWholeName && whole != EncryptedNameOf(sources[i])) {
+      if (renamed.count++ == 0) renamed.first = whole;
+    }
+  }
+  return renamed;
 }
 
 void OutputNamer::Name(Job& job) {
@@ -294,7 +335,8 @@ void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {
     } else if (written.HeldByOther(out, j)) {
       refusals.emplace_back(j, "the output " + name + " is also written by another input");
     } else if (out.inode && !force) {
-      refusals.emplace_back(j, name + " exists (use --force to replace it)");
+      refusals.emplace_back(
+          j, name + " exists (use --force to replace it, --update to skip it when up to date)");
     }
   }
   for (auto& [j, message] : refusals) {

@@ -36,8 +36,10 @@ struct Place {
 struct Job {
   Input input;
   Action action = Action::kEncrypt;
-  std::optional<FileJob> file;      // the library's job, once classified
+  std::optional<FileJob> file;  // the library's job, once classified
+  OutputNaming naming = OutputNaming::kShort;
   std::filesystem::path output;     // the file job's output; empty when none could be named
+  bool up_to_date = false;          // --update: the output is not older than the input; skipped
   bool named_by_extension = false;  // decrypting: by the stored extension, not exactly
   std::string note;  // what naming has to say, told in input order once all are named
   Place source;      // the places of the input and the output, once named
@@ -56,16 +58,33 @@ struct OutputRule {
 // The library's look at a file (a FileLook): its kind, for its file job.
 FileJob LookAtFile(const std::filesystem::path& path);
 
+// The files found on a walk that a run leaves out, with a note for each.
+struct Skipped {
+  std::size_t other_kind = 0;
+  std::size_t empty = 0;
+};
+
 // Turns inputs into jobs, classifying those not looked at yet up to `parallel` at once: an input of
 // the wrong kind for the command fails with 65, an empty one with 6, one named .zqk without the
-// banner with 20. A file of the other kind found on a walk is no mistake: it is left out with a
-// note, and counted in `skipped`.
+// banner with 20. A file of the other kind or an empty file found on a walk is no mistake: it is
+// left out with a note, and counted in `skipped`.
 std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel, Crew& crew,
-                                Console& console, std::size_t& skipped);
+                                Console& console, Skipped& skipped);
 // -o names a directory when it is one already, ends in "/", or when the run has several
 // inputs or walks.
 OutputRule OutputRuleFor(const std::string& output, const std::vector<std::string>& operands,
                          bool recursive);
+
+// The outputs named after their whole names rather than their short ones: how many, and the
+// first one's name.
+struct WholeNames {
+  std::size_t count = 0;
+  std::filesystem::path first;
+};
+
+// Chooses how each encryption's output is named: after its whole name with `long_names`,
+// else as the library keeps the outputs of the run apart.
+WholeNames NameApart(std::vector<Job>& jobs, const OutputRule& rule, bool long_names);
 
 // Names the output of each job still to run, and finds the places of its input and output.
 // The file job names it; decryption reads the stored extension with the run's keys. Jobs may be

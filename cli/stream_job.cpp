@@ -116,7 +116,7 @@ PipeRun PlanRun(const Options& o) {
 // A named input must be a plain file (encrypting) or an encrypted one (decrypting), as in a
 // run over files.
 void CheckNamedInput(const PipeRun& run, Mode mode, Console& console, String& extension) {
-  std::size_t skipped = 0;
+  Skipped skipped;
   Crew alone(1);
   auto jobs = ClassifyInputs(CollectInputs({run.input.native()}, false, 1, alone, console), mode, 1,
                              alone, console, skipped);

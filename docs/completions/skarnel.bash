@@ -29,15 +29,15 @@ _skarnel() {
       ;;
   esac
 
-  local files="-r --recursive -j --jobs -o --output -c --stdout --ext -f --force --replace"
+  local files="-r --recursive -j --jobs -o --output -c --stdout --ext -f --force -u --update --replace"
   local keys="--key-file --pcc-file --ask-pcc"
   local chatter="-q --quiet --progress"
   local stream="-i --input -o --output -f --force"
   local options="" words=""
   case $command/$sub in
     /) words="encrypt decrypt check verify text raw key help"
-      options="$files $keys --weak-key-ok $chatter -h --help -V --version" ;;
-    encrypt/) options="$files $keys --weak-key-ok $chatter -h --help" ;;
+      options="$files --long-names $keys --weak-key-ok $chatter -h --help -V --version" ;;
+    encrypt/) options="$files --long-names $keys --weak-key-ok $chatter -h --help" ;;
     decrypt/) options="$files $keys $chatter -h --help" ;;
     check/) options="-r --recursive --json -q --quiet -h --help" ;;
     verify/) options="-r --recursive -j --jobs $keys --json -q --quiet --progress -h --help" ;;

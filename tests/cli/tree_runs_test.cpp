@@ -1,0 +1,166 @@
+// Runs over trees as backups use them: outputs whose names would collide, empty files met on
+// a walk, and running again with --update.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "fixture.hpp"
+
+namespace fs = std::filesystem;
+
+namespace skarnel::cli_test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct CollisionCase {
+  const char* what;
+  std::vector<std::string> files;    // written under in/, each holding its own name
+  std::vector<std::string> options;  // besides encrypt -r in -o enc
+  std::vector<std::string> outputs;  // under enc/in, sorted
+  bool noted;                        // the run says once that it named by whole names
+};
+
+void PrintTo(const CollisionCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class Collisions : public CliTest, public ::testing::WithParamInterface<CollisionCase> {
+ protected:
+  std::vector<std::string> Below(const std::string& dir) const {
+    std::vector<std::string> names;
+    for (const auto& name : Listing()) {
+      if (name.starts_with(dir + "/")) names.push_back(name.substr(dir.size() + 1));
+    }
+    return names;
+  }
+};
+
+// Each output takes a name of its own, and the tree comes back as it was.
+TEST_P(Collisions, EveryOutputTakesANameOfItsOwnAndComesBack) {
+  const CollisionCase& c = GetParam();
+  for (const auto& name : c.files) Write("in/" + name, name);
+  std::vector<std::string> args{"encrypt", "-r", "in", "-o", "enc"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const Outcome encrypted = Keyed(args);
+  ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+  EXPECT_EQ(Below("enc/in"), c.outputs);
+  const std::string note = "named after the whole name";
+  if (c.noted) {
+    const auto first = encrypted.err.find(note);
+    ASSERT_NE(first, std::string::npos) << encrypted.err;
+    EXPECT_EQ(encrypted.err.find(note, first + 1), std::string::npos) << "said once";
+  } else {
+    EXPECT_THAT(encrypted.err, Not(HasSubstr(note)));
+  }
+
+  const Outcome decrypted = Keyed({"decrypt", "-r", "enc", "-o", "back"});
+  ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+  std::vector<std::string> files = c.files;
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(Below("back/enc/in"), files);
+  for (const auto& name : c.files) EXPECT_EQ(Read("back/enc/in/" + name), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Collisions,
+    ::testing::Values(
+        CollisionCase{"one stem, three files",
+                      {"report.txt", "report.pdf", "report", "other.txt"},
+                      {},
+                      {"other.zqk", "report.pdf.zqk", "report.txt.zqk", "report.zqk"},
+                      true},
+        CollisionCase{"names apart stay short", {"a.txt", "b.txt"}, {}, {"a.zqk", "b.zqk"}, false},
+        CollisionCase{"a whole name meets a short one",
+                      {"a.txt.txt", "a.txt", "a.pdf"},
+                      {},
+                      {"a.pdf.zqk", "a.txt.txt.zqk", "a.txt.zqk"},
+                      true},
+        CollisionCase{"only within one folder",
+                      {"x.txt", "x.md", "sub/x.txt"},
+                      {},
+                      {"sub/x.zqk", "x.md.zqk", "x.txt.zqk"},
+                      true},
+        CollisionCase{"--long-names for every file",
+                      {"Report.TXT", "notes"},
+                      {"--long-names"},
+                      {"Report.TXT.zqk", "notes.zqk"},
+                      false}));
+
+using TreeRuns = CliTest;
+
+TEST_F(TreeRuns, WholeNamesKeepTheExtensionsCaseAndTwoFoldersIntoOneAreRefused) {
+  Write("Report.TXT", "shout");
+  ASSERT_EQ(Keyed({"encrypt", "--long-names", "Report.TXT", "-o", "enc/"}).status, 0);
+  ASSERT_EQ(Keyed({"decrypt", "enc/Report.TXT.zqk", "-o", "back/"}).status, 0);
+  EXPECT_EQ(Read("back/Report.TXT"), "shout");
+
+  // Two folders' r.txt into one: the whole names meet as well, so nothing is written.
+  Write("x/r.txt", "x");
+  Write("y/r.txt", "y");
+  const Outcome run = Keyed({"encrypt", "x/r.txt", "y/r.txt", "-o", "out/"});
+  EXPECT_EQ(run.status, 73);
+  EXPECT_THAT(run.err, HasSubstr("also written by another input"));
+  EXPECT_FALSE(Exists("out"));
+}
+
+TEST_F(TreeRuns, EmptyFilesOnAWalkAreSkippedANamedOneFails) {
+  Write("tree/a.txt", "a");
+  Write("tree/sub/empty.txt", "");
+  Write("tree/zero", "");
+  const Outcome run = Keyed({"encrypt", "-r", "tree", "-o", "vault/"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("tree/sub/empty.txt: skipped: empty, nothing to encrypt\n"));
+  EXPECT_THAT(run.err, HasSubstr("tree/zero: skipped: empty, nothing to encrypt\n"));
+  EXPECT_THAT(run.err, HasSubstr("skarnel: 2 empty files skipped\n"));
+  EXPECT_TRUE(Exists("vault/tree/a.zqk"));
+  EXPECT_FALSE(Exists("vault/tree/sub"));
+
+  const Outcome decrypt = Keyed({"decrypt", "-r", "tree"});
+  EXPECT_THAT(decrypt.err, HasSubstr("tree/zero: skipped: empty, nothing to decrypt\n"));
+
+  const Outcome named = Keyed({"encrypt", "tree/zero"});
+  EXPECT_EQ(named.status, 6);
+  EXPECT_THAT(named.err, HasSubstr("tree/zero: Cannot process empty file (Error 6)"));
+  // Named beside a walk, it still fails the run.
+  EXPECT_EQ(Keyed({"encrypt", "-r", "--force", "tree", "tree/zero", "-o", "vault/"}).status, 6);
+}
+
+TEST_F(TreeRuns, UpdateSkipsOutputsNotOlderThanTheirInputs) {
+  Write("tree/a.txt", "a");
+  Write("tree/b.txt", "b");
+  Write("tree/c.txt", "c");
+  ASSERT_EQ(Keyed({"encrypt", "-r", "tree", "-o", "vault/"}).status, 0);
+  const std::string b_before = Read("vault/tree/b.zqk");
+
+  const Outcome again = Keyed({"encrypt", "-r", "--update", "tree", "-o", "vault/"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_THAT(again.err, HasSubstr("skarnel: 3 files up to date, skipped (--update)"));
+  EXPECT_THAT(again.err, Not(HasSubstr("encrypted to")));
+
+  // A changed input is newer than its output, which is replaced; a new one is written.
+  Write("tree/a.txt", "a, changed");
+  fs::last_write_time(Path("tree/a.txt"),
+                      fs::last_write_time(Path("vault/tree/a.zqk")) + std::chrono::seconds(5));
+  Write("tree/d.txt", "d");
+  const Outcome changed = Keyed({"encrypt", "-r", "-u", "tree", "-o", "vault/"});
+  EXPECT_EQ(changed.status, 0) << changed.err;
+  EXPECT_THAT(changed.err, HasSubstr("tree/a.txt: encrypted to vault/tree/a.zqk"));
+  EXPECT_THAT(changed.err, HasSubstr("tree/d.txt: encrypted to vault/tree/d.zqk"));
+  EXPECT_THAT(changed.err, HasSubstr("skarnel: 2 files up to date, skipped (--update)"));
+  EXPECT_EQ(Read("vault/tree/b.zqk"), b_before);
+
+  // Without --update the outputs are refused as before; decryption updates alike.
+  const Outcome refused = Keyed({"encrypt", "-r", "tree", "-o", "vault/"});
+  EXPECT_EQ(refused.status, 73);
+  EXPECT_THAT(refused.err, HasSubstr("exists (use --force to replace it, --update"));
+  ASSERT_EQ(Keyed({"decrypt", "-r", "vault", "-o", "back/"}).status, 0);
+  EXPECT_EQ(Read("back/vault/tree/a.txt"), "a, changed");
+  const Outcome back = Keyed({"decrypt", "-r", "-u", "vault", "-o", "back/"});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_THAT(back.err, HasSubstr("skarnel: 4 files up to date, skipped (--update)"));
+}
+
+}  // namespace
+}  // namespace skarnel::cli_test
