@@ -10,12 +10,22 @@ std::string ComponentMessage(int status) {
   return message ? EncodeUtf8(*message) : std::string();
 }
 
+namespace {
+constexpr std::string_view kHintEnd = "\n  ";
+}
+
 std::string WithHint(const std::string& message, const std::string& hint) {
-  return hint.empty() ? message : message + "\n  hint: " + hint;
+  return hint.empty() ? message : hint + std::string(kHintEnd) + message;
 }
 
 std::string WithHint(const std::string& message, const std::optional<std::string>& hint) {
   return WithHint(message, hint.value_or(std::string()));
+}
+
+std::pair<std::string, std::string> SplitHint(const std::string& text) {
+  const auto at = text.find(kHintEnd);
+  if (at == std::string::npos) return {text, std::string()};
+  return {text.substr(at + kHintEnd.size()), text.substr(0, at)};
 }
 
 const char kTable[] = R"(Exit status (the first input, in the order given, that failed decides it;
@@ -34,10 +44,8 @@ check fails only for an input it cannot read):
   23  decryption failed (wrong key or damaged file); nothing written
   30  text armour incomplete
   33  text decryption failed (wrong key or damaged message)
-  64  usage error: bad options or command, a key on the command line or outside
-      Windows-1252, no key, keys that differ, a key file that cannot be read
-  65  wrong kind of input: encrypted/plain for the command, not a regular file, not UTF-8,
-      no text message found
+  64  usage error: bad options or command, a key on the command line or outside Windows-1252, no key, keys that differ, a key file that cannot be read
+  65  wrong kind of input: encrypted/plain for the command, not a regular file, not UTF-8, no text message found
   70  internal error
   73  an output exists (use --force), or it would replace another input of the run)";
 

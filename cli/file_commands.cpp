@@ -30,7 +30,7 @@ bool Live(const Job& job) {
 void ReportFailures(std::vector<Job>& jobs, Console& console) {
   for (auto& job : jobs) {
     if (Live(job) || job.reported) continue;
-    console.Error(job.input.path.native() + ": " + job.message);
+    console.Error(ShownName(job.input.path.native()) + ": " + job.message);
     job.reported = true;
   }
 }
@@ -96,10 +96,9 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
 
 // A message with its hint, as JSON fields.
 void AddMessage(JsonLine& line, const std::string& message) {
-  const std::string separator = "\n  hint: ";
-  const auto at = message.find(separator);
-  line.Add("message", message.substr(0, at));
-  if (at != std::string::npos) line.Add("hint", message.substr(at + separator.size()));
+  const auto [words, hint] = exit_status::SplitHint(message);
+  line.Add("message", words);
+  if (!hint.empty()) line.Add("hint", hint);
 }
 
 // Verification results, in the order the inputs were given.
@@ -113,9 +112,9 @@ void ReportVerifications(std::vector<Job>& jobs, const Options& o, Console& cons
       AddMessage(line, job.message);
       console.Result(line.Text());
     } else if (Live(job)) {
-      if (!o.quiet) console.Result(name + ": OK");
+      if (!o.quiet) console.Result(ShownName(name) + ": OK");
     } else if (!job.reported) {
-      console.Error(name + ": " + job.message);
+      console.Error(ShownName(name) + ": " + job.message);
     }
     job.reported = true;
   }
@@ -204,9 +203,9 @@ int FilesCheck(const Options& o, Console& console) {
       line.Add("message", input.message);
       console.Result(line.Text());
     } else if (input.status != 0) {
-      console.Error(name + ": " + input.message);
+      console.Error(ShownName(name) + ": " + input.message);
     } else if (!o.quiet) {
-      console.Result(name + ": " + kind);
+      console.Result(ShownName(name) + ": " + kind);
     }
   }
   return status;

@@ -39,7 +39,7 @@ template <class Failing>
 void FailWith(Failing& failing, const Job& job, const FileResult& result, std::string message) {
   if (result.problem == FileProblem::kOutputTaken) {
     Fail(failing, exit_status::kCannotWrite,
-         job.output.native() + " appeared during the run (use --force to replace it)");
+         ShownName(job.output.native()) + " appeared during the run (use --force to replace it)");
   } else {
     Fail(failing, result.status, std::move(message));
   }
@@ -71,7 +71,7 @@ class JobRunner {
     return options_.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   }
 
-  std::string Name() const { return job_.input.path.native(); }
+  std::string Name() const { return ShownName(job_.input.path.native()); }
 
   static std::string ComponentMessage(const FileResult& result) {
     return exit_status::WithHint(EncodeUtf8(result.message), result.hint);
@@ -84,7 +84,7 @@ class JobRunner {
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir)) {
       Fail(outcome_, exit_status::kCannotWrite,
-           "cannot create " + dir.native() + ": " + error.message());
+           "cannot create " + ShownName(dir.native()) + ": " + error.message());
       return false;
     }
     return true;
@@ -135,10 +135,12 @@ void PutInPlace(Job& job, const RunOptions& options, Console& console) {
     return FailWith(job, job, put, EncodeUtf8(put.message));
   }
   const bool encrypting = job.action == Action::kEncrypt;
-  console.Note(job.input.path.native() + ": " + (encrypting ? "encrypted" : "decrypted") + " to " +
-               job.output.native());
+  console.Note(ShownName(job.input.path.native()) + ": " +
+               (encrypting ? "encrypted" : "decrypted") + " to " + ShownName(job.output.native()));
   if (!options.replace) return;
-  if (const FileResult removed = file.RemoveSource(); !removed) {
+  if (job.input.link) {
+    Fail(job, exit_status::kCannotWrite, "a symbolic link; links are kept, not replaced");
+  } else if (const FileResult removed = file.RemoveSource(); !removed) {
     Fail(job, exit_status::kCannotWrite, EncodeUtf8(removed.message));
   }
 }
@@ -147,7 +149,7 @@ Outcome NotStarted(const Job& job) {
   const int status = job.action == Action::kEncrypt ? exit_status::kEncodingAborted
                                                     : exit_status::kDecodingAborted;
   Outcome outcome;
-  Fail(outcome, status, exit_status::ComponentMessage(status) + " (not started)");
+  Fail(outcome, status, "not started: the run was interrupted (Ctrl-C)");
   return outcome;
 }
 
@@ -268,10 +270,10 @@ class FileRun {
       only = jobs_[i];
     }
     if (units > 0) {
-      console_.bar().Begin(
-          units,
-          units == 1 ? only->input.path.filename().native() : std::to_string(units) + " files",
-          bytes);
+      console_.bar().Begin(units,
+                           units == 1 ? ShownName(only->input.path.filename().native())
+                                      : std::to_string(units) + " files",
+                           bytes);
     }
     settled_.store(true);
     settled_.notify_all();
@@ -298,7 +300,7 @@ class FileRun {
   void Report(Job& job, std::size_t i) {
     console_.bar().Complete(unit_[i]);
     if (job.status != 0 && options_.report_failures) {
-      console_.Error(job.input.path.native() + ": " + job.message);
+      console_.Error(ShownName(job.input.path.native()) + ": " + job.message);
       job.reported = true;
     }
   }

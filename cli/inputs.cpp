@@ -119,6 +119,7 @@ class Collector {
           Failed(dir, exit_status::kWrongKind, "cannot read the directory: " + error.message()));
       return;
     }
+    if (entries.empty()) console_.Note(ShownName(dir.native()) + ": skipped (empty folder)");
     std::sort(entries.begin(), entries.end());
     for (const auto& entry : entries) {
       struct stat st {};
@@ -127,12 +128,13 @@ class Collector {
       if (S_ISDIR(st.st_mode)) {
         Walk(entry, below);
       } else if (S_ISREG(st.st_mode) && IsUnfinishedOutputName(entry)) {
-        console_.Note(entry.native() + ": skipped (an unfinished output of a stopped run)");
+        console_.Note(ShownName(entry.native()) +
+                      ": skipped (an unfinished output of a stopped run)");
       } else if (S_ISREG(st.st_mode)) {
         File(entry, below, st);
         inputs_.back().walked = true;
       } else {
-        console_.Note(entry.native() + ": skipped (" +
+        console_.Note(ShownName(entry.native()) + ": skipped (" +
                       (S_ISLNK(st.st_mode) ? "symbolic link" : "not a regular file") + ")");
       }
     }

@@ -10,6 +10,7 @@
 #include "exit_status.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/output_file.hpp"
+#include "utf8.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -37,11 +38,11 @@ std::size_t WriteFd(int fd, std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   const int fd = IsStream(path) ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ExitError(exit_status::kSourceNotFound, path + ": " + Reason());
+  if (fd < 0) throw ExitError(exit_status::kSourceNotFound, ShownName(path) + ": " + Reason());
   struct stat st {};
   if (fd != STDIN_FILENO && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     close(fd);
-    throw ExitError(exit_status::kWrongKind, path + ": not a regular file");
+    throw ExitError(exit_status::kWrongKind, ShownName(path) + ": not a regular file");
   }
   std::vector<std::uint8_t> data;
   if (fd != STDIN_FILENO) data.reserve(static_cast<std::size_t>(st.st_size));
@@ -53,7 +54,7 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
       const std::string reason = Reason();
       if (fd != STDIN_FILENO) close(fd);
       throw ExitError(exit_status::kWrongKind,
-                      (IsStream(path) ? "standard input" : path) + ": " + reason);
+                      (IsStream(path) ? "standard input" : ShownName(path)) + ": " + reason);
     }
     if (n == 0) break;
     data.insert(data.end(), chunk, chunk + n);
@@ -81,9 +82,10 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bo
     WriteOutputFile(path, data, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
   } catch (const FileError& error) {
     if (error.number() == error_number::kFileAlreadyExists) {
-      throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
+      throw ExitError(exit_status::kCannotWrite,
+                      ShownName(path) + " exists (use --force to replace it)");
     }
-    throw ExitError(failure_status, path + ": " + error.system_reason());
+    throw ExitError(failure_status, ShownName(path) + ": " + error.system_reason());
   }
 }
 

@@ -8,27 +8,26 @@
 namespace skarnel::cli {
 
 std::string JsonString(std::string_view text) {
-  std::u16string wide;
-  std::string utf8;
-  if (DecodeUtf8(text, wide)) {
-    utf8 = text;
-  } else {
-    for (unsigned char c : text) utf8 += c < 0x80 ? std::string(1, char(c)) : "\xEF\xBF\xBD";
-  }
   std::string out = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
+  ForEachPiece(text, [&](const TextPiece& piece) {
+    switch (piece.kind) {
+      case TextPiece::kPlain:
+        for (const char c : piece.bytes) {
+          if (c == '"' || c == '\\') out += '\\';
+          out += c;
+        }
+        break;
+      case TextPiece::kControl: {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(piece.control));
+        out += escaped;
+        break;
+      }
+      case TextPiece::kInvalid:
+        out += "\xEF\xBF\xBD";
+        break;
     }
-  }
+  });
   return out + "\"";
 }
 

@@ -25,7 +25,8 @@ class JsonLine {
   std::string out_ = "{";
 };
 
-// `text` as a JSON string, quotes included; bytes that are not UTF-8 become U+FFFD.
+// `text` as a JSON string, quotes included: control characters escaped, and bytes that are
+// not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view text);
 
 }  // namespace skarnel::cli

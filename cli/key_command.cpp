@@ -19,7 +19,7 @@ struct KeyReport {
   GuessCost cost;
 };
 
-KeyReport Judge(const String& key) {
+KeyReport Judge(std::u16string_view key) {
   const KeyJudgement judged = JudgeKey(key);
   KeyReport j;
   if (!judged.valid) {
@@ -44,7 +44,8 @@ std::string Guesses(const GuessCost& cost) {
   return text;
 }
 
-// Where the key came from, never the key itself.
+// Where the key comes from, never the key itself; asked before it is read, since reading it
+// takes it out of the environment.
 std::string KeySourceName(const KeySources& sources) {
   if (!sources.key_file.empty()) return sources.key_file;
   return std::getenv("SKARNEL_KEY") ? "SKARNEL_KEY" : "-";
@@ -53,6 +54,7 @@ std::string KeySourceName(const KeySources& sources) {
 }  // namespace
 
 int KeyCheck(const Options& o, Console& console) {
+  const std::string source = KeySourceName(o.keys);
   const Secret key = ReadKey(o.keys, KeyUse::kDecrypt);
   const KeyReport j = Judge(key.text());
   const bool accepted = j.status == exit_status::kOk;
@@ -60,7 +62,7 @@ int KeyCheck(const Options& o, Console& console) {
   if (o.quiet) return j.status;
   if (o.json) {
     JsonLine line;
-    line.Add("name", KeySourceName(o.keys))
+    line.Add("name", source)
         .Add("accepted", accepted)
         .Add("status", j.status)
         .Add("message", j.refusal);

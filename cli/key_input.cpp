@@ -12,6 +12,7 @@
 #include "skarnel/codepage.hpp"
 #include "skarnel/key_strength.hpp"
 #include "skarnel/keys.hpp"
+#include "skarnel/status.hpp"
 #include "tty_prompt.hpp"
 #include "utf8.hpp"
 
@@ -25,20 +26,20 @@ struct Source {
   const char* repeat_prompt;
   const char* what;
   const char* hint;
+  bool judged;  // refused as the component would refuse it, before it is asked again
 };
 
-Secret FromUtf8(std::string& bytes, const std::string& where) {
-  String text;
-  const bool ok = DecodeUtf8(bytes, text);
-  WipeString(bytes);
-  Secret secret(std::move(text));
-  if (!ok) throw ExitError(exit_status::kUsage, where + ": not UTF-8 text");
-  return secret;
+Secret FromUtf8(std::string_view bytes, const std::string& where) {
+  SecretText text;
+  if (!SecretTextFromUtf8(bytes, text)) {
+    throw ExitError(exit_status::kUsage, where + ": not UTF-8 text");
+  }
+  return Secret(std::move(text));
 }
 
 [[noreturn]] void Unreadable(const std::string& path, int error) {
   throw ExitError(exit_status::kUsage,
-                  "cannot read key file " + path + ": " + std::strerror(error));
+                  "cannot read key file " + ShownName(path) + ": " + std::strerror(error));
 }
 
 // The whole file or a usage error: a key read only in part would be another key.
@@ -50,23 +51,22 @@ Secret FromFile(const std::string& path) {
     if (fd >= 0) close(fd);
     Unreadable(path, error);
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size) + 4096);
-  char chunk[4096];
+  // Read straight into secret memory; a file that grows meanwhile moves it, which the
+  // secret memory wipes behind.
+  SecretUtf8 bytes(static_cast<std::size_t>(st.st_size) + 4096, '\0');
+  std::size_t size = 0;
   int error = 0;
   for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;
     if (n <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
-  WipeBytes(chunk, sizeof chunk);
   close(fd);
-  if (error != 0) {
-    WipeString(bytes);
-    Unreadable(path, error);
-  }
+  bytes.resize(size);
+  if (error != 0) Unreadable(path, error);
   // A byte order mark is how some editors start a UTF-8 file; it is no part of the key.
   if (bytes.starts_with("\xEF\xBB\xBF")) {
     bytes.erase(0, 3);
@@ -85,6 +85,10 @@ Secret Ask(const Source& source, KeyUse use) {
                                              " given and no terminal to ask on (use " +
                                              source.hint + ")");
   }
+  if (const KeyJudgement j = JudgeKey(first->text()); source.judged && !j.valid) {
+    throw ExitError(exit_status::kKeyRefused,
+                    exit_status::WithHint(EncodeUtf8(j.why.message), j.why.hint));
+  }
   if (use == KeyUse::kEncrypt) {
     auto again = AskSecret(source.repeat_prompt);
     if (!again || again->text() != first->text()) {
@@ -98,8 +102,13 @@ enum class Fallback { kAsk, kEmpty };
 
 Secret Read(const Source& source, KeyUse use, Fallback fallback) {
   if (!source.file.empty()) return FromFile(source.file);
-  if (const char* value = std::getenv(source.variable)) {
-    std::string bytes(value);
+  if (char* value = std::getenv(source.variable)) {
+    // Read once, then gone: no child inherits it, and /proc/PID/environ, which shows the
+    // environment's first memory, holds it no more.
+    const SecretUtf8 bytes(value);
+    ::unsetenv(source.variable);
+    WipeBytes(value - std::strlen(source.variable) - 1,
+              std::strlen(value) + std::strlen(source.variable) + 1);
     return FromUtf8(bytes, source.variable);
   }
   if (fallback == Fallback::kEmpty) return Secret();
@@ -108,7 +117,7 @@ Secret Read(const Source& source, KeyUse use, Fallback fallback) {
 
 // Encrypting refuses a key the format cannot keep whole; decrypting uses it as the format
 // does, for files that others made with it.
-void JudgeCodePage(const String& text, const char* what, KeyUse use, Console& console) {
+void JudgeCodePage(std::u16string_view text, const char* what, KeyUse use, Console& console) {
   if (AllInCodePage(text)) return;
   if (use == KeyUse::kEncrypt) {
     throw ExitError(exit_status::kUsage, std::string("the ") + what + " " + kOutsideCodePage);
@@ -135,17 +144,26 @@ const char kOutsideCodePage[] =
     "the others into \"?\", so different keys would match";
 
 Secret ReadKey(const KeySources& sources, KeyUse use) {
-  const Source key{sources.key_file,   "SKARNEL_KEY", "Key: ",
-                   "Repeat the key: ", "key",         "--key-file or SKARNEL_KEY"};
+  const Source key{sources.key_file,
+                   "SKARNEL_KEY",
+                   "Key: ",
+                   "Repeat the key: ",
+                   "key",
+                   "--key-file or SKARNEL_KEY",
+                   true};
   return Read(key, use, Fallback::kAsk);
 }
 
 Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console) {
   Keys keys;
   keys.key = ReadKey(sources, use);
-  const Source pcc{sources.pcc_file,     "SKARNEL_PCC",
-                   "Second key (PCC): ", "Repeat the second key (PCC): ",
-                   "second key",         "--pcc-file or SKARNEL_PCC"};
+  const Source pcc{sources.pcc_file,
+                   "SKARNEL_PCC",
+                   "Second key (PCC): ",
+                   "Repeat the second key (PCC): ",
+                   "second key",
+                   "--pcc-file or SKARNEL_PCC",
+                   false};
   keys.pcc = Read(pcc, use, sources.ask_pcc ? Fallback::kAsk : Fallback::kEmpty);
   JudgeCodePage(keys.key.text(), "key", use, console);
   JudgeCodePage(keys.pcc.text(), "second key (PCC)", use, console);

@@ -1,6 +1,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "skarnel/error.hpp"
 #include "skarnel/keys.hpp"
 #include "skarnel/output_file.hpp"
+#include "utf8.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -43,32 +45,36 @@ char RandomCharacter() {
   }
 }
 
-bool HasEveryClass(const std::string& key) {
+bool HasEveryClass(std::string_view key) {
   auto any = [&](std::string_view set) { return key.find_first_of(set) != std::string::npos; };
   return any("ABCDEFGHIJKLMNOPQRSTUVWXYZ") && any("abcdefghijklmnopqrstuvwxyz") &&
          any("0123456789") && any("-.,+=@%");
 }
 
-// A key of `length` characters that the component accepts with the full score; one draw in
-// a great many lacks a class and is made again.
-std::string NewKey(std::size_t length) {
-  std::string key;
+// A key of `length` characters and a line end, which the component accepts with the full
+// score; one draw in a great many lacks a class and is made again. Its room is reserved
+// first, so that no character of it is ever held in the string's own short buffer.
+SecretUtf8 NewKey(std::size_t length) {
+  SecretUtf8 key;
+  key.reserve(std::max<std::size_t>(length + 1, 32));
   for (;;) {
-    WipeString(key);
+    key.clear();
     for (std::size_t i = 0; i < length; ++i) key += RandomCharacter();
-    String text(key.begin(), key.end());
-    const bool good = HasEveryClass(key) && [&] {
-      const KeyJudgement j = JudgeKey(text);
-      return j.valid && j.quality == 100;
-    }();
-    WipeString(text);
-    if (good) return key;
+    SecretText text;
+    SecretTextFromUtf8(key, text);
+    if (HasEveryClass(key) && [&] {
+          const KeyJudgement j = JudgeKey(text);
+          return j.valid && j.quality == 100;
+        }()) {
+      key += '\n';
+      return key;
+    }
   }
 }
 
 // A key file readable by its owner alone, which has no name until it is complete: a run
 // that dies part-way leaves no key behind.
-void WriteSecretFile(const std::string& path, const std::string& content, bool force) {
+void WriteSecretFile(const std::string& path, std::string_view content, bool force) {
   try {
     OutputFile output(path, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
     output.MakePrivate();
@@ -76,13 +82,14 @@ void WriteSecretFile(const std::string& path, const std::string& content, bool f
     output.Commit();
   } catch (const FileError& error) {
     if (error.number() == error_number::kFileAlreadyExists) {
-      throw ExitError(exit_status::kCannotWrite, path + " exists (use --force to replace it)");
+      throw ExitError(exit_status::kCannotWrite,
+                      ShownName(path) + " exists (use --force to replace it)");
     }
-    throw ExitError(exit_status::kCannotWrite, path + ": " + error.system_reason());
+    throw ExitError(exit_status::kCannotWrite, ShownName(path) + ": " + error.system_reason());
   }
 }
 
-void WriteStandardOutput(const std::string& content) {
+void WriteStandardOutput(std::string_view content) {
   const std::span bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
   if (WriteFd(STDOUT_FILENO, bytes) != bytes.size()) {
     throw ExitError(exit_status::kCannotWrite,
@@ -94,29 +101,21 @@ void WriteStandardOutput(const std::string& content) {
 
 int KeyNew(const Options& o, Console& console) {
   if (o.output.empty() && isatty(STDOUT_FILENO) == 1 && !o.show) {
-    throw ExitError(exit_status::kUsage,
-                    "a new key is not shown on the terminal without --show; write it to a "
-                    "file with -o FILE, or pipe it");
+    console.Error(
+        "skarnel: warning: the new key is shown on the terminal and stays in its scroll-back; "
+        "-o FILE writes it to a file of mode 0600 instead (--show silences this)");
   }
-  std::string key = NewKey(o.key_length) + "\n";
-  std::string pcc = o.make_pcc ? NewKey(o.key_length) + "\n" : std::string();
-  try {
-    if (o.output.empty()) {
-      WriteStandardOutput(key);
-      WriteStandardOutput(pcc);
-    } else {
-      WriteSecretFile(o.output, key, o.force);
-      if (o.make_pcc) WriteSecretFile(o.output + ".pcc", pcc, o.force);
-      console.Note("skarnel: new key written to " + o.output +
-                   (o.make_pcc ? ", second key (PCC) to " + o.output + ".pcc" : ""));
-    }
-  } catch (...) {
-    WipeString(key);
-    WipeString(pcc);
-    throw;
+  const SecretUtf8 key = NewKey(o.key_length);
+  const SecretUtf8 pcc = o.make_pcc ? NewKey(o.key_length) : SecretUtf8();
+  if (o.output.empty()) {
+    WriteStandardOutput(key);
+    WriteStandardOutput(pcc);
+  } else {
+    WriteSecretFile(o.output, key, o.force);
+    if (o.make_pcc) WriteSecretFile(o.output + ".pcc", pcc, o.force);
+    console.Note("skarnel: new key written to " + ShownName(o.output) +
+                 (o.make_pcc ? ", second key (PCC) to " + ShownName(o.output + ".pcc") : ""));
   }
-  WipeString(key);
-  WipeString(pcc);
   return exit_status::kOk;
 }
 

@@ -73,7 +73,8 @@ void AddResultQuietOption(CLI::App& cmd, Options& o) {
 }
 
 void AddFilesOperand(CLI::App& cmd, Options& o, bool required) {
-  auto* files = cmd.add_option("FILE", o.files, "Files to work on (e.g. report.txt docs/)");
+  auto* files =
+      cmd.add_option("FILE", o.files, "Files to work on (e.g. report.txt docs/)")->type_name("");
   if (required) files->required();
 }
 
@@ -165,7 +166,11 @@ void DefineCommands(CLI::App& app, Options& o) {
       "Examples:\n"
       "  skarnel encrypt --key-file k dir/report.TXT     writes dir/report.zqk\n"
       "  skarnel encrypt -r -j 4 --replace docs/         every file below docs/\n"
-      "  skarnel encrypt -o vault/ a.txt b.txt           into vault/, made if missing");
+      "  skarnel encrypt -o vault/ a.txt b.txt           into vault/, made if missing\n\n"
+      "A tree encrypted with -r and decrypted again keeps each file's content, name, "
+      "permission bits and modification time (its owner too, as root). Symbolic links and "
+      "empty folders are skipped with a note, and an extension comes back in lower case, as "
+      "the file stores it (report.TXT as report.txt).");
   auto* decrypt = AddCommand(app, "decrypt", "Decrypt .zqk files under their stored extension", o,
                              Command::kDecrypt);
   decrypt->footer(
@@ -270,7 +275,7 @@ void DefineCommands(CLI::App& app, Options& o) {
       "Examples:\n"
       "  skarnel key new -o ~/.skarnel-key            a file of mode 0600\n"
       "  skarnel key new --pcc -o k                   a second key (PCC) in k.pcc\n"
-      "  skarnel key new --show                       on the terminal");
+      "  skarnel key new                              on the terminal, with a warning");
   key_new->add_option("-o,--output", o.output, "Write the key to this file, mode 0600 (e.g. -o k)")
       ->type_name("FILE");
   key_new->add_flag("-f,--force", o.force, "Replace the file if it exists (e.g. --force)");
@@ -283,7 +288,7 @@ void DefineCommands(CLI::App& app, Options& o) {
                     "Make a second key string (PCC) too: the second line, or FILE.pcc with -o "
                     "(e.g. --pcc)");
   key_new->add_flag("--show", o.show,
-                    "Print the key even when standard output is a terminal (e.g. --show)");
+                    "No warning when the key is shown on a terminal (e.g. --show)");
 
   // Set last: a command takes its parent's footer when it is made.
   app.footer(std::string(kKeysHelp) + "\n\n" + kExamples + "\n\n" + exit_status::kTable);

@@ -70,7 +70,7 @@ void NameOutput(Job& job, const OutputRule& rule, const Keys& keys) {
   }
   job.output = file.output();
   if (file.ExtensionInexact()) {
-    job.note = job.input.path.native() + ": the extension " + Quoted(file.extension()) +
+    job.note = ShownName(job.input.path.native()) + ": the extension " + Quoted(file.extension()) +
                " cannot be stored exactly; characters outside Windows-1252 come back as \"?\"";
   }
 }
@@ -83,6 +83,8 @@ Place PlaceResolvedWhole(const fs::path& path) {
   if (error) resolved = fs::absolute(path, error).lexically_normal();
   Place place{resolved.native(), std::nullopt};
   if (const auto id = IdentityOf(path)) place.inode = std::make_pair(id->device, id->inode);
+  struct stat st {};
+  place.taken = place.inode || lstat(path.c_str(), &st) == 0;
   return place;
 }
 
@@ -173,12 +175,13 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
     Job& job = jobs[i];
     const bool walked = classified[i] && job.input.walked;
     if (walked && job.status == exit_status::kWrongKind) {
-      console.Note(job.input.path.native() + ": skipped (" + job.message + ")");
+      console.Note(ShownName(job.input.path.native()) + ": skipped (" + job.message + ")");
       ++skipped.other_kind;
       continue;
     }
     if (walked && job.status == exit_status::kEmptyFile) {
-      console.Note(job.input.path.native() + ": skipped: empty, nothing to " + nothing_to);
+      console.Note(ShownName(job.input.path.native()) + ": skipped: empty, nothing to " +
+                   nothing_to);
       ++skipped.empty;
       continue;
     }
@@ -260,6 +263,7 @@ Place OutputNamer::PlaceOf(const fs::path& path) {
   }
   Place place{(fs::path(*dir.resolved) / name).native(), std::nullopt};
   if (exists) place.inode = std::make_pair(st.st_dev, st.st_ino);
+  place.taken = exists;
   return place;
 }
 
@@ -327,16 +331,15 @@ void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {
     }
     if (!Writes(jobs[j])) continue;
     const Place& out = jobs[j].target;
-    const std::string name = jobs[j].output.native();
+    const std::string name = ShownName(jobs[j].output.native());
     if (out.path == in.path || (out.inode && out.inode == in.inode)) {
       refusals.emplace_back(j, "the output " + name + " would replace the input itself");
     } else if (read.HeldByOther(out, j)) {
       refusals.emplace_back(j, "the output " + name + " is another input of this run");
     } else if (written.HeldByOther(out, j)) {
       refusals.emplace_back(j, "the output " + name + " is also written by another input");
-    } else if (out.inode && !force) {
-      refusals.emplace_back(
-          j, name + " exists (use --force to replace it, --update to skip it when up to date)");
+    } else if (out.taken && !force) {
+      refusals.emplace_back(j, name + " exists (use --force to replace it)");
     }
   }
   for (auto& [j, message] : refusals) {

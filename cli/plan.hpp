@@ -27,10 +27,12 @@ namespace skarnel::cli {
 enum class Mode { kEncrypt, kDecrypt, kAuto, kVerify };
 enum class Action { kEncrypt, kDecrypt, kVerify };
 
-// A file as the conflict check compares it: its resolved name, and its inode once it exists.
+// A file as the conflict check compares it: its resolved name, its inode once it exists, and
+// whether anything has its name, a symbolic link that leads nowhere included.
 struct Place {
   std::string path;
   std::optional<std::pair<dev_t, ino_t>> inode;
+  bool taken = false;
 };
 
 struct Job {
@@ -58,7 +60,7 @@ struct OutputRule {
 // The library's look at a file (a FileLook): its kind, for its file job.
 FileJob LookAtFile(const std::filesystem::path& path);
 
-// The files found on a walk that a run leaves out, with a note for each.
+// The files a walk found and left out, each with a note.
 struct Skipped {
   std::size_t other_kind = 0;
   std::size_t empty = 0;
@@ -66,7 +68,7 @@ struct Skipped {
 
 // Turns inputs into jobs, classifying those not looked at yet up to `parallel` at once: an input of
 // the wrong kind for the command fails with 65, an empty one with 6, one named .zqk without the
-// banner with 20. A file of the other kind or an empty file found on a walk is no mistake: it is
+// banner with 20. A file of the other kind or an empty one found on a walk is no mistake: it is
 // left out with a note, and counted in `skipped`.
 std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned parallel, Crew& crew,
                                 Console& console, Skipped& skipped);

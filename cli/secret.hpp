@@ -1,12 +1,13 @@
-// Key material. A Secret holds one key string and wipes its storage when it is replaced or
-// goes; WipeString and WipeBytes do the same, with the library's wipe, for the plain buffers
-// a key passes through on its way in.
+// Key material. A Secret holds one key string in the library's secret memory, which keeps it
+// out of core dumps and wipes it when it goes; WipeString and WipeBytes wipe, with the
+// library's wipe, the plain buffers a key may pass through elsewhere.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <utility>
 
+#include "skarnel/secret_text.hpp"
 #include "skarnel/types.hpp"
 #include "skarnel/wipe.hpp"
 
@@ -22,28 +23,21 @@ void WipeString(std::basic_string<C>& s) {
   SecureWipe(s);
 }
 
+// Its text never sits in the string's own short buffer, which lies wherever the Secret does:
+// SecretTextFromUtf8 reserves room beyond it before the first character.
 class Secret {
  public:
   Secret() = default;
-  explicit Secret(String text) : text_(std::move(text)) {}
-  // The moved-from string may keep the characters in its own short buffer: wipe it as well.
-  Secret(Secret&& other) noexcept : text_(std::move(other.text_)) { WipeString(other.text_); }
-  Secret& operator=(Secret&& other) noexcept {
-    if (this != &other) {
-      WipeString(text_);
-      text_ = std::move(other.text_);
-      WipeString(other.text_);
-    }
-    return *this;
-  }
+  explicit Secret(SecretText text) : text_(std::move(text)) {}
+  Secret(Secret&&) noexcept = default;
+  Secret& operator=(Secret&&) noexcept = default;
   Secret(const Secret&) = delete;
   Secret& operator=(const Secret&) = delete;
-  ~Secret() { WipeString(text_); }
 
-  const String& text() const { return text_; }
+  std::u16string_view text() const { return text_; }
 
  private:
-  String text_;
+  SecretText text_;
 };
 
 }  // namespace skarnel::cli

@@ -80,11 +80,14 @@ std::vector<std::uint8_t> ReadHead(std::size_t count) {
 // Standard output; counts what it took.
 struct OutputWriter {
   std::shared_ptr<std::uint64_t> written = std::make_shared<std::uint64_t>(0);
+  std::shared_ptr<int> error = std::make_shared<int>(0);  // of the write that failed
 
   bool operator()(std::span<const std::uint8_t> bytes) const {
     const std::size_t done = WriteFd(STDOUT_FILENO, bytes);
     *written += done;
-    return done == bytes.size();
+    if (done == bytes.size()) return true;
+    *error = errno;
+    return false;
   }
 };
 
@@ -107,7 +110,7 @@ PipeRun PlanRun(const Options& o) {
   PipeRun run;
   run.from_stdin = IsDash(o.files[0]);
   run.input = run.from_stdin ? fs::path() : fs::path(o.files[0]);
-  run.name = run.from_stdin ? kStandardInput : o.files[0];
+  run.name = run.from_stdin ? kStandardInput : ShownName(o.files[0]);
   run.to_stdout = o.to_stdout || IsDash(o.output) || (run.from_stdin && o.output.empty());
   if (!run.to_stdout) run.output = o.output;
   return run;
@@ -128,16 +131,19 @@ void CheckNamedInput(const PipeRun& run, Mode mode, Console& console, String& ex
 
 void CheckNamedOutput(const PipeRun& run, const Options& o) {
   std::error_code error;
-  if (!run.to_stdout && !o.force && fs::exists(run.output, error)) {
+  if (!run.to_stdout && !o.force && fs::exists(fs::symlink_status(run.output, error))) {
     throw ExitError(exit_status::kCannotWrite,
-                    run.output.native() + " exists (use --force to replace it)");
+                    ShownName(run.output.native()) + " exists (use --force to replace it)");
   }
 }
 
 int Finish(clsDecryption& obj, Integer status, const PipeRun& run, const OutputWriter& out,
            Console& console) {
   if (status == 0) return exit_status::kOk;
-  const String text = obj.KesmoReturnString();
+  // The component knows only that the output took no more; the reason is the tool's.
+  const bool full = run.to_stdout && (*out.error == ENOSPC || *out.error == EDQUOT);
+  const String text = full ? StatusMessage(status, u"no space left on the output").value()
+                           : obj.KesmoReturnString();
   const std::string message = EncodeUtf8(text);
   console.Error(run.name + ": " + exit_status::WithHint(message, StatusHint(status, text)));
   if (const std::string note = FormatLimitsNote(message); !note.empty()) console.Error(note);
@@ -192,7 +198,8 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
       run.from_stdin ? FileInput(InputReader(std::move(head))) : FileInput(run.input);
   const FileOutput output = run.to_stdout ? FileOutput(StreamWriter(out)) : FileOutput(run.output);
   const ExistingOutput existing = o.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
-  console.bar().Begin(1, run.from_stdin ? kStandardInput : run.input.filename().native());
+  console.bar().Begin(1,
+                      run.from_stdin ? kStandardInput : ShownName(run.input.filename().native()));
   const Integer status =
       encrypting
           ? obj->EncryptFileTo(input, output, extension, keys.key.text(), keys.pcc.text(), existing)

@@ -48,7 +48,7 @@ class EchoOff {
 
 enum class LineEnd { kNewline, kEndOfInput, kInterrupt };
 
-LineEnd ReadLine(int fd, std::string& line) {
+LineEnd ReadLine(int fd, SecretUtf8& line) {
   for (;;) {
     char c;
     const ssize_t n = read(fd, &c, 1);
@@ -72,8 +72,8 @@ std::optional<Secret> AskSecret(const char* prompt) {
     close(fd);
     return std::nullopt;
   }
-  std::string line;
-  line.reserve(4096);  // room enough that the reply is never moved
+  SecretUtf8 line;
+  line.reserve(4096);
   LineEnd end;
   {
     EchoOff echo_off(fd, saved);
@@ -81,19 +81,15 @@ std::optional<Secret> AskSecret(const char* prompt) {
     end = ReadLine(fd, line);
   }
   close(fd);
-  if (end == LineEnd::kInterrupt) {
-    WipeString(line);
-    DieOfInterrupt();
-  }
+  if (end == LineEnd::kInterrupt) DieOfInterrupt();
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  String text;
-  const bool utf8 = DecodeUtf8(line, text);
-  const bool answered = end == LineEnd::kNewline;
-  WipeString(line);
-  Secret secret(std::move(text));
-  if (!answered) throw ExitError(exit_status::kUsage, "no key given: the terminal input ended");
+  SecretText text;
+  const bool utf8 = SecretTextFromUtf8(line, text);
+  if (end != LineEnd::kNewline) {
+    throw ExitError(exit_status::kUsage, "no key given: the terminal input ended");
+  }
   if (!utf8) throw ExitError(exit_status::kUsage, "the key typed is not UTF-8 text");
-  return secret;
+  return Secret(std::move(text));
 }
 
 }  // namespace skarnel::cli

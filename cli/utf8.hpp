@@ -1,7 +1,9 @@
 // Strict UTF-8 <-> UTF-16 conversion for what the tool reads and writes outside: texts,
-// key files, prompts and file names.
+// key files, prompts and file names; and the one walk over bytes that every form of a text
+// for people or programs (messages, names, JSON) is made with.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,24 @@ namespace skarnel::cli {
 bool DecodeUtf8(std::string_view in, std::u16string& out);
 // An unpaired surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view in);
+
+// A piece of a text as the terminal would take it: a run of well-formed UTF-8 free of
+// control characters, one control character (C0, DEL, C1), or one byte that is not part of
+// well-formed UTF-8.
+struct TextPiece {
+  enum Kind { kPlain, kControl, kInvalid };
+  Kind kind;
+  std::string_view bytes;
+  char32_t control = 0;  // kControl: its code point
+};
+// Hands over the pieces of `text` in order.
+void ForEachPiece(std::string_view text, const std::function<void(const TextPiece&)>& each);
+
 // For messages: UTF-8 with every control character (C0, DEL, C1) shown as \xNN.
 std::string Printable(std::u16string_view in);
+// A file name as messages show it: unchanged when it is well-formed UTF-8 free of control
+// characters, otherwise quoted as a shell reads it back, its control characters and bytes
+// that are not UTF-8 escaped: 'esc'$'\033'']0;title'$'\a''.txt'.
+std::string ShownName(std::string_view name);
 
 }  // namespace skarnel::cli

@@ -1,19 +1,55 @@
-# The Debian package (cpack -G DEB): everything that `cmake --install` installs, from every
-# part of the build that has install rules (the tool, the libraries and headers, the CMake
-# and pkg-config files, the man page, the completions, and any further program).
-# Dependencies come from dpkg-shlibdeps (dpkg-dev, with file).
+# The Debian packages (cpack -G DEB): one a component that skarnel_package() declared
+# (cmake/Install.cmake), named and described there. Shared-library dependencies come from
+# dpkg-shlibdeps (dpkg-dev, with file).
 set(CPACK_PACKAGE_NAME skarnel)
 set(CPACK_PACKAGE_VENDOR "Skarnel")
-set(CPACK_PACKAGE_CONTACT "Skarnel maintainers <skarnel@localhost>")
+set(CPACK_PACKAGE_CONTACT "Skarnel maintainers <maintainers@skarnel.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Encrypts files (.zqk) and text messages")
-set(CPACK_PACKAGE_DESCRIPTION "The skarnel command-line tool and the library it is built on: \
-encrypted files, armoured text messages and the bare stream cipher, with the formats fixed \
-to the byte.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING IGNORE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+# A long description in lines of about 72 characters, as Debian wants it (a line never
+# starts with a dot, which would read as a control statement).
+function(skarnel_wrap text result)
+  string(REPLACE " " ";" words "${text}")
+  set(lines "")
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(line STREQUAL "")
+      set(line ${word})
+    elseif(length GREATER 72 AND NOT word MATCHES "^[.]")
+      string(APPEND lines "${line}\n")
+      set(line ${word})
+    else()
+      string(APPEND line " ${word}")
+    endif()
+  endforeach()
+  set(${result} "${lines}${line}" PARENT_SCOPE)
+endfunction()
+
+get_property(CPACK_COMPONENTS_ALL GLOBAL PROPERTY SKARNEL_PACKAGES)
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER ${component} c)
+  foreach(field NAME SECTION SUMMARY DESCRIPTION DEPENDS RECOMMENDS)
+    get_property(${field} GLOBAL PROPERTY SKARNEL_PACKAGE_${component}_${field})
+  endforeach()
+  set(CPACK_DEBIAN_${c}_PACKAGE_NAME ${NAME})
+  set(CPACK_DEBIAN_${c}_PACKAGE_SECTION ${SECTION})
+  skarnel_wrap("${DESCRIPTION}" DESCRIPTION)
+  set(CPACK_DEBIAN_${c}_DESCRIPTION "${SUMMARY}\n${DESCRIPTION}")
+  set(CPACK_DEBIAN_${c}_PACKAGE_DEPENDS "${DEPENDS}")
+  set(CPACK_DEBIAN_${c}_PACKAGE_RECOMMENDS "${RECOMMENDS}")
+endforeach()
+# The shared library is in the tool's package: ldconfig runs through a trigger.
+set(CPACK_DEBIAN_TOOL_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
 include(CPack)

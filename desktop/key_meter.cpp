@@ -34,7 +34,7 @@ void KeyMeter::judge(const String& key, const String& pcc) {
     verdict = tr("Not accepted: %1.").arg(*refusal);
   } else {
     quality = j.quality < 0 ? 100 : j.quality;  // too long to score: such keys score the most
-    verdict = tr("%1 Guessing every key of this form: %2.")
+    verdict = tr("%1 Guessing it: %2 on one processor.")
                   .arg(Sentence(DescribeVerdict(j.cost.verdict)),
                        QString::fromStdString(DescribeDuration(j.cost.seconds)));
   }

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build and tests need on Debian 12 (run as root); a no-op when all is there.
+#   usage: install-deps.sh        everything the build, the tests and the packages need
+#          install-deps.sh demo   only what the library and the tool need
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev clang-14 libclang-rt-14-dev clang-format-14 man-db dpkg-dev file zsh fish
-  qt6-base-dev)
+packages=(g++ cmake ninja-build libcli11-dev libzxcvbn-dev)
+if [[ ${1:-} != demo ]]; then
+  packages+=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+    clang-format-14 man-db dpkg-dev file lintian zsh fish qt6-base-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

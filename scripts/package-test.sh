@@ -1,21 +1,73 @@
 #!/usr/bin/env bash
-# Builds the Debian package from build/, installs it with dpkg, runs the installed skarnel
-# on the samples, checks its manual page and completions, and removes the package again.
-# Run as root on a machine where removing the package "skarnel" is harmless (CI).
+# Builds the Debian packages from build/, checks them with lintian, and installs them into
+# a scratch root with a dpkg database of its own, so that the packages installed on this
+# machine stay as they are. There it runs the installed tool on the samples, reads its
+# manual page, and builds and runs the example hosts against the development package.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SKARNEL_BUILD_DIR:-$root/build}
-(cd "$build" && rm -f skarnel_*.deb && cpack -G DEB >/dev/null)
-package=$(ls "$build"/skarnel_*.deb)
-dpkg -i "$package"
-trap 'dpkg -r skarnel >/dev/null' EXIT
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/skarnel-package-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "package-test.sh: $*" >&2
+  exit 1
+}
 
-bash "$root/samples/demo.sh" /usr/bin/skarnel >/dev/null
-/usr/bin/skarnel --version
-man -w skarnel >/dev/null
-for f in /usr/share/bash-completion/completions/skarnel /usr/share/zsh/vendor-completions/_skarnel \
-  /usr/share/fish/vendor_completions.d/skarnel.fish /usr/lib/pkgconfig/skarnel.pc \
-  /usr/lib/cmake/skarnel/skarnelConfig.cmake /usr/include/skarnel/skarnel.hpp; do
-  [[ -f $f ]] || { echo "package-test.sh: $f not installed" >&2; exit 1; }
+# run LOG COMMAND...: runs quietly, and shows what it said when it fails.
+run() {
+  local log=$scratch/$1.log
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$1 failed"; }
+}
+
+run cpack bash -c "cd '$build' && rm -f ./*.deb && cpack -G DEB"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+packages=("$build"/*.deb)
+names=()
+for deb in "${packages[@]}"; do
+  names+=("$(dpkg-deb -f "$deb" Package)")
 done
-echo "package-test.sh: $(basename "$package") installs and runs"
+echo "package-test.sh: ${names[*]}"
+
+# Errors fail; warnings are Debian's advice and are not shown.
+run lintian lintian --fail-on error --display-level '>=error' "${packages[@]}"
+
+# The tool's package needs no Qt and recommends bash-completion.
+tool=$build/skarnel_${version}_amd64.deb
+[[ -f $tool ]] || fail "no package skarnel $version"
+if dpkg-deb -f "$tool" Depends | grep -qi qt; then fail "skarnel depends on Qt"; fi
+dpkg-deb -f "$tool" Recommends | grep -qw bash-completion ||
+  fail "skarnel does not recommend bash-completion"
+
+# Unpacked side by side, the packages must not share a file. Their dependencies are the
+# system's libraries, taken as installed.
+target=$scratch/root
+mkdir -p "$target/var/lib/dpkg/info" "$target/var/lib/dpkg/updates"
+touch "$target/var/lib/dpkg/status" "$target/var/lib/dpkg/available"
+dpkg --root="$target" --force-depends --unpack "${packages[@]}" >/dev/null
+for name in "${names[@]}"; do
+  doc=$target/usr/share/doc/$name
+  [[ -f $doc/copyright ]] || fail "$name has no copyright file"
+  head -1 < <(zcat "$doc/changelog.gz") | grep -qF "($version)" ||
+    fail "$name's changelog does not start with $version"
+done
+
+usr=$target/usr
+run demo bash "$root/samples/demo.sh" "$usr/bin/skarnel"
+"$usr/bin/skarnel" --version
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/skarnel.1.gz" 2>&1 \
+  >/dev/null)
+[[ -z $warnings ]] || fail "the manual page warns: $warnings"
+for f in share/bash-completion/completions/skarnel share/zsh/vendor-completions/_skarnel \
+  share/fish/vendor_completions.d/skarnel.fish lib/libskarnel.so.1 include/skarnel/skarnel.hpp; do
+  [[ -e $usr/$f ]] || fail "/usr/$f not installed"
+done
+if [[ " ${names[*]} " == *" skarnel-desktop "* ]]; then
+  for f in bin/skarnel-desktop share/applications/skarnel-desktop.desktop \
+    share/mime/packages/skarnel-desktop.xml share/icons/hicolor/scalable/apps/skarnel-desktop.svg; do
+    [[ -e $usr/$f ]] || fail "/usr/$f not installed"
+  done
+fi
+bash "$root/examples/run.sh" --installed "$usr"
+echo "package-test.sh: the packages install and run"

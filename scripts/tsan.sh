@@ -14,6 +14,6 @@ clang++-14 -std=c++20 -O1 -g1 -fsanitize=thread -Icli tests/cli/crew_test.cpp \
   -pthread -o build-tsan/queue_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 build-tsan/tests/component_tests --gtest_filter='Release.*:Runtime.*'
-build-tsan/tests/file_tests --gtest_filter='Follower.*:Pipeline.*:EncryptedLayout.*'
+build-tsan/tests/file_tests --gtest_filter='Follower.*:Pipeline.*:EncryptedLayout.*:SourceDigests.*'
 build-tsan/tests/platform_tests --gtest_filter='SecretMemory.*'
 build-tsan/queue_tests

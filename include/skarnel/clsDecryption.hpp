@@ -52,27 +52,29 @@ class SKARNEL_CXX_API clsDecryption {
 
   // 9: encrypts a plain file or decrypts an encrypted one, by CheckKesmoFile. Returns the
   // written file's name when the status ends as 0, Source otherwise.
-  String KesmoFile(const String& Source, const String& Target, const String& Key,
-                   const String& PCC);
+  String KesmoFile(const String& Source, const String& Target, std::u16string_view Key,
+                   std::u16string_view PCC);
   // 10, 11: the text entry operations; they return aText unchanged when the status is not 0.
-  String EncDataSym(const String& aText, const String& Key, const String& PCC);
-  String DecDataSym(const String& aText, const String& Key, const String& PCC);
+  String EncDataSym(const String& aText, std::u16string_view Key, std::u16string_view PCC);
+  String DecDataSym(const String& aText, std::u16string_view Key, std::u16string_view PCC);
   // 12-14: the cipher. SetKey keys it; the byte-array transforms work in place from the
   // current state, polling every 5000 bytes.
-  void SetKey(const String& aKey, const String& aPCC);
+  void SetKey(std::u16string_view aKey, std::u16string_view aPCC);
   void EncodeByteArray(ByteArray& byteArray);
   void DecodeByteArray(ByteArray& byteArray);
   // 15: 0 plain, 1 encrypted (starts with the banner), 2 bad version (named .zqk, no banner).
   Integer CheckKesmoFile(const String& Source);
   // 16, 17: text message encode and decode, without status reset or message.
-  String EncodeString(const String& TextIn, const String& KeyString, const String& PCMstring);
-  String DecodeString(const String& TextIn, const String& KeyString, const String& PCMstring);
+  String EncodeString(const String& TextIn, std::u16string_view KeyString,
+                      std::u16string_view PCMstring);
+  String DecodeString(const String& TextIn, std::u16string_view KeyString,
+                      std::u16string_view PCMstring);
   // 18: 0 no armour, 1 valid, 2 bad version line, 3 incomplete.
   Integer CheckKesmoText(const String& TextIn);
   // 19: feeds a point observed by the host into the entropy pool.
   void RandomFeed(Single X, Single Y);
   // 20: key strength, 0 to 100.
-  Integer KeyQuality(const String& aKey);
+  Integer KeyQuality(std::u16string_view aKey);
   // 21-25: file names, with "." and "\" as the only separators.
   Boolean FileExist(const String& filename);
   String GetFileExt(const String& strFile);
@@ -80,7 +82,7 @@ class SKARNEL_CXX_API clsDecryption {
   String CutFileExt(const String& strFile);
   String CutFilePath(const String& strFile);
   // 26, 27.
-  Boolean IsValidKey(const String& aKey);
+  Boolean IsValidKey(std::u16string_view aKey);
   String TrimText(const String& aText);
 
   // --- C++ host extras, outside the interface ---
@@ -94,8 +96,10 @@ class SKARNEL_CXX_API clsDecryption {
   // takes a body's characters as UTF-8 (or one byte each) and leaves the text's KeyBytes. The
   // status, the message and `cse` work as in EncDataSym and DecDataSym; the buffer is left
   // empty whenever the status is not 0. Returns the status.
-  Integer EncryptText(std::vector<std::uint8_t>& text, const String& Key, const String& PCC);
-  Integer DecryptText(std::vector<std::uint8_t>& message, const String& Key, const String& PCC);
+  Integer EncryptText(std::vector<std::uint8_t>& text, std::u16string_view Key,
+                      std::u16string_view PCC);
+  Integer DecryptText(std::vector<std::uint8_t>& message, std::u16string_view Key,
+                      std::u16string_view PCC);
 
   // The file format engine. Each call behaves like an entry operation: it resets the status,
   // ErrorDetail and the message, and ends with KesmoReturnValue and KesmoReturnString set.
@@ -105,11 +109,11 @@ class SKARNEL_CXX_API clsDecryption {
   // EncryptContent turns the whole content of a plain file into the encrypted file, storing
   // `extension` (without its dot) in its header. Statuses 0, 11, 12.
   Integer EncryptContent(std::vector<std::uint8_t>& content, const String& extension,
-                         const String& Key, const String& PCC);
+                         std::u16string_view Key, std::u16string_view PCC);
   // DecryptContent turns an encrypted file back into its content and stored extension.
   // `data` is changed only on status 0. Statuses 0, 5, 21, 22, 23.
-  Integer DecryptContent(std::vector<std::uint8_t>& data, String& extension, const String& Key,
-                         const String& PCC);
+  Integer DecryptContent(std::vector<std::uint8_t>& data, String& extension,
+                         std::u16string_view Key, std::u16string_view PCC);
   // The same over native paths or streams (skarnel/streams.hpp), in memory of a few MiB
   // whatever the file's length. A named output is written to a new file in its directory
   // that has no name (on file systems without unnamed files: a name only its owner can read)
@@ -122,12 +126,12 @@ class SKARNEL_CXX_API clsDecryption {
   // status 0 then means the output is complete, and it is in place once committed. What
   // `pending` held before is dropped; a stream output leaves it empty.
   Integer EncryptFileTo(const FileInput& source, const FileOutput& output, const String& extension,
-                        const String& Key, const String& PCC, ExistingOutput existing,
+                        std::u16string_view Key, std::u16string_view PCC, ExistingOutput existing,
                         PendingOutput* pending = nullptr);
   // On status 0 `extension` receives the extension the file stores. A host that names the
   // output by it plans the file with FileJob (skarnel/files.hpp).
-  Integer DecryptFileTo(const FileInput& source, const FileOutput& output, const String& Key,
-                        const String& PCC, ExistingOutput existing,
+  Integer DecryptFileTo(const FileInput& source, const FileOutput& output, std::u16string_view Key,
+                        std::u16string_view PCC, ExistingOutput existing,
                         PendingOutput* pending = nullptr, String* extension = nullptr);
 
  private:

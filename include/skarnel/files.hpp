@@ -74,15 +74,16 @@ class SKARNEL_CXX_API FileJob {
   // otherwise in that folder (which Run does not make). `key` and `pcc` decrypt the header of
   // an encrypted file; a header they cannot decrypt leaves the output unnamed, and Run then
   // fails with the status that says why.
-  static FileJob Plan(const std::filesystem::path& source, const String& key, const String& pcc,
-                      const std::filesystem::path& output_folder = {},
+  static FileJob Plan(const std::filesystem::path& source, std::u16string_view key,
+                      std::u16string_view pcc, const std::filesystem::path& output_folder = {},
                       OutputNaming naming = OutputNaming::kShort);
 
   // Planning in two steps, for a host that looks at many files before it has the keys: Look
   // classifies the source, Name reads an encrypted file's header and names the output.
   // REQUIRES for Name: planned() is ok.
   static FileJob Look(const std::filesystem::path& source);
-  void Name(const String& key, const String& pcc, const std::filesystem::path& output_folder = {},
+  void Name(std::u16string_view key, std::u16string_view pcc,
+            const std::filesystem::path& output_folder = {},
             OutputNaming naming = OutputNaming::kShort);
 
   FileJob(FileJob&&) noexcept;
@@ -126,13 +127,14 @@ class SKARNEL_CXX_API FileJob {
   // decrypting. With kRefuse a taken output fails at once (kOutputTaken, with the status 12 or
   // 22 "File already exists"); with kReplace a file is replaced only at Commit, and never the
   // source itself. REQUIRES: planned() is ok.
-  FileResult Run(clsDecryption& obj, const String& key, const String& pcc, ExistingOutput existing);
+  FileResult Run(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
+                 ExistingOutput existing);
   // Run and Commit as one call, the way KesmoFile writes: the output is put in place under the
   // object's busy cursor before the call returns.
-  FileResult RunAndCommit(clsDecryption& obj, const String& key, const String& pcc,
+  FileResult RunAndCommit(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
                           ExistingOutput existing);
   // Decrypts the file as Run would, into nothing: whether it decrypts with these keys.
-  FileResult Check(clsDecryption& obj, const String& key, const String& pcc);
+  FileResult Check(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc);
   // Flushes the output, puts it in place under its name and makes that durable. A failure
   // (status 12 or 22, kOutputTaken for a file that took the name under kRefuse) removes the
   // unfinished output. REQUIRES: Run was ok; once only.

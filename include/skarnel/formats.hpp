@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "skarnel/export.h"
@@ -32,5 +33,14 @@ inline constexpr std::u16string_view kFileBanner = u"= ZQK KESMO v1.0.3 \u00A9 V
 inline constexpr std::uintmax_t kSmallestEncryptedFile = 29 + 32 + 1 + 9 + 2;
 // The extension of an encrypted file's name, without its dot.
 inline constexpr std::u16string_view kEncryptedExtension = u"zqk";
+
+// Whether the encrypted `file`, which failed to decrypt with the two key strings (status 22
+// or 23), ends before its own content says it should: its header decrypts to one the
+// decryption accepts, its compressed block opens as a coded block, and the lengths there
+// need more bytes than the file holds. The key is then right and the file cut short. A
+// block stored uncompressed carries no length and never tells. Reads only the file's first
+// bytes; never fails.
+SKARNEL_CXX_API bool FileEndsEarly(const std::filesystem::path& file, std::u16string_view key,
+                                   std::u16string_view pcc);
 
 }  // namespace skarnel

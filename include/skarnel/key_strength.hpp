@@ -1,9 +1,10 @@
 // How long guessing a key would take. The format feeds the key to the key schedule as it
-// is, with no slow derivation: each guess costs an attacker one key schedule. The estimate
-// counts every key of the same length drawn from the character classes the key uses, and
-// times that at the speed this library's key schedule was measured at on one processor.
-// It is a bound on what the key's form allows, not a measure of how it was chosen: a word
-// from a dictionary falls much faster.
+// is, with no slow derivation: each guess costs an attacker one key schedule. Two estimates
+// are made, and the lower one counts: how many guesses find the key when the passwords
+// people pick (words, names, dates, keyboard runs, common passwords, with their usual
+// changes) are tried first, as a maintained estimator judges it; and, as the bound, every
+// key of the same length drawn from the character classes the key uses. The count is timed
+// at the speed this library's key schedule was measured at on one processor.
 #pragma once
 
 #include <string>
@@ -26,8 +27,9 @@ enum class KeyVerdict { kWeak, kFair, kStrong };
 struct GuessCost {
   int alphabet = 0;         // characters in the classes the key draws from
   int length = 0;           // characters that take part in the key schedule
-  double log2_guesses = 0;  // log2 of the keys of that form: every one must be tried
-  double seconds = 0;       // all of them at kKeySchedulesPerSecond
+  double log2_form = 0;     // log2 of the keys of that form: the most guesses it can take
+  double log2_guesses = 0;  // log2 of the guesses that find it: at most log2_form
+  double seconds = 0;       // that many at kKeySchedulesPerSecond
   KeyVerdict verdict = KeyVerdict::kWeak;
 };
 

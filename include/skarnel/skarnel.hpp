@@ -17,6 +17,7 @@
 #include "skarnel/pending_output.hpp"
 #include "skarnel/result.hpp"
 #include "skarnel/runtime.hpp"
+#include "skarnel/secret_text.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/system_entropy.hpp"
 #include "skarnel/text_armour.hpp"

@@ -40,9 +40,10 @@ SKARNEL_CXX_API std::optional<String> StatusMessage(Integer code,
 // failed, not when the system refused a read or a write.
 SKARNEL_CXX_API std::optional<std::string> StatusHint(Integer code,
                                                       const String& message = String());
-// The same for a file of `file_size` bytes: one too short to be an encrypted file ended
-// early.
+// The same for a file of `file_size` bytes: one too short to be an encrypted file, or one
+// that FileEndsEarly found cut short (`ends_early`), ended early.
 SKARNEL_CXX_API std::optional<std::string> FileStatusHint(Integer code, const String& message,
-                                                          std::uintmax_t file_size);
+                                                          std::uintmax_t file_size,
+                                                          bool ends_early = false);
 
 }  // namespace skarnel

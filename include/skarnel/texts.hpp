@@ -43,10 +43,10 @@ struct OpenedText : Result {
 SKARNEL_CXX_API FoundMessage FindMessage(std::span<const std::uint8_t> pasted);
 SKARNEL_CXX_API FoundMessage FindMessage(std::u16string_view pasted);
 // Decrypts what FindMessage found, setting `cse` to its armour first. `found.body` is used up.
-SKARNEL_CXX_API OpenedText OpenMessage(clsDecryption& obj, FoundMessage& found, const String& key,
-                                       const String& pcc);
+SKARNEL_CXX_API OpenedText OpenMessage(clsDecryption& obj, FoundMessage& found,
+                                       std::u16string_view key, std::u16string_view pcc);
 // Both at once.
 SKARNEL_CXX_API OpenedText OpenText(clsDecryption& obj, std::span<const std::uint8_t> pasted,
-                                    const String& key, const String& pcc);
+                                    std::u16string_view key, std::u16string_view pcc);
 
 }  // namespace skarnel

@@ -44,30 +44,32 @@ void clsDecryption::cse(Integer value) {
   state_->cse = value;
 }
 
-String clsDecryption::KesmoFile(const String& Source, const String& Target, const String& Key,
-                                const String& PCC) {
+String clsDecryption::KesmoFile(const String& Source, const String& Target, std::u16string_view Key,
+                                std::u16string_view PCC) {
   return file::KesmoFile(*state_, Source, Target, Key, PCC);
 }
 
-String clsDecryption::EncDataSym(const String& aText, const String& Key, const String& PCC) {
+String clsDecryption::EncDataSym(const String& aText, std::u16string_view Key,
+                                 std::u16string_view PCC) {
   return text::EncDataSym(*state_, aText, Key, PCC);
 }
 
-String clsDecryption::DecDataSym(const String& aText, const String& Key, const String& PCC) {
+String clsDecryption::DecDataSym(const String& aText, std::u16string_view Key,
+                                 std::u16string_view PCC) {
   return text::DecDataSym(*state_, aText, Key, PCC);
 }
 
-Integer clsDecryption::EncryptText(std::vector<std::uint8_t>& text, const String& Key,
-                                   const String& PCC) {
+Integer clsDecryption::EncryptText(std::vector<std::uint8_t>& text, std::u16string_view Key,
+                                   std::u16string_view PCC) {
   return text::EncryptText(*state_, text, Key, PCC);
 }
 
-Integer clsDecryption::DecryptText(std::vector<std::uint8_t>& message, const String& Key,
-                                   const String& PCC) {
+Integer clsDecryption::DecryptText(std::vector<std::uint8_t>& message, std::u16string_view Key,
+                                   std::u16string_view PCC) {
   return text::DecryptText(*state_, message, Key, PCC);
 }
 
-void clsDecryption::SetKey(const String& aKey, const String& aPCC) {
+void clsDecryption::SetKey(std::u16string_view aKey, std::u16string_view aPCC) {
   cipher::SetKey(state_->cipher, aKey, aPCC);
 }
 
@@ -85,13 +87,13 @@ Integer clsDecryption::CheckKesmoFile(const String& Source) {
   return file::CheckKesmoFile(Source);
 }
 
-String clsDecryption::EncodeString(const String& TextIn, const String& KeyString,
-                                   const String& PCMstring) {
+String clsDecryption::EncodeString(const String& TextIn, std::u16string_view KeyString,
+                                   std::u16string_view PCMstring) {
   return text::EncodeString(*state_, TextIn, KeyString, PCMstring);
 }
 
-String clsDecryption::DecodeString(const String& TextIn, const String& KeyString,
-                                   const String& PCMstring) {
+String clsDecryption::DecodeString(const String& TextIn, std::u16string_view KeyString,
+                                   std::u16string_view PCMstring) {
   return text::DecodeString(*state_, TextIn, KeyString, PCMstring);
 }
 
@@ -103,7 +105,7 @@ void clsDecryption::RandomFeed(Single X, Single Y) {
   keys::RandomFeed(state_->RandomPool, state_->LastFeedPoint.x, state_->LastFeedPoint.y, X, Y);
 }
 
-Integer clsDecryption::KeyQuality(const String& aKey) {
+Integer clsDecryption::KeyQuality(std::u16string_view aKey) {
   return keys::KeyQuality(aKey);
 }
 Boolean clsDecryption::FileExist(const String& filename) {
@@ -121,7 +123,7 @@ String clsDecryption::CutFileExt(const String& strFile) {
 String clsDecryption::CutFilePath(const String& strFile) {
   return file::CutFilePath(strFile);
 }
-Boolean clsDecryption::IsValidKey(const String& aKey) {
+Boolean clsDecryption::IsValidKey(std::u16string_view aKey) {
   return keys::IsValidKey(aKey);
 }
 String clsDecryption::TrimText(const String& aText) {
@@ -133,24 +135,26 @@ void clsDecryption::SetHostHooks(HostHooks hooks) {
 }
 
 Integer clsDecryption::EncryptContent(std::vector<std::uint8_t>& content, const String& extension,
-                                      const String& Key, const String& PCC) {
+                                      std::u16string_view Key, std::u16string_view PCC) {
   return file::EncryptContent(*state_, content, extension, Key, PCC);
 }
 
 Integer clsDecryption::DecryptContent(std::vector<std::uint8_t>& data, String& extension,
-                                      const String& Key, const String& PCC) {
+                                      std::u16string_view Key, std::u16string_view PCC) {
   return file::DecryptContent(*state_, data, extension, Key, PCC);
 }
 
 Integer clsDecryption::EncryptFileTo(const FileInput& source, const FileOutput& output,
-                                     const String& extension, const String& Key, const String& PCC,
-                                     ExistingOutput existing, PendingOutput* pending) {
+                                     const String& extension, std::u16string_view Key,
+                                     std::u16string_view PCC, ExistingOutput existing,
+                                     PendingOutput* pending) {
   return file::EncryptFileTo(*state_, source, output, extension, Key, PCC, existing, pending);
 }
 
 Integer clsDecryption::DecryptFileTo(const FileInput& source, const FileOutput& output,
-                                     const String& Key, const String& PCC, ExistingOutput existing,
-                                     PendingOutput* pending, String* extension) {
+                                     std::u16string_view Key, std::u16string_view PCC,
+                                     ExistingOutput existing, PendingOutput* pending,
+                                     String* extension) {
   String stored;
   const auto output_for = [&](const String& found) {
     stored = found;

@@ -24,18 +24,18 @@
 namespace skarnel::file {
 
 String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
-                 const String& key, const String& pcc);
+                 std::u16string_view key, std::u16string_view pcc);
 
 Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
-                       const String& extension, const String& key, const String& pcc);
+                       const String& extension, std::u16string_view key, std::u16string_view pcc);
 Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
-                       const String& key, const String& pcc);
+                       std::u16string_view key, std::u16string_view pcc);
 Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
-                      const String& extension, const String& key, const String& pcc,
+                      const String& extension, std::u16string_view key, std::u16string_view pcc,
                       ExistingOutput existing, PendingOutput* pending = nullptr);
 Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
                       const std::function<FileOutput(const String& extension)>& output_for,
-                      const String& key, const String& pcc, ExistingOutput existing,
+                      std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
                       std::filesystem::path* written, PendingOutput* pending = nullptr);
 
 }  // namespace skarnel::file

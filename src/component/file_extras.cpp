@@ -104,7 +104,7 @@ Integer Finish(detail::ObjectState& obj) {
 }  // namespace
 
 Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& content,
-                       const String& extension, const String& key, const String& pcc) {
+                       const String& extension, std::u16string_view key, std::u16string_view pcc) {
   obj.ResetStatus();
   std::vector<std::uint8_t> file;
   EncryptionJob job{
@@ -126,7 +126,7 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
 }
 
 Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
-                       const String& key, const String& pcc) {
+                       std::u16string_view key, std::u16string_view pcc) {
   obj.ResetStatus();
   CollectedContent content;
   DecryptionJob job{
@@ -144,7 +144,7 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
 }
 
 Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
-                      const String& extension, const String& key, const String& pcc,
+                      const String& extension, std::u16string_view key, std::u16string_view pcc,
                       ExistingOutput existing, PendingOutput* pending) {
   obj.ResetStatus();
   if (pending) *pending = PendingOutput();
@@ -174,7 +174,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
 
 Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
                       const std::function<FileOutput(const String& extension)>& output_for,
-                      const String& key, const String& pcc, ExistingOutput existing,
+                      std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
                       std::filesystem::path* written, PendingOutput* pending) {
   obj.ResetStatus();
   if (written) written->clear();

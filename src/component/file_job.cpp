@@ -71,8 +71,8 @@ struct FileJob::Impl {
     }
   }
   // Runs the job into `pending`, or without it up to the output in place.
-  FileResult Write(clsDecryption& obj, const String& key, const String& pcc, ExistingOutput how,
-                   PendingOutput* into) {
+  FileResult Write(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
+                   ExistingOutput how, PendingOutput* into) {
     existing = how;
     LookAtOutput();
     if (is_source) {
@@ -99,7 +99,7 @@ struct FileJob::Impl {
                                  existing, &written, into);
     }
     if (code != status::kOk) {
-      FileResult result = WithStatus(code, obj.KesmoReturnString());
+      FileResult result = WithStatus(code, obj.KesmoReturnString(), EndsEarly(code, key, pcc));
       MarkTaken(result);
       return result;
     }
@@ -110,12 +110,17 @@ struct FileJob::Impl {
     }
     return {};
   }
-  FileResult WithStatus(Integer code, const String& message) const {
+  // Whether a decryption that failed with `code` did so because the file is cut short.
+  bool EndsEarly(Integer code, std::u16string_view key, std::u16string_view pcc) const {
+    const bool failed = code == status::kFileRefused || code == status::kDecryptFileError;
+    return action == FileAction::kDecrypt && failed && FileEndsEarly(source, key, pcc);
+  }
+  FileResult WithStatus(Integer code, const String& message, bool ends_early = false) const {
     FileResult result;
     result.status = code;
     result.message = message;
     const auto size = identity ? static_cast<std::uintmax_t>(identity->size) : 0;
-    result.hint = FileStatusHint(code, message, size).value_or(std::string());
+    result.hint = FileStatusHint(code, message, size, ends_early).value_or(std::string());
     return result;
   }
 };
@@ -156,7 +161,7 @@ FileJob FileJob::Look(const fs::path& source) {
   return FileJob(std::move(job));
 }
 
-void FileJob::Name(const String& key, const String& pcc, const fs::path& output_folder,
+void FileJob::Name(std::u16string_view key, std::u16string_view pcc, const fs::path& output_folder,
                    OutputNaming naming) {
   Impl& j = *impl_;
   const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
@@ -176,7 +181,7 @@ void FileJob::Name(const String& key, const String& pcc, const fs::path& output_
   j.LookAtOutput();
 }
 
-FileJob FileJob::Plan(const fs::path& source, const String& key, const String& pcc,
+FileJob FileJob::Plan(const fs::path& source, std::u16string_view key, std::u16string_view pcc,
                       const fs::path& output_folder, OutputNaming naming) {
   FileJob job = Look(source);
   if (job.planned()) job.Name(key, pcc, output_folder, naming);
@@ -242,21 +247,23 @@ fs::path FileJob::FreeOutputName() const {
   }
 }
 
-FileResult FileJob::Run(clsDecryption& obj, const String& key, const String& pcc,
+FileResult FileJob::Run(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
                         ExistingOutput existing) {
   return impl_->Write(obj, key, pcc, existing, &impl_->pending);
 }
 
-FileResult FileJob::RunAndCommit(clsDecryption& obj, const String& key, const String& pcc,
-                                 ExistingOutput existing) {
+FileResult FileJob::RunAndCommit(clsDecryption& obj, std::u16string_view key,
+                                 std::u16string_view pcc, ExistingOutput existing) {
   return impl_->Write(obj, key, pcc, existing, nullptr);
 }
 
-FileResult FileJob::Check(clsDecryption& obj, const String& key, const String& pcc) {
+FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc) {
   const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
   const Integer code =
       obj.DecryptFileTo(impl_->source, FileOutput(discard), key, pcc, ExistingOutput::kRefuse);
-  if (code != status::kOk) return impl_->WithStatus(code, obj.KesmoReturnString());
+  if (code != status::kOk) {
+    return impl_->WithStatus(code, obj.KesmoReturnString(), impl_->EndsEarly(code, key, pcc));
+  }
   return {};
 }
 

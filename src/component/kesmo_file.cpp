@@ -31,7 +31,7 @@ void DeleteSource(const String& source, const String& target,
 }
 
 String EncryptFile(detail::ObjectState& obj, const String& source, const String& target,
-                   const String& key, const String& pcc) {
+                   std::u16string_view key, std::u16string_view pcc) {
   String output;
   platform::FileIdentity written;
   StagedOutput staged(kReplace);
@@ -64,7 +64,7 @@ String DecryptedName(const String& target, const String& extension) {
 }
 
 String DecryptFile(detail::ObjectState& obj, const String& source, const String& target,
-                   const String& key, const String& pcc) {
+                   std::u16string_view key, std::u16string_view pcc) {
   String output;
   StagedOutput staged(kReplace, platform::Flush::kAsWritten);
   StagedContent content(staged, [&](const String& extension) {
@@ -95,7 +95,7 @@ String DecryptFile(detail::ObjectState& obj, const String& source, const String&
 }  // namespace
 
 String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
-                 const String& key, const String& pcc) {
+                 std::u16string_view key, std::u16string_view pcc) {
   String result;
   obj.ResetStatus();
   if (keys::IsValidKey(key) == kFalse) {

@@ -26,7 +26,7 @@ void TakeStatus(detail::ObjectState& obj, const component::Outcome& outcome) {
 
 // The checks before the codec runs: a refused key or an armour kind that is not run sets
 // the status; a kind outside the table runs nothing and leaves it 0.
-bool Admitted(detail::ObjectState& obj, const String& key) {
+bool Admitted(detail::ObjectState& obj, std::u16string_view key) {
   if (keys::IsValidKey(key) == kFalse) {
     obj.KesmoReturnValue = status::kKeyRefused;
     return false;
@@ -53,11 +53,12 @@ bool IsFillerOfValidMessage(const detail::ObjectState& obj, const Text& text) {
          std::equal(text.begin(), text.end(), kFillerText.begin(), kFillerText.end());
 }
 
-using Codec = String (*)(detail::ObjectState&, const String&, const String&, const String&);
+using Codec = String (*)(detail::ObjectState&, const String&, std::u16string_view,
+                         std::u16string_view);
 
 // The procedure both text entry operations share around their codec.
-String RunEntry(detail::ObjectState& obj, const String& text, const String& key, const String& pcc,
-                Codec codec, bool filler_comes_back_empty) {
+String RunEntry(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                std::u16string_view pcc, Codec codec, bool filler_comes_back_empty) {
   String result;
   obj.ResetStatus();
   // The codec reads the trimmed text; an untrimmed one is passed as it is, without a copy.
@@ -79,12 +80,12 @@ String RunEntry(detail::ObjectState& obj, const String& text, const String& key,
   return result;
 }
 
-using BytesCodec = void (*)(detail::ObjectState&, Bytes&, const String&, const String&);
+using BytesCodec = void (*)(detail::ObjectState&, Bytes&, std::u16string_view, std::u16string_view);
 
 // The same procedure over bytes, in place: the text is trimmed where it lies, and it is left
 // empty whenever the status is not 0.
-Integer RunEntry(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc,
-                 BytesCodec codec, bool filler_comes_back_empty) {
+Integer RunEntry(detail::ObjectState& obj, Bytes& text, std::u16string_view key,
+                 std::u16string_view pcc, BytesCodec codec, bool filler_comes_back_empty) {
   obj.ResetStatus();
   const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
   const std::string_view view = TrimmedView(chars);
@@ -112,16 +113,16 @@ Integer RunEntry(detail::ObjectState& obj, Bytes& text, const String& key, const
 
 }  // namespace
 
-String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc) {
+String EncodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                    std::u16string_view pcc) {
   Bytes buffer = platform::KeyBytes(text);
   auto run = obj.context();
   TakeStatus(obj, SealText(run, buffer, key, pcc));
   return Base64EncodeBytes(buffer, kMessageLineLength);
 }
 
-String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc) {
+String DecodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                    std::u16string_view pcc) {
   Bytes buffer = Base64DecodeBytes(text);
   auto run = obj.context();
   TakeStatus(obj, OpenMessage(run, buffer, key, pcc));
@@ -131,7 +132,8 @@ String DecodeString(detail::ObjectState& obj, const String& text, const String& 
 }
 
 // The byte forms: each buffer is let go as soon as the next stage holds its content.
-void EncodeBytes(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc) {
+void EncodeBytes(detail::ObjectState& obj, Bytes& text, std::u16string_view key,
+                 std::u16string_view pcc) {
   auto run = obj.context();
   TakeStatus(obj, SealText(run, text, key, pcc));
   Bytes message;
@@ -139,7 +141,8 @@ void EncodeBytes(detail::ObjectState& obj, Bytes& text, const String& key, const
   text = std::move(message);
 }
 
-void DecodeBytes(detail::ObjectState& obj, Bytes& message, const String& key, const String& pcc) {
+void DecodeBytes(detail::ObjectState& obj, Bytes& message, std::u16string_view key,
+                 std::u16string_view pcc) {
   Bytes sealed;
   Base64DecodeInto(std::span<const std::uint8_t>(message), sealed);
   Bytes().swap(message);
@@ -148,22 +151,23 @@ void DecodeBytes(detail::ObjectState& obj, Bytes& message, const String& key, co
   message = std::move(sealed);
 }
 
-String EncDataSym(detail::ObjectState& obj, const String& text, const String& key,
-                  const String& pcc) {
+String EncDataSym(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                  std::u16string_view pcc) {
   return RunEntry(obj, text, key, pcc, &EncodeString, false);
 }
 
-String DecDataSym(detail::ObjectState& obj, const String& text, const String& key,
-                  const String& pcc) {
+String DecDataSym(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                  std::u16string_view pcc) {
   return RunEntry(obj, text, key, pcc, &DecodeString, true);
 }
 
-Integer EncryptText(detail::ObjectState& obj, Bytes& text, const String& key, const String& pcc) {
+Integer EncryptText(detail::ObjectState& obj, Bytes& text, std::u16string_view key,
+                    std::u16string_view pcc) {
   return RunEntry(obj, text, key, pcc, &EncodeBytes, false);
 }
 
-Integer DecryptText(detail::ObjectState& obj, Bytes& message, const String& key,
-                    const String& pcc) {
+Integer DecryptText(detail::ObjectState& obj, Bytes& message, std::u16string_view key,
+                    std::u16string_view pcc) {
   return RunEntry(obj, message, key, pcc, &DecodeBytes, true);
 }
 

@@ -18,24 +18,24 @@
 
 namespace skarnel::text {
 
-String EncodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc);
-String DecodeString(detail::ObjectState& obj, const String& text, const String& key,
-                    const String& pcc);
+String EncodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                    std::u16string_view pcc);
+String DecodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                    std::u16string_view pcc);
 
 // The same over bytes: the text's KeyBytes and the message's characters one byte each.
-void EncodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& text, const String& key,
-                 const String& pcc);
-void DecodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& message, const String& key,
-                 const String& pcc);
+void EncodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& text, std::u16string_view key,
+                 std::u16string_view pcc);
+void DecodeBytes(detail::ObjectState& obj, std::vector<std::uint8_t>& message,
+                 std::u16string_view key, std::u16string_view pcc);
 
-String EncDataSym(detail::ObjectState& obj, const String& text, const String& key,
-                  const String& pcc);
-String DecDataSym(detail::ObjectState& obj, const String& text, const String& key,
-                  const String& pcc);
-Integer EncryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& text, const String& key,
-                    const String& pcc);
-Integer DecryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& message, const String& key,
-                    const String& pcc);
+String EncDataSym(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                  std::u16string_view pcc);
+String DecDataSym(detail::ObjectState& obj, const String& text, std::u16string_view key,
+                  std::u16string_view pcc);
+Integer EncryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& text,
+                    std::u16string_view key, std::u16string_view pcc);
+Integer DecryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& message,
+                    std::u16string_view key, std::u16string_view pcc);
 
 }  // namespace skarnel::text

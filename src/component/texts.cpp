@@ -35,8 +35,8 @@ FoundMessage FindMessage(std::u16string_view pasted) {
   return FindMessage(std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()));
 }
 
-OpenedText OpenMessage(clsDecryption& obj, FoundMessage& found, const String& key,
-                       const String& pcc) {
+OpenedText OpenMessage(clsDecryption& obj, FoundMessage& found, std::u16string_view key,
+                       std::u16string_view pcc) {
   OpenedText opened;
   opened.armour = found.armour;
   Bytes body = std::move(found.body);
@@ -59,8 +59,8 @@ OpenedText OpenMessage(clsDecryption& obj, FoundMessage& found, const String& ke
   return opened;
 }
 
-OpenedText OpenText(clsDecryption& obj, std::span<const std::uint8_t> pasted, const String& key,
-                    const String& pcc) {
+OpenedText OpenText(clsDecryption& obj, std::span<const std::uint8_t> pasted,
+                    std::u16string_view key, std::u16string_view pcc) {
   FoundMessage found = FindMessage(pasted);
   return OpenMessage(obj, found, key, pcc);
 }

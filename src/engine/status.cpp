@@ -76,21 +76,21 @@ std::optional<std::string> StatusHint(Integer code, const String& message) {
       if (!DecodingError(message)) return std::nullopt;
       [[fallthrough]];
     case status::kFileRefused:
-      return "wrong key or damaged file";
+      return "wrong key or PCC, or the file is damaged";
     case status::kTextArmour:
       return "the message's first or last line is missing: copy the whole message";
     case status::kTextRefused:
-      return "wrong key or damaged message";
+      return "wrong key or PCC, or the message is damaged";
     default:
       return std::nullopt;
   }
 }
 
 std::optional<std::string> FileStatusHint(Integer code, const String& message,
-                                          std::uintmax_t file_size) {
+                                          std::uintmax_t file_size, bool ends_early) {
   const bool decrypting = code == status::kDecryptFileError || code == status::kFileRefused;
-  if (decrypting && file_size < kSmallestEncryptedFile) {
-    return "the file ends too early (truncated)";
+  if (decrypting && (file_size < kSmallestEncryptedFile || ends_early)) {
+    return "the file ends too early (truncated); the key may be right";
   }
   return StatusHint(code, message);
 }

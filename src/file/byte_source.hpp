@@ -13,6 +13,9 @@ class ByteSource {
   virtual std::int64_t Length() const = 0;
   // Fills `out` from `offset` on; the bytes lie within Length. Raises the read's failure.
   virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
+  // Raises "the file changed while it was being read" when the bytes may have changed since
+  // they were opened: a file's length or change time moved. Bytes in memory stay.
+  virtual void RequireUnchanged() const {}
   // All the bytes, when they are held in memory.
   virtual const std::uint8_t* Data() const { return nullptr; }
 };

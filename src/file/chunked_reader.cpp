@@ -1,13 +1,42 @@
 #include "file/chunked_reader.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "file/chunks.hpp"
+#include "platform/errors.hpp"
 
 namespace skarnel::file {
+namespace {
+
+// A digest that tells a chunk's second reading from its first: four lanes of
+// multiply-rotate steps over its 8-byte words in order, so that bytes moved to other places
+// change it too. A few times faster than the chunk's read from the page cache.
+std::uint64_t Digest(const std::uint8_t* bytes, std::size_t n) {
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15;
+  constexpr std::uint64_t kOther = 0xD6E8FEB86659FD93;
+  std::array<std::uint64_t, 4> lanes{1, 2, 3, 4};
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    for (std::size_t l = 0; l < 4; ++l) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i + 8 * l, sizeof word);
+      lanes[l] = std::rotl((lanes[l] ^ word) * kOdd, 29);
+    }
+  }
+  std::uint64_t h = n;
+  for (std::uint64_t lane : lanes) h = std::rotl((h ^ lane) * kOther, 31);
+  for (; i < n; ++i) h = (h ^ bytes[i]) * kOdd;
+  return h ^ (h >> 32);
+}
+
+}  // namespace
 
 ChunkedReader::ChunkedReader(ByteSource& source) : source_(source), length_(source.Length()) {
   if (source_.Data() || length_ <= std::int64_t{kChunk}) return;
+  digests_.resize(static_cast<std::size_t>((length_ + kChunk - 1) / kChunk));
   spare_.resize(kChunk);
   reader_ = std::thread([this] { ReadAhead(); });
 }
@@ -33,23 +62,31 @@ void ChunkedReader::Read(Long first, Long n, const he3::PieceOf& piece) {
   }
 }
 
-Long ChunkedReader::EndOf(Long first) const {
-  return static_cast<Long>(std::min<std::int64_t>(length_, first + std::int64_t{kChunk}));
+Long ChunkedReader::EndOf(Long begin) const {
+  return static_cast<Long>(std::min<std::int64_t>(length_, begin + std::int64_t{kChunk}));
+}
+
+void ChunkedReader::ReadChunk(Long begin, std::uint8_t* into) {
+  const auto size = static_cast<std::size_t>(EndOf(begin) - begin);
+  source_.ReadAt(begin, {into, size});
+  if (digests_.empty()) return;
+  const std::uint64_t digest = Digest(into, size);
+  std::optional<std::uint64_t>& first = digests_[static_cast<std::size_t>(begin / kChunk)];
+  if (first && *first != digest) platform::RaiseSourceChanged();
+  first = digest;
 }
 
 void ChunkedReader::Load(Long first) {
   if (chunk_.empty()) chunk_.resize(std::min<std::size_t>(kChunk, length_));
-  begin_ = first;
-  end_ = EndOf(first);
-  if (!reader_.joinable()) {
-    source_.ReadAt(begin_, {chunk_.data(), static_cast<std::size_t>(end_ - begin_)});
-    return;
-  }
+  // Chunks start at whole multiples of kChunk, so that a chunk read again is the same one.
+  begin_ = first - first % static_cast<Long>(kChunk);
+  end_ = EndOf(begin_);
+  if (!reader_.joinable()) return ReadChunk(begin_, chunk_.data());
   std::exception_ptr failure;
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !requested_; });
-    const bool ahead = read_ && ahead_at_ == first;
+    const bool ahead = read_ && ahead_at_ == begin_;
     if (ahead) {
       chunk_.swap(spare_);
       failure = ahead_failure_;
@@ -58,7 +95,7 @@ void ChunkedReader::Load(Long first) {
     ahead_failure_ = nullptr;
     if (!ahead) {
       lock.unlock();
-      source_.ReadAt(begin_, {chunk_.data(), static_cast<std::size_t>(end_ - begin_)});
+      ReadChunk(begin_, chunk_.data());
       lock.lock();
     }
     if (!failure && end_ < length_) {
@@ -81,7 +118,7 @@ void ChunkedReader::ReadAhead() {
     }
     std::exception_ptr failure;
     try {
-      source_.ReadAt(at, {spare_.data(), static_cast<std::size_t>(EndOf(at) - at)});
+      ReadChunk(at, spare_.data());
     } catch (...) {
       failure = std::current_exception();
     }

@@ -1,13 +1,16 @@
 // A source's bytes front to back, a pass at a time, one chunk in hand (none for bytes that
 // are in memory already). On a source of more than one chunk a thread reads the next chunk
 // while the caller works on this one; a failed read ahead is raised when the caller comes to
-// that chunk, and goes unseen when it never does.
+// that chunk, and goes unseen when it never does. A chunk read again must hold the bytes of
+// its first reading: the reader keeps a digest of each, and one that differs fails its read
+// with "the file changed while it was being read".
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -28,8 +31,11 @@ class ChunkedReader {
   void Read(Long first, Long n, const he3::PieceOf& piece);
 
  private:
-  Long EndOf(Long first) const;
+  Long EndOf(Long begin) const;
   void Load(Long first);
+  // Reads the chunk that starts at `begin` into `into` and checks it against its first
+  // reading.
+  void ReadChunk(Long begin, std::uint8_t* into);
   // The reader thread: one chunk ahead, into the spare buffer.
   void ReadAhead();
 
@@ -38,6 +44,9 @@ class ChunkedReader {
   std::vector<std::uint8_t> chunk_;  // the caller's
   Long begin_ = 0;
   Long end_ = 0;
+  // The digest of each chunk's first reading, on a source of several chunks. The reader
+  // thread's while requested_, the caller's otherwise.
+  std::vector<std::optional<std::uint64_t>> digests_;
   // Shared with the reader, under the mutex; spare_ is the reader's while requested_.
   std::mutex mutex_;
   std::condition_variable changed_;

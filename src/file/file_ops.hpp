@@ -29,7 +29,7 @@ Integer ClassifyFile(const std::filesystem::path& file);
 // header holds none that the decryption would accept (a file too short for its salt, no
 // terminator within reach, a "."), or the file cannot be read: that file cannot decrypt.
 // The banner is not looked at. Never fails.
-std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
-                                          const String& pcc);
+std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
+                                          std::u16string_view key, std::u16string_view pcc);
 
 }  // namespace skarnel::file

@@ -34,9 +34,11 @@ void FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
     std::copy_n(whole_.begin() + offset, out.size(), out.begin());
     return;
   }
-  if (file_->ReadAt(offset, out.data(), out.size()) < out.size()) {
-    platform::Raise(error_number::kDeviceIo, u"Device I/O error");
-  }
+  if (file_->ReadAt(offset, out.data(), out.size()) < out.size()) platform::RaiseSourceChanged();
+}
+
+void FileSource::RequireUnchanged() const {
+  if (!file_->Unchanged()) platform::RaiseSourceChanged();
 }
 
 std::unique_ptr<FileSource> OpenWithCursor(const component::Poll& poll, const FileInput& input) {

@@ -16,13 +16,15 @@ namespace skarnel::file {
 
 // A file read by position. One longer than 2^31 - 1 bytes fails with overflow when it is
 // opened (a stream, as soon as it is that long), and one that shrinks while it is read
-// fails its read. A short file is read whole at the first read.
+// fails its read with "the file changed while it was being read". A short file is read
+// whole at the first read.
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(const FileInput& input);
   std::int64_t Length() const override { return file_->length(); }
   const platform::FileAttributes& attributes() const { return file_->attributes(); }
   void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+  void RequireUnchanged() const override;
 
  private:
   std::unique_ptr<platform::ReadableFile> file_;

@@ -14,6 +14,7 @@
 #include "platform/checked.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
+#include "platform/secret_memory.hpp"
 
 namespace skarnel::file {
 namespace {
@@ -42,7 +43,7 @@ std::span<const std::uint8_t, kBannerLength> BannerBytes() {
 }
 
 bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
-                 const String& key, const String& pcc, const PieceSink& sink) {
+                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink) {
   CheckStorable(extension);
   component::Poll& poll = run.poll;
   Long length = platform::ToLong(content.Length());
@@ -91,6 +92,9 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
   }
   follower.Finish();
   if (poll.Aborted()) return false;
+  // Both passes read the same bytes; no write since the file was opened may have changed
+  // them either.
+  content.RequireUnchanged();
   run.cipher = sealing;
 
   Long count = platform::ToLong(block_length);
@@ -107,7 +111,7 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
 }
 
 std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
-                                             const String& key, const String& pcc) {
+                                             std::u16string_view key, std::u16string_view pcc) {
   Long total = platform::ToLong(source.Length());
   std::vector<std::uint8_t> head(
       std::min<std::size_t>(static_cast<std::size_t>(total), kHeadLength));
@@ -145,8 +149,48 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
   return header;
 }
 
+bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16string_view pcc) {
+  // The key schedule and the plain bytes stay in memory that is wiped when released.
+  std::vector<cipher::CipherState, platform::SecretAllocator<cipher::CipherState>> state(1);
+  cipher::CipherState& cipher = state.front();
+  try {
+    const std::optional<DecryptedHeader> header = DecryptHeader(cipher, source, key, pcc);
+    if (!header) return false;
+    const std::int64_t available = std::int64_t{header->total} - header->block_start - 2;
+    constexpr std::int64_t kLongestHead = he3::kPairsOffset + 2 * 256;
+    platform::SecretBytes head(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(available, 0, kLongestHead)));
+    source.ReadAt(header->block_start, head);
+    for (std::uint8_t& b : head) b = cipher::DecryptByte(cipher, b);
+    if (head.size() < he3::kCodedId.size() ||
+        !std::equal(he3::kCodedId.begin(), he3::kCodedId.end(), head.begin())) {
+      return false;
+    }
+    if (head.size() < static_cast<std::size_t>(he3::kPairsOffset)) return true;
+    auto at = [&](Long i) { return std::int64_t{head[static_cast<std::size_t>(i)]}; };
+    const std::int64_t n = static_cast<std::int32_t>(
+        at(he3::kLengthOffset) | at(he3::kLengthOffset + 1) << 8 |
+        at(he3::kLengthOffset + 2) << 16 | at(he3::kLengthOffset + 3) << 24);
+    const std::int64_t values = at(he3::kValueCountOffset) | at(he3::kValueCountOffset + 1) << 8;
+    if (n < 0 || values < 2 || values > 256) return false;
+    const std::int64_t pairs_end = he3::kPairsOffset + 2 * values;
+    if (available < pairs_end) return true;
+    std::int64_t code_bits = 0, shortest = he3::kMaxCodeLength;
+    for (std::int64_t i = he3::kPairsOffset + 1; i < pairs_end; i += 2) {
+      if (at(i) == 0) return false;
+      code_bits += at(i);
+      shortest = std::min(shortest, at(i));
+    }
+    // Every one of the n bytes takes at least the shortest code.
+    const std::int64_t needed = pairs_end + (code_bits + 7) / 8 + (n * shortest + 7) / 8;
+    return available < needed;
+  } catch (...) {
+    return false;
+  }
+}
+
 Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
-                   const String& key, const String& pcc, ContentSink& sink) {
+                   std::u16string_view key, std::u16string_view pcc, ContentSink& sink) {
   component::Poll& poll = run.poll;
   std::optional<DecryptedHeader> header = DecryptHeader(run.cipher, source, key, pcc);
   if (!header) return Opened::kRefused;

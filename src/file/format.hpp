@@ -43,9 +43,11 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // Encrypts `content` into an encrypted file for `sink`, reading it twice, in memory of a few
 // chunks whatever its length; false when aborted. `extension` (stored without a dot) must
 // hold no "." and no 0 character. An output that a reader could not take back fails with
-// overflow after the counting pass, before any cipher work.
+// overflow after the counting pass, before any cipher work. Content that does not read the
+// same in both passes, or whose file changed (`RequireUnchanged`) by the end of the second,
+// fails with "the file changed while it was being read".
 bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
-                 const String& key, const String& pcc, const PieceSink& sink);
+                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink);
 
 enum class Opened {
   kContent,     // the sink holds the content, `extension` the stored extension
@@ -83,12 +85,19 @@ struct DecryptedHeader {
 // read's failure, subscript out of range past the file's end and overflow past the header's
 // reach (offsets are 16-bit).
 std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
-                                             const String& key, const String& pcc);
+                                             std::u16string_view key, std::u16string_view pcc);
 
 // Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
 // the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
 // "Device I/O error" at the next poll step of the cipher.
+// Whether `source` ends before its HE3 block says it should, with `key` and `pcc` (those a
+// decryption failed with): its header decrypts to an accepted one, the block opens with the
+// coded form's identification, and the lengths that follow need more bytes than the file
+// holds before its trailer. A stored block carries no length, so it never tells. Never
+// raises; reads only the file's first bytes.
+bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16string_view pcc);
+
 Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
-                   const String& key, const String& pcc, ContentSink& sink);
+                   std::u16string_view key, std::u16string_view pcc, ContentSink& sink);
 
 }  // namespace skarnel::file

@@ -34,8 +34,8 @@ String CaughtDescription() {
 
 }  // namespace
 
-RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job, const String& key,
-                         const String& pcc) {
+RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job,
+                         std::u16string_view key, std::u16string_view pcc) {
   run.abort = kFalse;
   component::Poll& poll = run.poll;
   RunOutcome outcome;
@@ -65,8 +65,8 @@ RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job, c
   }
 }
 
-RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job, const String& key,
-                         const String& pcc) {
+RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job,
+                         std::u16string_view key, std::u16string_view pcc) {
   run.abort = kFalse;
   component::Poll& poll = run.poll;
   RunOutcome outcome;

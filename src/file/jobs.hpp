@@ -39,8 +39,8 @@ struct EncryptionJob {
 };
 
 // kCompleted when the file reached `store`; status 11 (kAborted) or 12 (kFailed) otherwise.
-RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job, const String& key,
-                         const String& pcc);
+RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job,
+                         std::u16string_view key, std::u16string_view pcc);
 
 struct DecryptionJob {
   // Opens the encrypted file.
@@ -53,7 +53,7 @@ struct DecryptionJob {
 
 // kCompleted also with status 5 from the decompressor, when nothing was stored; otherwise
 // status 21 (kAborted), 23 (kRefused) or 22 (kFailed).
-RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job, const String& key,
-                         const String& pcc);
+RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job,
+                         std::u16string_view key, std::u16string_view pcc);
 
 }  // namespace skarnel::file

@@ -1,5 +1,5 @@
-// ReadStoredExtension: the header of an encrypted file decrypted ahead of its decryption,
-// on a cipher of its own, exactly as the decryption will decrypt it.
+// ReadStoredExtension and FileEndsEarly: the header of an encrypted file decrypted apart
+// from its decryption, on a cipher of its own, exactly as the decryption decrypts it.
 #include "cipher/cipher_state.hpp"
 #include "file/file_ops.hpp"
 #include "file/file_source.hpp"
@@ -8,8 +8,8 @@
 
 namespace skarnel::file {
 
-std::optional<String> ReadStoredExtension(const std::filesystem::path& file, const String& key,
-                                          const String& pcc) {
+std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
+                                          std::u16string_view key, std::u16string_view pcc) {
   cipher::CipherState cipher;
   std::optional<String> extension;
   try {
@@ -25,3 +25,17 @@ std::optional<String> ReadStoredExtension(const std::filesystem::path& file, con
 }
 
 }  // namespace skarnel::file
+
+namespace skarnel {
+
+bool FileEndsEarly(const std::filesystem::path& file, std::u16string_view key,
+                   std::u16string_view pcc) {
+  try {
+    file::FileSource source{FileInput(file)};
+    return file::EndsBeforeItsBlock(source, key, pcc);
+  } catch (...) {
+    return false;  // a file that cannot be read tells nothing
+  }
+}
+
+}  // namespace skarnel

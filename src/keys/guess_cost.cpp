@@ -9,6 +9,10 @@
 #include "platform/secret_memory.hpp"
 #include "skarnel/key_strength.hpp"
 
+#if SKARNEL_ZXCVBN
+#include <zxcvbn.h>
+#endif
+
 namespace skarnel {
 namespace {
 
@@ -20,8 +24,37 @@ constexpr double kStrongLog2Guesses = 80;
 struct Form {
   int alphabet = 0;
   int length = 0;
-  double log2 = 0;
+  double log2 = 0;         // every string of this length and these classes
+  double log2_picked = 0;  // the estimator's figure, never above log2
 };
+
+// log2 of the guesses that find `bytes` when the words, names, dates, keyboard runs and
+// common passwords that people pick are tried first; `bound` where the build has no
+// estimator. The estimator reads UTF-8, in secret memory as the bytes are.
+double PickedLog2(const platform::SecretBytes& bytes, double bound) {
+#if SKARNEL_ZXCVBN
+  platform::SecretBytes utf8;
+  utf8.reserve(3 * bytes.size() + 1);
+  for (std::uint8_t b : bytes) {
+    const char16_t c = platform::CharOfByte(b);
+    if (c < 0x80) {
+      utf8.push_back(static_cast<std::uint8_t>(c));
+    } else if (c < 0x800) {
+      utf8.push_back(static_cast<std::uint8_t>(0xC0 | c >> 6));
+      utf8.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+    } else {
+      utf8.push_back(static_cast<std::uint8_t>(0xE0 | c >> 12));
+      utf8.push_back(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+      utf8.push_back(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+    }
+  }
+  utf8.push_back(0);
+  const double bits = ZxcvbnMatch(reinterpret_cast<const char*>(utf8.data()), nullptr, nullptr);
+  return std::clamp(bits, 0.0, bound);
+#else
+  return bound;
+#endif
+}
 
 Form FormOf(std::u16string_view text, std::size_t reach) {
   const std::u16string_view reached = text.substr(0, reach);
@@ -45,6 +78,7 @@ Form FormOf(std::u16string_view text, std::size_t reach) {
   form.alphabet = 26 * lower + 26 * upper + 10 * digit + 33 * punct + 161 * other;
   form.length = static_cast<int>(bytes.size());
   if (form.alphabet > 0) form.log2 = form.length * std::log2(form.alphabet);
+  form.log2_picked = PickedLog2(bytes, form.log2);
   return form;
 }
 
@@ -56,7 +90,8 @@ GuessCost EstimateGuessCost(std::u16string_view key, std::u16string_view pcc) {
   GuessCost cost;
   cost.alphabet = k.alphabet;
   cost.length = k.length;
-  cost.log2_guesses = k.log2 + p.log2;
+  cost.log2_form = k.log2 + p.log2;
+  cost.log2_guesses = k.log2_picked + p.log2_picked;
   cost.seconds = std::exp2(cost.log2_guesses) / kKeySchedulesPerSecond;
   cost.verdict = cost.log2_guesses < kSafeLog2Guesses     ? KeyVerdict::kWeak
                  : cost.log2_guesses < kStrongLog2Guesses ? KeyVerdict::kFair
@@ -105,7 +140,7 @@ std::string_view VerdictName(KeyVerdict verdict) {
 std::string_view DescribeVerdict(KeyVerdict verdict) {
   switch (verdict) {
     case KeyVerdict::kWeak:
-      return "weak: every key of this form can be tried; use a long random key";
+      return "weak: within reach of guessing; use a long random key";
     case KeyVerdict::kFair:
       return "fair: out of reach of one processor, not of many working together";
     case KeyVerdict::kStrong:

@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "platform/errors.hpp"
+#include "platform/wipe.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -37,26 +38,35 @@ namespace fs = std::filesystem;
 
 struct Fault {
   bool armed = false;
-  int error = 0;
+  int error = 0;  // 0 for an action alone
   int skip = 0;
+  std::function<void()> action;
 };
 std::array<Fault, 7> faults;
 std::mutex faults_mutex;  // a whole file is read on several threads
 // Whether any fault may be armed: runs without one, all but the tests, take no lock.
 std::atomic<bool> faults_armed{false};
 
-// The injected errno value for this operation of kind `op`, or 0.
+// Runs the injected action of this operation of kind `op`; returns the injected errno
+// value, or 0.
 int TakeFault(FileOp op) {
   if (!faults_armed.load(std::memory_order_acquire)) return 0;
-  std::lock_guard lock(faults_mutex);
-  Fault& f = faults[static_cast<std::size_t>(op)];
-  if (!f.armed) return 0;
-  if (f.skip > 0) {
-    --f.skip;
-    return 0;
+  std::function<void()> action;
+  int error = 0;
+  {
+    std::lock_guard lock(faults_mutex);
+    Fault& f = faults[static_cast<std::size_t>(op)];
+    if (!f.armed) return 0;
+    if (f.skip > 0) {
+      --f.skip;
+      return 0;
+    }
+    f.armed = false;
+    error = f.error;
+    action = std::move(f.action);
   }
-  f.armed = false;
-  return f.error;
+  if (action) action();
+  return error;
 }
 
 bool IsDirectory(const fs::path& name) {
@@ -225,14 +235,43 @@ fs::path DirectoryOf(const fs::path& name) {
 constexpr char kStagingPrefix[] = ".skarnel-";
 constexpr char kStagingSuffix[] = ".tmp";
 
-// A fresh name in `dir` for a staged file: ".skarnel-PID-RANDOM.tmp".
-fs::path StagingName(const fs::path& dir) {
+// A fresh name for a staged file: ".skarnel-PID-RANDOM.tmp", which walks pass over.
+std::string StagingName() {
   thread_local std::mt19937_64 random{std::random_device{}()};
   char unique[64];
   std::snprintf(unique, sizeof unique, "%s%ld-%016llx%s", kStagingPrefix,
                 static_cast<long>(::getpid()), static_cast<unsigned long long>(random()),
                 kStagingSuffix);
-  return dir / unique;
+  return unique;
+}
+
+// Opens the folder an output goes to, once: the output is created, linked and renamed
+// relative to this handle, so that the folder swapped for a link meanwhile moves nothing
+// elsewhere. The folder's own name is a link only where the user running or root owns that
+// link, as nobody else can have put it there; other links fail. The handle reads the folder
+// where that is allowed, so that it can be flushed, and otherwise only finds names in it.
+Descriptor OpenFolder(const fs::path& dir) {
+  const fs::path in_dir = dir / "";  // a failure is that of a name in the folder
+  for (;;) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+      fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd >= 0) return Descriptor(fd);
+    if (errno == EINTR) continue;
+    const int error = errno;
+    struct stat st;
+    if ((error != ELOOP && error != ENOTDIR) || ::lstat(dir.c_str(), &st) != 0 ||
+        !S_ISLNK(st.st_mode)) {
+      Fail(error, in_dir);
+    }
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) Fail(ELOOP, in_dir);
+    fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) Fail(errno, in_dir);
+    Descriptor link_target(fd);
+    const int readable = ::openat(link_target.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return Descriptor(readable >= 0 ? readable : link_target.Release());
+  }
 }
 
 // The mask of new files' permissions, read once when the library loads, before a host can
@@ -290,17 +329,21 @@ void WriteAll(Descriptor& fd, const fs::path& name, std::span<const std::uint8_t
   }
 }
 
-void RenameOver(const fs::path& from, const fs::path& to, OnExisting existing) {
+// Renames `from` to the output `name` in the folder `dir`, over an existing file of that name
+// only with kReplace.
+void RenameOver(int dir, const std::string& from, const fs::path& name, OnExisting existing) {
+  const std::string base = name.filename().native();
+  const char* to = base.c_str();
   if (existing == OnExisting::kReplace) {
-    Checked(FileOp::kRename, to, [&] { return ::rename(from.c_str(), to.c_str()); });
+    Checked(FileOp::kRename, name, [&] { return ::renameat(dir, from.c_str(), dir, to); });
     return;
   }
-  if (int injected = TakeFault(FileOp::kRename)) Fail(injected, to);
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-  if (errno != EINVAL && errno != ENOSYS) Fail(errno, to);
+  if (int injected = TakeFault(FileOp::kRename)) Fail(injected, name);
+  if (::renameat2(dir, from.c_str(), dir, to, RENAME_NOREPLACE) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS) Fail(errno, name);
   // The file system cannot rename without replacing: a new link never replaces either.
-  if (::link(from.c_str(), to.c_str()) != 0) Fail(errno, to);
-  ::unlink(from.c_str());
+  if (::linkat(dir, from.c_str(), dir, to, 0) != 0) Fail(errno, name);
+  ::unlinkat(dir, from.c_str(), 0);
 }
 
 // How long flushing a directory has taken of late, as an average that follows the last
@@ -308,12 +351,10 @@ void RenameOver(const fs::path& from, const fs::path& to, OnExisting existing) {
 std::atomic<std::int64_t> recent_flush_ns{0};
 constexpr std::int64_t kQuickFlushNs = 50'000;
 
-void FlushDirectory(const fs::path& dir) {
+// A folder opened only to find names in it cannot be flushed, and is not.
+void FlushDirectory(int dir) {
   const auto start = std::chrono::steady_clock::now();
-  if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  ::fsync(dir);
   const std::int64_t took =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
           .count();
@@ -329,7 +370,7 @@ void FlushDirectory(const fs::path& dir) {
 // flush is already running, and whoever finds none running starts it on behalf of everyone
 // waiting. Where they take microseconds (memory, a fast disk), waiting costs more than the
 // flush, and each caller makes its own.
-void SyncDirectory(const fs::path& dir) {
+void SyncDirectory(int dir) {
   if (recent_flush_ns.load(std::memory_order_relaxed) < kQuickFlushNs) return FlushDirectory(dir);
   struct Flushes {
     std::uint64_t started = 0;
@@ -339,12 +380,12 @@ void SyncDirectory(const fs::path& dir) {
   };
   static std::mutex mutex;
   static std::condition_variable finished;
-  static std::map<std::string, Flushes> directories;
+  static std::map<std::pair<dev_t, ino_t>, Flushes> directories;
 
-  std::error_code error;
-  fs::path key = fs::absolute(dir, error).lexically_normal();
+  struct stat st;
+  if (::fstat(dir, &st) != 0) return;
   std::unique_lock lock(mutex);
-  auto entry = directories.try_emplace(error ? dir.native() : key.native()).first;
+  auto entry = directories.try_emplace(std::pair(st.st_dev, st.st_ino)).first;
   Flushes& flushes = entry->second;
   ++flushes.callers;
   const std::uint64_t needed = flushes.started + 1;
@@ -367,55 +408,57 @@ void SyncDirectory(const fs::path& dir) {
 
 }  // namespace
 
-// The file being written. Where the file system allows it, it has no name until Commit gives
-// it one, so that nothing is left behind when the process dies; elsewhere it is a named file
-// only its owner can read, removed again unless it was committed.
+// The file being written, in the output's folder. Where the file system allows it, it has
+// no name until Place gives it one, so that nothing is left behind when the process dies;
+// elsewhere it is a named file, removed again unless it was placed. Either way only its owner
+// can read it until it has the output name.
 class StagedFile::Temporary {
  public:
-  explicit Temporary(const fs::path& dir) : dir_(dir) {
+  explicit Temporary(const fs::path& dir) : dir_(OpenFolder(dir)) {
     const int injected = TakeFault(FileOp::kCreate);
     if (CanNameUnnamedFiles()) {
       int fd = injected ? (errno = injected, -1) : OpenRetrying([&] {
-        return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        return ::openat(dir_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
       });
       if (fd >= 0) {
         fd_ = std::make_unique<Descriptor>(fd);
         return;
       }
       // Without support in the kernel or the file system: a named file instead.
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno, StagingName(dir));
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno, dir / "");
     } else if (injected) {
-      Fail(injected, StagingName(dir));
+      Fail(injected, dir / "");
     }
     for (;;) {
-      path_ = StagingName(dir);
-      int fd = OpenRetrying(
-          [&] { return ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+      name_ = StagingName();
+      int fd = OpenRetrying([&] {
+        return ::openat(dir_.get(), name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      });
       if (fd >= 0) {
         fd_ = std::make_unique<Descriptor>(fd);
         return;
       }
-      if (errno != EEXIST) Fail(errno, path_);
+      if (errno != EEXIST) Fail(errno, dir / name_);
     }
   }
   ~Temporary() {
     fd_.reset();
-    if (!path_.empty() && !committed_) ::unlink(path_.c_str());
+    if (!name_.empty() && !placed_) ::unlinkat(dir_.get(), name_.c_str(), 0);
   }
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
 
   Descriptor& fd() { return *fd_; }
+  int folder() const { return dir_.get(); }
 
-  // Closes the file and puts it in place under `name`.
+  // Puts the file in place under `name`, in the folder it was made in; it stays open.
   void Place(const fs::path& name, OnExisting existing) {
-    if (path_.empty()) {
+    if (name_.empty()) {
       PlaceUnnamed(name, existing);
     } else {
-      if (fd_->Close() != 0) Fail(errno, name);
-      RenameOver(path_, name, existing);
+      RenameOver(dir_.get(), name_, name, existing);
     }
-    committed_ = true;
+    placed_ = true;
   }
 
  private:
@@ -427,18 +470,19 @@ class StagedFile::Temporary {
     }
   }
 
-  // Gives the unnamed file the name `to`; fails with EEXIST when `to` exists. The file is
-  // linked by its descriptor where the kernel lets an unprivileged process do so, which
-  // spares the walk through /proc; elsewhere that fails, and /proc gives the outcome.
-  int LinkAs(const fs::path& to) {
+  // Gives the unnamed file the name `to` in its folder; fails with EEXIST when `to` exists.
+  // The file is linked by its descriptor where the kernel lets an unprivileged process do
+  // so, which spares the walk through /proc; elsewhere that fails, and /proc gives the
+  // outcome.
+  int LinkAs(const char* to) {
     static std::atomic<bool> by_descriptor{true};
     const bool tried = by_descriptor.load(std::memory_order_relaxed);
     if (tried) {
-      if (::linkat(fd_->get(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
+      if (::linkat(fd_->get(), "", dir_.get(), to, AT_EMPTY_PATH) == 0) return 0;
       if (errno == EEXIST) return -1;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd_->get());
-    const int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+    const int linked = ::linkat(AT_FDCWD, self.c_str(), dir_.get(), to, AT_SYMLINK_FOLLOW);
     if (linked == 0 && tried) by_descriptor.store(false, std::memory_order_relaxed);
     return linked;
   }
@@ -446,32 +490,32 @@ class StagedFile::Temporary {
   // kFail links the file to its name, which never replaces; kReplace links it to a fresh
   // name beside it and renames that over the output.
   void PlaceUnnamed(const fs::path& name, OnExisting existing) {
-    if (int injected = TakeFault(FileOp::kRename)) Fail(injected, name);
-    fs::path linked = name;
-    if (existing == OnExisting::kReplace) {
-      linked = LinkFresh();
-    } else if (LinkAs(name) != 0) {
-      Fail(errno, name);
+    if (existing == OnExisting::kFail) {
+      if (int injected = TakeFault(FileOp::kRename)) Fail(injected, name);
+      if (LinkAs(name.filename().c_str()) != 0) Fail(errno, name);
+      return;
     }
-    if (fd_->Close() != 0 || (linked != name && ::rename(linked.c_str(), name.c_str()) != 0)) {
-      const int error = errno;
-      ::unlink(linked.c_str());
-      Fail(error, name);
+    const std::string fresh = LinkFresh(name);
+    try {
+      RenameOver(dir_.get(), fresh, name, existing);
+    } catch (...) {
+      ::unlinkat(dir_.get(), fresh.c_str(), 0);
+      throw;
     }
   }
 
-  fs::path LinkFresh() {
+  std::string LinkFresh(const fs::path& name) {
     for (;;) {
-      fs::path fresh = StagingName(dir_);
-      if (LinkAs(fresh) == 0) return fresh;
-      if (errno != EEXIST) Fail(errno, fresh);
+      std::string fresh = StagingName();
+      if (LinkAs(fresh.c_str()) == 0) return fresh;
+      if (errno != EEXIST) Fail(errno, name.parent_path() / fresh);
     }
   }
 
-  fs::path dir_;
-  fs::path path_;  // empty while the file has no name
+  Descriptor dir_;
+  std::string name_;  // in the folder; empty while the file has no name
   std::unique_ptr<Descriptor> fd_;
-  bool committed_ = false;
+  bool placed_ = false;
 };
 
 fs::path NativeName(std::u16string_view name) {
@@ -502,6 +546,7 @@ ReadableFile::ReadableFile(const fs::path& name) : name_(name) {
   if (::fstat(fd.get(), &st) != 0) Fail(errno, name);
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, name);
   length_ = st.st_size;
+  changed_ = st.st_ctim;
   attributes_ = {st.st_mode, st.st_mtim, st.st_uid, st.st_gid};
   fd_ = fd.Release();
 }
@@ -525,7 +570,9 @@ std::unique_ptr<ReadableFile> ReadableFile::Spool(
           FileOp::kWrite, dir, [&] { return ::write(fd.get(), chunk.data() + done, n - done); }));
     }
   }
-  return std::unique_ptr<ReadableFile>(new ReadableFile(fd.Release(), length));
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) Fail(errno, dir);
+  return std::unique_ptr<ReadableFile>(new ReadableFile(fd.Release(), length, st.st_ctim));
 }
 
 ReadableFile::~ReadableFile() {
@@ -534,6 +581,13 @@ ReadableFile::~ReadableFile() {
 
 std::size_t ReadableFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
   return ReadUpTo(fd_, name_, out, n, static_cast<off_t>(offset));
+}
+
+bool ReadableFile::Unchanged() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) Fail(errno, name_);
+  return st.st_size == length_ && st.st_ctim.tv_sec == changed_.tv_sec &&
+         st.st_ctim.tv_nsec == changed_.tv_nsec;
 }
 
 namespace {
@@ -565,7 +619,10 @@ StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)
   temp_ = std::make_unique<Temporary>(DirectoryOf(name));
 }
 
-StagedFile::~StagedFile() = default;
+// The bytes held back may be a key's (a key file) or plaintext: wiped before they go.
+StagedFile::~StagedFile() {
+  SecureWipe(held_.data(), held_.size());
+}
 StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
@@ -584,6 +641,7 @@ void StagedFile::Append(std::span<const std::uint8_t> bytes) {
 void StagedFile::WriteOut() {
   if (held_.empty()) return;
   WriteAll(temp_->fd(), name_, held_, flush_, offset_, written_back_);
+  SecureWipe(held_.data(), held_.size());
   held_ = {};  // a finished file may wait a while for its commit
 }
 
@@ -593,17 +651,20 @@ void StagedFile::KeepAttributes(const FileAttributes& source) {
 
 FileIdentity StagedFile::Commit() {
   WriteOut();
-  const int fd = temp_->fd().get();
+  Descriptor& fd = temp_->fd();
   struct stat st;
-  if (::fstat(fd, &st) != 0) Fail(errno, name_);
-  if (source_) {
-    ApplyAttributes(fd, name_, *source_, st);
-  } else {
-    if (::fchmod(fd, 0666 & ~kUmask) != 0) Fail(errno, name_);
-  }
-  Checked(FileOp::kFlush, name_, [&] { return ::fsync(fd); });
+  if (::fstat(fd.get(), &st) != 0) Fail(errno, name_);
+  Checked(FileOp::kFlush, name_, [&] { return ::fsync(fd.get()); });
   temp_->Place(name_, existing_);
-  SyncDirectory(DirectoryOf(name_));
+  // Only now that it is the output may others read it. A crash before the folder's flush
+  // leaves it readable by its owner alone at worst.
+  if (source_) {
+    ApplyAttributes(fd.get(), name_, *source_, st);
+  } else if (::fchmod(fd.get(), 0666 & ~kUmask) != 0) {
+    Fail(errno, name_);
+  }
+  if (fd.Close() != 0) Fail(errno, name_);
+  SyncDirectory(temp_->folder());
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
@@ -637,7 +698,13 @@ void DeleteFile(const fs::path& name) {
 
 void InjectFileFault(FileOp op, int error, int skip) {
   std::lock_guard lock(faults_mutex);
-  faults[static_cast<std::size_t>(op)] = {true, error, skip};
+  faults[static_cast<std::size_t>(op)] = {true, error, skip, nullptr};
+  faults_armed.store(true, std::memory_order_release);
+}
+
+void InjectFileAction(FileOp op, std::function<void()> action, int skip) {
+  std::lock_guard lock(faults_mutex);
+  faults[static_cast<std::size_t>(op)] = {true, 0, skip, std::move(action)};
   faults_armed.store(true, std::memory_order_release);
 }
 

@@ -9,14 +9,19 @@
 //
 // WriteFile and StagedFile never show a partial file: they write a new file in the output's
 // directory, start its write-back as each piece arrives, flush it to disk and only then give
-// it the output name. Where the file system allows it the new file has no name until then,
-// so a process that dies leaves nothing behind; elsewhere it is a file named by
-// IsStagingName that only its owner can read. A failure at any point removes the new file
-// and leaves every existing file as it was. An output has the permissions of a new file
-// (0666 less the umask), or those of the file it was made from (KeepAttributes).
+// it the output name. The directory is opened once, when the new file is made, and the file
+// is created, linked and renamed relative to it, so that a directory swapped for a symbolic
+// link meanwhile sends nothing elsewhere; the directory's own name may be a link only when
+// it belongs to the user running or to root. Where the file system allows it the new file
+// has no name until then, so a process that dies leaves nothing behind; elsewhere it is a
+// file named by IsStagingName. Until it has the output name only its owner can read it; it
+// takes its permissions then, through its descriptor. A failure before the output name
+// removes the new file and leaves every existing file as it was. An output has the
+// permissions of a new file (0666 less the umask), or those of the file it was made from
+// (KeepAttributes).
 //
 // Tests can make any operation fail through InjectFileFault, as if the system had reported
-// the given errno value.
+// the given errno value, or run an action of their own just before it (InjectFileAction).
 #pragma once
 
 #include <sys/types.h>
@@ -72,13 +77,18 @@ class ReadableFile {
   const FileAttributes& attributes() const { return attributes_; }
   // Reads up to `n` bytes from `offset` on into `out`; returns how many the file held.
   std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+  // Whether the file still has the length and the change time it had when it was opened:
+  // any write to it since, by anyone, changed the change time.
+  bool Unchanged() const;
 
  private:
-  ReadableFile(int fd, std::int64_t length) : fd_(fd), length_(length) {}
+  ReadableFile(int fd, std::int64_t length, timespec changed)
+      : fd_(fd), length_(length), changed_(changed) {}
 
   std::filesystem::path name_;
   int fd_;
   std::int64_t length_ = 0;
+  timespec changed_{};
   FileAttributes attributes_;
 };
 
@@ -153,11 +163,15 @@ bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);
 void DeleteFile(const std::filesystem::path& name);
 
 // Test seam. kRead is a read from an open file, kCreate the creation of the new file (where
-// EOPNOTSUPP stands for a file system without unnamed files), kFlush
-// its flush to disk, and kRename the step that gives it the output name.
+// EOPNOTSUPP stands for a file system without unnamed files), kFlush its flush to disk, and
+// kRename the step that gives it the output name (with kReplace, after its link to a fresh
+// name beside the output).
 enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
 // The operation of kind `op` after the next `skip` ones fails with `error` (an errno value).
 void InjectFileFault(FileOp op, int error, int skip = 0);
+// Before the operation of kind `op` after the next `skip` ones, `action` runs on the thread
+// that makes it (to change a file another process would change); the operation then goes on.
+void InjectFileAction(FileOp op, std::function<void()> action, int skip = 0);
 void ClearFileFaults();
 
 }  // namespace skarnel::platform

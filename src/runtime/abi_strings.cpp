@@ -41,7 +41,11 @@ skarnel_str Allocate(const char16_t* text, std::size_t length) {
 }  // namespace
 
 String FromStr(skarnel_str s) {
-  return s == nullptr ? String() : String(s, LengthOf(s));
+  return String(ViewOf(s));
+}
+
+std::u16string_view ViewOf(skarnel_str s) {
+  return s == nullptr ? std::u16string_view() : std::u16string_view(s, LengthOf(s));
 }
 
 skarnel_str NewStr(const String& text) {

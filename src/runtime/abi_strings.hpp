@@ -8,6 +8,8 @@
 namespace skarnel::abi {
 
 String FromStr(skarnel_str s);
+// The text of `s` where it lies, without a copy.
+std::u16string_view ViewOf(skarnel_str s);
 // A new skarnel_str holding `text` (null for the empty text); throws bad_alloc.
 skarnel_str NewStr(const String& text);
 

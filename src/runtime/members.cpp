@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/wipe.hpp"
+#include "platform/secret_memory.hpp"
 #include "runtime/abi_errors.hpp"
 #include "runtime/abi_strings.hpp"
 #include "runtime/dispatch_members.hpp"
@@ -27,17 +27,17 @@ String RefStr(skarnel_str* variable) {
   return FromStr(Required(variable));
 }
 
-// A key's copy in the layer, wiped when the call ends.
+// A key's copy in the layer, in secret memory, so that the host may change its own string
+// while the call runs.
 class KeyCopy {
  public:
-  explicit KeyCopy(String text) : text_(std::move(text)) {}
-  ~KeyCopy() { platform::SecureWipe(text_); }
+  explicit KeyCopy(skarnel_str text) : text_(ViewOf(text)) {}
   KeyCopy(const KeyCopy&) = delete;
   KeyCopy& operator=(const KeyCopy&) = delete;
-  operator const String&() const { return text_; }
+  operator std::u16string_view() const { return text_; }
 
  private:
-  String text_;
+  platform::SecretString text_;
 };
 
 // The out pointer, emptied before the member runs.
@@ -108,7 +108,7 @@ skarnel_result KesmoFile(skarnel_self self, skarnel_str Source, skarnel_str Targ
                          skarnel_str* Key, skarnel_str* PCC, skarnel_str* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    KeyCopy key(RefStr(Key)), pcc(RefStr(PCC));
+    KeyCopy key(Required(Key)), pcc(Required(PCC));
     out = NewStr(o.KesmoFile(FromStr(Source), FromStr(Target), key, pcc));
   });
 }
@@ -116,7 +116,7 @@ skarnel_result EncDataSym(skarnel_self self, skarnel_str aText, skarnel_str Key,
                           skarnel_str* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    KeyCopy key(FromStr(Key)), pcc(FromStr(PCC));
+    KeyCopy key(Key), pcc(PCC);
     out = NewStr(o.EncDataSym(FromStr(aText), key, pcc));
   });
 }
@@ -124,13 +124,13 @@ skarnel_result DecDataSym(skarnel_self self, skarnel_str aText, skarnel_str Key,
                           skarnel_str* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    KeyCopy key(FromStr(Key)), pcc(FromStr(PCC));
+    KeyCopy key(Key), pcc(PCC);
     out = NewStr(o.DecDataSym(FromStr(aText), key, pcc));
   });
 }
 skarnel_result SetKey(skarnel_self self, skarnel_str aKey, skarnel_str aPCC) {
   return OnObject(self, [&](clsDecryption& o) {
-    KeyCopy key(FromStr(aKey)), pcc(FromStr(aPCC));
+    KeyCopy key(aKey), pcc(aPCC);
     o.SetKey(key, pcc);
   });
 }
@@ -155,7 +155,7 @@ skarnel_result EncodeString(skarnel_self self, skarnel_str* TextIn, skarnel_str*
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
     String text = RefStr(TextIn);
-    KeyCopy key(RefStr(KeyString)), pcm(RefStr(PCMstring));
+    KeyCopy key(Required(KeyString)), pcm(Required(PCMstring));
     out = NewStr(o.EncodeString(text, key, pcm));
   });
 }
@@ -164,7 +164,7 @@ skarnel_result DecodeString(skarnel_self self, skarnel_str* TextIn, skarnel_str*
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
     String text = RefStr(TextIn);
-    KeyCopy key(RefStr(KeyString)), pcm(RefStr(PCMstring));
+    KeyCopy key(Required(KeyString)), pcm(Required(PCMstring));
     out = NewStr(o.DecodeString(text, key, pcm));
   });
 }
@@ -180,7 +180,7 @@ skarnel_result RandomFeed(skarnel_self self, skarnel_single X, skarnel_single Y)
 skarnel_result KeyQuality(skarnel_self self, skarnel_str aKey, skarnel_integer* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    KeyCopy key(FromStr(aKey));
+    KeyCopy key(aKey);
     out = o.KeyQuality(key);
   });
 }
@@ -203,7 +203,7 @@ skarnel_result NameOperation(skarnel_self self, skarnel_str* strFile, skarnel_st
 skarnel_result IsValidKey(skarnel_self self, skarnel_str aKey, skarnel_boolean* result) {
   return OnObject(self, [&](clsDecryption& o) {
     auto& out = Out(result);
-    KeyCopy key(FromStr(aKey));
+    KeyCopy key(aKey);
     out = o.IsValidKey(key);
   });
 }

@@ -76,8 +76,8 @@ void KeepBetween(Bytes& bytes, std::size_t front, std::size_t back) {
 
 }  // namespace
 
-component::Outcome SealText(component::RunContext& run, Bytes& buffer, const String& key,
-                            const String& pcc) {
+component::Outcome SealText(component::RunContext& run, Bytes& buffer, std::u16string_view key,
+                            std::u16string_view pcc) {
   component::Poll& poll = run.poll;
   poll.ShowBusyCursor();
   return RestoringCursorOnError(poll, [&] {
@@ -111,8 +111,8 @@ component::Outcome SealText(component::RunContext& run, Bytes& buffer, const Str
   });
 }
 
-component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, const String& key,
-                               const String& pcc) {
+component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, std::u16string_view key,
+                               std::u16string_view pcc) {
   component::Poll& poll = run.poll;
   poll.LastProgress() = 0;
   poll.ShowBusyCursor();

@@ -161,7 +161,7 @@ TEST_F(DiskSafety, PermissionsAndTimeSurviveARoundTripWithReplace) {
 }
 
 // A write during the run whose modification time is set back afterwards: only the change
-// time tells, and the source must stay, since the output does not hold the new data.
+// time tells; the run writes nothing, and the source stays.
 TEST_F(DiskSafety, ReplaceKeepsASourceChangedDuringTheRun) {
   Write("big.bin", RandomBytes(kLarge, 7));
   Background run(KeyedRun({"encrypt", "--replace", "big.bin"}));
@@ -176,10 +176,11 @@ TEST_F(DiskSafety, ReplaceKeepsASourceChangedDuringTheRun) {
     close(fd);
   }
   const Outcome outcome = run.Wait();
-  EXPECT_EQ(outcome.status, 73);
-  EXPECT_THAT(outcome.err, HasSubstr("big.bin: changed since it was read; kept"));
+  EXPECT_EQ(outcome.status, 12);
+  EXPECT_THAT(outcome.err, HasSubstr("big.bin: File error: the file changed while it was being "
+                                     "read; nothing written (Error 12)"));
   EXPECT_EQ(Read("big.bin").substr(0, 7), "changed");
-  EXPECT_TRUE(Exists("big.zqk"));
+  EXPECT_FALSE(Exists("big.zqk"));
 }
 
 }  // namespace

@@ -85,10 +85,8 @@ TEST_F(FileCommands, RefusesInputsOfTheWrongKindWritingNothing) {
   const Case cases[] = {
       {{"encrypt", "plain.zqk"}, 65, "plain.zqk: already encrypted"},
       {{"decrypt", "plain.txt"}, 65, "plain.txt: not an encrypted file"},
-      {{"decrypt", "fake.zqk"},
-       20,
-       "fake.zqk: Crypto file version unknown/contains errors (Error 20)"},
-      {{"fake.zqk"}, 20, "fake.zqk: Crypto file version unknown/contains errors (Error 20)"},
+      {{"decrypt", "fake.zqk"}, 20, "\n  Crypto file version unknown/contains errors (Error 20)"},
+      {{"fake.zqk"}, 20, "fake.zqk: the file is named .zqk but is not an encrypted file"},
       {{"encrypt", "empty.txt"}, 6, "empty.txt: Cannot process empty file (Error 6)"},
       {{"encrypt", "missing.txt"}, 4, "missing.txt: Source file not found (Error 4)"},
       {{"encrypt", "folder"}, 65, "folder: is a directory"},
@@ -136,7 +134,8 @@ TEST_F(FileCommands, VerifyTellsWhetherEachFileWouldDecryptAndWritesNothing) {
   const Outcome run = Keyed({"verify", "a.zqk", "damaged.zqk"});
   EXPECT_EQ(run.status, 23);
   EXPECT_EQ(run.out, "a.zqk: OK\n");
-  EXPECT_THAT(run.err, HasSubstr("damaged.zqk: Failed decoding the file (Error 23)"));
+  EXPECT_THAT(run.err, HasSubstr("damaged.zqk: wrong key or PCC, or the file is damaged\n"
+                                 "  Failed decoding the file (Error 23)"));
   EXPECT_EQ(Listing(), before);
 }
 
@@ -240,10 +239,30 @@ TEST_F(FileCommands, WalkSkipsLinksAndSpecialFiles) {
   Write("d/a.txt", "a");
   fs::create_symlink("a.txt", Path("d/link.txt"));
   ASSERT_EQ(mkfifo(Path("d/pipe").c_str(), 0600), 0);
+  fs::create_directories(Path("d/empty"));
   const Outcome run = Keyed({"encrypt", "-r", "d"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Listing(),
             (std::vector<std::string>{"d/a.txt", "d/a.zqk", "d/link.txt", "d/pipe", "key"}));
+  EXPECT_THAT(run.err, HasSubstr("d/link.txt: skipped (symbolic link)\n"));
+  EXPECT_THAT(run.err, HasSubstr("d/empty: skipped (empty folder)\n"));
+}
+
+// The component refuses an empty file (6); a walk lists it, counts it and goes on, while an
+// empty file named on its own still fails with 6.
+TEST_F(FileCommands, WalkSkipsEmptyFilesNamedOnesStillFail) {
+  Write("tree/a.txt", "a");
+  Write("tree/empty.txt", "");
+  Write("tree/sub/none", "");
+  const Outcome walk = Keyed({"encrypt", "-r", "tree", "-o", "vault/"});
+  EXPECT_EQ(walk.status, 0) << walk.err;
+  EXPECT_THAT(walk.err, HasSubstr("tree/empty.txt: skipped: empty, nothing to encrypt\n"));
+  EXPECT_THAT(walk.err, HasSubstr("skarnel: 2 empty files skipped\n"));
+  EXPECT_TRUE(Exists("vault/tree/a.zqk"));
+  EXPECT_FALSE(Exists("vault/tree/empty.zqk"));
+  const Outcome named = Keyed({"encrypt", "tree/empty.txt"});
+  EXPECT_EQ(named.status, 6);
+  EXPECT_THAT(named.err, HasSubstr("Cannot process empty file (Error 6)"));
 }
 
 TEST_F(FileCommands, WalkSkipsFilesOfTheOtherKindNamedOnesStillFail) {
@@ -284,14 +303,19 @@ TEST_F(FileCommands, FailuresSayWhatMostLikelyHappened) {
   ASSERT_EQ(Keyed({"encrypt", "a.txt"}).status, 0);
   Write("wrong", kWrongKey);
   const Outcome wrong = Tool({"decrypt", "--key-file", "wrong", "a.zqk"});
-  EXPECT_THAT(wrong.err, HasSubstr("\n  hint: wrong key or damaged file"));
+  EXPECT_THAT(wrong.err, HasSubstr("a.zqk: wrong key or PCC, or the file is damaged\n  "));
 
   Write("banner.zqk", Read("a.zqk").substr(0, 29));
   Write("header.zqk", Read("a.zqk").substr(0, 45));
-  for (const char* cut : {"banner.zqk", "header.zqk"}) {
+  Write("half.zqk", Read("a.zqk").substr(0, 1500));  // its block's lengths show the loss
+  EXPECT_THAT(Tool({"decrypt", "--key-file", "wrong", "half.zqk"}).err,
+              HasSubstr("half.zqk: wrong key or PCC, or the file is damaged\n"));
+  for (const char* cut : {"banner.zqk", "header.zqk", "half.zqk"}) {
     const Outcome run = Keyed({"decrypt", cut});
     EXPECT_TRUE(run.status == 22 || run.status == 23) << cut;
-    EXPECT_THAT(run.err, HasSubstr("  hint: the file ends too early (truncated)")) << cut;
+    EXPECT_THAT(run.err,
+                HasSubstr(": the file ends too early (truncated); the key may be right\n  "))
+        << cut;
   }
 }
 
@@ -311,16 +335,18 @@ TEST_F(FileCommands, VerifyReportsInInputOrderAndJson) {
     if (i != 5) expected += "f" + std::to_string(i) + ".zqk: OK\n";
   }
   EXPECT_EQ(text.out, expected);
-  EXPECT_THAT(text.err, HasSubstr("f5.zqk: File error"));
+  EXPECT_THAT(text.err, HasSubstr("\n  File error: Subscript out of range (Error 22)"));
 
   args.push_back("--json");
   const Outcome json = Keyed(args);
   EXPECT_EQ(json.status, 22);
   EXPECT_THAT(json.out, StartsWith("{\"name\":\"f0.zqk\",\"result\":\"ok\",\"status\":0,"
                                    "\"message\":\"\"}\n{\"name\":\"f1.zqk\""));
-  EXPECT_THAT(json.out, HasSubstr("{\"name\":\"f5.zqk\",\"result\":\"failed\",\"status\":22,"
-                                  "\"message\":\"File error: Subscript out of range (Error 22)\","
-                                  "\"hint\":\"the file ends too early (truncated)\"}\n"));
+  EXPECT_THAT(
+      json.out,
+      HasSubstr("{\"name\":\"f5.zqk\",\"result\":\"failed\",\"status\":22,"
+                "\"message\":\"File error: Subscript out of range (Error 22)\","
+                "\"hint\":\"the file ends too early (truncated); the key may be right\"}\n"));
   args.push_back("-q");
   const std::string quiet = Keyed(args).out;
   EXPECT_EQ(std::count(quiet.begin(), quiet.end(), '\n'), 1) << quiet;

@@ -25,12 +25,16 @@ class LongRun : public CliTest {
   }
 };
 
+// The file at work is stopped in the component's words; the files after it, which the
+// component never saw, say plainly that they were not started.
 TEST_F(LongRun, CtrlCWhileEncryptingLeavesNoOutput) {
   Write("big.bin", RandomBytes(kLarge, 1));
-  const Outcome run = Interrupted({"encrypt", "--replace", "big.bin"});
+  Write("next.txt", "content");
+  const Outcome run = Interrupted({"encrypt", "-j", "1", "--replace", "big.bin", "next.txt"});
   EXPECT_EQ(run.status, 11);
   EXPECT_THAT(run.err, HasSubstr("big.bin: Encoding has been aborted by user"));
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"big.bin", "key"}));
+  EXPECT_THAT(run.err, HasSubstr("next.txt: not started: the run was interrupted (Ctrl-C)\n"));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"big.bin", "key", "next.txt"}));
 }
 
 TEST_F(LongRun, CtrlCWhileDecryptingLeavesNoOutput) {

@@ -8,6 +8,7 @@ namespace fs = std::filesystem;
 namespace skarnel::cli_test {
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -118,14 +119,18 @@ TEST_F(Keys, KeyNewMakesAStrongKeyInAPrivateFile) {
   ASSERT_EQ(Tool({"decrypt", "--key-file", "made", "a.zqk"}).status, 0);
   EXPECT_EQ(Read("a.txt"), "content");
 
-  // An existing key file is kept unless --force; a terminal shows a key only with --show.
+  // An existing key file is kept unless --force; a terminal shows a key with a warning.
   EXPECT_EQ(Tool({"key", "new", "-o", "made"}).status, 73);
   EXPECT_EQ(Read("made"), made);
   EXPECT_EQ(Tool({"key", "new", "--force", "-o", "made"}).status, 0);
   EXPECT_NE(Read("made"), made);
   const PtyOutcome shown = RunToolOnPty({{"key", "new"}, "", {}, dir_.native()}, {});
-  EXPECT_EQ(shown.status, 64);
-  EXPECT_THAT(shown.transcript, HasSubstr("--show"));
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_THAT(shown.transcript, HasSubstr("warning: the new key is shown on the terminal"));
+  EXPECT_THAT(shown.transcript, ContainsRegex("\n[-A-Za-z0-9.,+=@%]{32}\r?\n"));
+  const PtyOutcome quiet = RunToolOnPty({{"key", "new", "--show"}, "", {}, dir_.native()}, {});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_THAT(quiet.transcript, Not(HasSubstr("warning")));
 }
 
 TEST_F(Keys, KeyNewGivesKeysOfTheLengthAskedAndASecondString) {
@@ -146,9 +151,9 @@ TEST_F(Keys, KeyCheckEstimatesTheGuessingTime) {
     const char* duration;
     const char* verdict;
   };
-  for (const Case& c :
-       {Case{"qwert", "about 40 seconds", "weak"}, Case{"Pa55word", "years", "weak"},
-        Case{"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", "10^", "strong"}}) {
+  for (const Case& c : {Case{"password1", "less than a second", "weak"},
+                        Case{"correct horse battery staple", "million years", "fair"},
+                        Case{"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", "10^", "strong"}}) {
     const Outcome text = Tool({"key", "check"}, "", {std::string("SKARNEL_KEY=") + c.key});
     EXPECT_THAT(text.out, HasSubstr("on one processor")) << c.duration;
     EXPECT_THAT(text.out, HasSubstr(c.duration)) << c.duration;
@@ -255,6 +260,25 @@ TEST_F(Prompt, RepliesThatDifferEndTheRunWithStatus64) {
   EXPECT_EQ(run.status, 64);
   EXPECT_THAT(run.transcript, HasSubstr("the two keys differ"));
   EXPECT_FALSE(Exists("a.zqk"));
+}
+
+// A key the component would refuse is refused at once, with its status, before the prompt
+// asks for it again; a second key string has no such rule.
+TEST_F(Prompt, RefusesAShortKeyBeforeAskingAgain) {
+  Write("a.txt", "content");
+  Write("b.txt", "content");
+  ASSERT_EQ(Keyed({"encrypt", "--replace", "b.txt"}).status, 0);
+  for (const char* input : {"a.txt", "b.zqk"}) {
+    const PtyOutcome run = OnTerminal({input}, {{"Key: ", "abc\n"}});
+    EXPECT_EQ(run.status, 3) << input;
+    EXPECT_THAT(run.transcript, HasSubstr("Key too small/is repeating (Error 3)"));
+    EXPECT_THAT(run.transcript, Not(HasSubstr("Repeat")));
+  }
+  EXPECT_FALSE(Exists("a.zqk"));
+  const PtyOutcome short_pcc =
+      OnTerminal({"encrypt", "--key-file", "key", "--ask-pcc", "--replace", "a.txt"},
+                 {{"Second key (PCC): ", "ab\n"}, {"Repeat the second key (PCC): ", "ab\n"}});
+  EXPECT_EQ(short_pcc.status, 0) << short_pcc.transcript;
 }
 
 TEST_F(Prompt, AsksForTheSecondKeyStringOnRequest) {

@@ -154,8 +154,8 @@ TEST_F(TextCommands, PlainHintsBesideTheStatusMessage) {
   Write("wrong", kWrongKey);
   const Outcome wrong = Tool({"text", "decrypt", "--key-file", "wrong"}, Encrypt("secret"));
   EXPECT_EQ(wrong.status, 33);
-  EXPECT_THAT(wrong.err, HasSubstr("Failed decoding the text (Error 33)\n  hint: wrong key or "
-                                   "damaged message"));
+  EXPECT_THAT(wrong.err, HasSubstr("skarnel: wrong key or PCC, or the message is damaged\n"
+                                   "  Failed decoding the text (Error 33)"));
   const Outcome plain = Keyed({"text", "decrypt"}, "Dear Bob, this is no message at all!\n");
   EXPECT_EQ(plain.status, 65);
   EXPECT_THAT(plain.err, HasSubstr("no text message found in the input"));

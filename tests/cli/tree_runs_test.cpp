@@ -154,7 +154,7 @@ TEST_F(TreeRuns, UpdateSkipsOutputsNotOlderThanTheirInputs) {
   // Without --update the outputs are refused as before; decryption updates alike.
   const Outcome refused = Keyed({"encrypt", "-r", "tree", "-o", "vault/"});
   EXPECT_EQ(refused.status, 73);
-  EXPECT_THAT(refused.err, HasSubstr("exists (use --force to replace it, --update"));
+  EXPECT_THAT(refused.err, HasSubstr("exists (use --force to replace it)"));
   ASSERT_EQ(Keyed({"decrypt", "-r", "vault", "-o", "back/"}).status, 0);
   EXPECT_EQ(Read("back/vault/tree/a.txt"), "a, changed");
   const Outcome back = Keyed({"decrypt", "-r", "-u", "vault", "-o", "back/"});

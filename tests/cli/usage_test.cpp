@@ -90,5 +90,25 @@ TEST_F(Usage, CommandHelpShowsOnlyThatCommand) {
   }
 }
 
+// At 80 columns the examples and the exit statuses break only where a phrase ends: a status
+// continues after a comma or a semicolon, an example's description whole under its command.
+TEST_F(Usage, HelpListsBreakAtPhrases) {
+  const Outcome help = RunTool({{"--help"}, "", {"COLUMNS=80"}, dir_.native()});
+  EXPECT_THAT(help.out, HasSubstr("\n  FILE...  "));
+  EXPECT_THAT(help.out, Not(HasSubstr("TEXT")));
+  EXPECT_THAT(help.out, HasSubstr(" report.zqk\n      writes report.txt\n"));
+  EXPECT_THAT(help.out, HasSubstr("decrypts the first, encrypts the second\n"));
+  const std::string table = help.out.substr(help.out.find("\n   0  everything succeeded"));
+  std::istringstream lines(table);
+  std::string previous;
+  for (std::string line; std::getline(lines, line); previous = line) {
+    EXPECT_LE(line.size(), 80u) << line;
+    if (line.starts_with("      ")) {
+      EXPECT_TRUE(previous.ends_with(",") || previous.ends_with(";")) << previous << "|" << line;
+    }
+  }
+  EXPECT_THAT(table, HasSubstr("\n      or it would replace another input of the run"));
+}
+
 }  // namespace
 }  // namespace skarnel::cli_test

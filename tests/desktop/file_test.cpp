@@ -86,7 +86,7 @@ class FileTest : public QObject {
     QCOMPARE(ResultOf(f, 1), "Failed decoding the file (Error 23)");
     QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
     QCOMPARE(f.window().messageBar()->text(), "a.zqk: Failed decoding the file (Error 23)");
-    QCOMPARE(f.window().messageBar()->hint(), "Wrong key or damaged file.");
+    QCOMPARE(f.window().messageBar()->hint(), "Wrong key or PCC, or the file is damaged.");
     QCOMPARE(f.names(), QStringList({"a.zqk"}));
   }
 

@@ -77,7 +77,7 @@ class TextTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("hint");
     QTest::newRow("wrong key") << kOtherKey << "Failed decoding the text (Error 33)"
-                               << "Wrong key or damaged message.";
+                               << "Wrong key or PCC, or the message is damaged.";
     QTest::newRow("refused key") << "abab"
                                  << "Key too small/is repeating (Error 3)"
                                  << "A key needs at least 5 characters and must not be one "

@@ -1,10 +1,19 @@
-// Faults at the file layer during KesmoFile: nothing is lost, no temporary file is left, and
-// the status carries the failure's description.
+// Faults at the file layer during KesmoFile, and sources that other processes change while
+// they are read: nothing is lost, no temporary file is left, and the status carries the
+// failure's description.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <thread>
 
 #include "component/file_entry.hpp"
+#include "file/chunks.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
 
@@ -102,6 +111,148 @@ TEST_F(FileFaults, SystemErrorsOfRealNames) {
   KesmoFile(obj, dir.Name("src.txt"), dir.Name("out"), kKey, kPcc);
   EXPECT_EQ(obj.KesmoReturnString, u"File error: Path/File access error (Error 12)");
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"out.zqk", "src.txt"}));
+}
+
+// Waits until a write gives `name` another change time than its last write, as a write a
+// moment later by another process would: file times follow a coarse clock.
+void PastItsChangeTime(const fs::path& name) {
+  struct stat st {};
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  for (;;) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > st.st_ctim.tv_sec ||
+        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Another process's writes to a file while it is encrypted, in place.
+void Overwrite(const fs::path& name, std::size_t at, const Bytes& bytes) {
+  std::fstream file(name, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(at));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t at, std::size_t n) {
+  return Bytes(bytes.begin() + at, bytes.begin() + at + n);
+}
+
+std::uint8_t RarestValue(const Bytes& bytes) {
+  std::array<std::size_t, 256> counts{};
+  for (std::uint8_t b : bytes) ++counts[b];
+  auto rarest = std::min_element(counts.begin(), counts.end(), [](std::size_t a, std::size_t b) {
+    return a != 0 && (b == 0 || a < b);
+  });
+  return static_cast<std::uint8_t>(rarest - counts.begin());
+}
+
+// A file rewritten in place between the counting and the coding pass of its encryption, or
+// during the coding pass once its first chunk was read again: whatever the change, the run
+// ends with 12 and writes nothing, and the source stays as the other process left it. A
+// text of 1.5 MiB codes into less than a chunk (where the coder once wrote past its
+// buffer); random bytes take the stored form.
+TEST_F(FileFaults, ASourceChangedBetweenItsReadsWritesNothing) {
+  constexpr std::size_t kRegion = 4096;
+  using Change = std::function<void(const fs::path&, const Bytes&)>;
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  const Case changes[] = {
+      {"two regions swapped",
+       [](const fs::path& name, const Bytes& old) {
+         Overwrite(name, 0, Slice(old, old.size() - kRegion, kRegion));
+         Overwrite(name, old.size() - kRegion, Slice(old, 0, kRegion));
+       }},
+      {"new bytes at the start",
+       [](const fs::path& name, const Bytes&) { Overwrite(name, 0, RandomBytes(kRegion, 5)); }},
+      {"the rarest byte over the second half",
+       [](const fs::path& name, const Bytes& old) {
+         Overwrite(name, old.size() / 2, Bytes(old.size() - old.size() / 2, RarestValue(old)));
+       }},
+      {"longer",
+       [](const fs::path& name, const Bytes&) {
+         std::ofstream(name, std::ios::binary | std::ios::app) << "appended";
+       }},
+      {"shorter",
+       [](const fs::path& name, const Bytes& old) { fs::resize_file(name, old.size() - kRegion); }},
+  };
+  const Bytes contents[] = {LetterText(std::size_t{3} << 19), RandomBytes(std::size_t{5} << 19)};
+  const fs::path source = dir / "src.txt";
+  for (const Bytes& content : contents) {
+    const int chunks = static_cast<int>((content.size() + kChunk - 1) / kChunk);
+    // Reads: the classification's, then each chunk in each pass.
+    for (int skip : {1 + chunks, 1 + chunks + 1}) {
+      for (const Case& c : changes) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.name << ", " << content.size() << " bytes, read " << skip);
+        WriteBytes(source, content);
+        Bytes changed;
+        platform::InjectFileAction(
+            FileOp::kRead,
+            [&] {
+              PastItsChangeTime(source);
+              c.change(source, content);
+              changed = ReadBytes(source);
+            },
+            skip);
+        detail::ObjectState obj;
+        EXPECT_EQ(KesmoFile(obj, dir.Name("src.txt"), dir.Name("src.txt"), kKey, kPcc),
+                  dir.Name("src.txt"));
+        EXPECT_EQ(obj.KesmoReturnString,
+                  u"File error: the file changed while it was being read; nothing written "
+                  u"(Error 12)");
+        EXPECT_EQ(dir.Entries(), std::set<std::string>{"src.txt"});
+        EXPECT_FALSE(changed.empty());
+        EXPECT_TRUE(ReadBytes(source) == changed);
+        platform::ClearFileFaults();
+      }
+    }
+  }
+}
+
+// Bytes that read otherwise from their `change_at`th read on (counted from 0), with no
+// change time to tell: only what the reads give shows the change.
+class ChangingSource final : public ByteSource {
+ public:
+  ChangingSource(const Bytes& before, const Bytes& after, int change_at)
+      : before_(before), after_(after), change_at_(change_at) {}
+  std::int64_t Length() const override { return static_cast<std::int64_t>(before_.size()); }
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override {
+    const Bytes& bytes = reads_++ < change_at_ ? before_ : after_;
+    std::copy_n(bytes.begin() + offset, out.size(), out.begin());
+  }
+
+ private:
+  const Bytes& before_;
+  const Bytes& after_;
+  const int change_at_;
+  std::atomic<int> reads_ = 0;  // by the caller and by the read-ahead, in turn
+};
+
+// Two regions swapped keep every count, so the codes fit: the chunks' digests must see it.
+TEST(SourceDigests, ASwapThatKeepsEveryCountIsSeen) {
+  const Bytes content = LetterText(std::size_t{3} << 20);
+  Bytes swapped = content;
+  std::swap_ranges(swapped.begin(), swapped.begin() + 4096, swapped.end() - 4096);
+  // Three chunks a pass: the change comes with the coding pass's first, second or last read.
+  for (int change_at : {3, 4, 5}) {
+    SCOPED_TRACE(change_at);
+    ChangingSource source(content, swapped, change_at);
+    detail::ObjectState obj;
+    auto run = obj.context();
+    std::int32_t error = 0;
+    try {
+      SealContent(run, source, u"txt", kKey, kPcc, [](std::span<const std::uint8_t>) {});
+    } catch (const RuntimeError& e) {
+      error = e.number();
+    }
+    EXPECT_EQ(error, error_number::kSourceChanged);
+  }
 }
 
 TEST_F(FileFaults, LengthQueryFailureReachesTheCaller) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -277,6 +278,85 @@ TEST_F(FileLayer, InjectedFaultStrikesAfterTheSkippedOperations) {
   InjectFileFault(FileOp::kDelete, EPERM);
   EXPECT_EQ(ErrorOf([&] { DeleteFile(dir / "f"); }), error_number::kPermissionDenied);
   EXPECT_EQ(ReadBytes(dir / "f"), Bytes{1});
+}
+
+// The output's directory swapped for a link to another just before the commit: the output
+// lands in the directory the file was staged in, under its new name, and nothing reaches
+// the link's target.
+TEST_F(FileLayer, OutputStaysInItsDirectorySwappedForALink) {
+  namespace fs = std::filesystem;
+  for (const bool unnamed : {true, false}) {
+    for (const auto existing : {OnExisting::kFail, OnExisting::kReplace}) {
+      SCOPED_TRACE(std::to_string(unnamed) + " " + std::to_string(static_cast<int>(existing)));
+      fs::remove_all(dir / "out");
+      fs::remove_all(dir / "moved");
+      fs::remove_all(dir / "elsewhere");
+      fs::create_directory(dir / "out");
+      fs::create_directory(dir / "elsewhere");
+      if (existing == OnExisting::kReplace) WriteBytes(dir / "elsewhere/f", {9});
+      if (!unnamed) InjectFileFault(FileOp::kCreate, EOPNOTSUPP);
+      StagedFile file(dir / "out/f", existing);
+      file.Append(Bytes{1, 2});
+      InjectFileAction(FileOp::kFlush, [&] {
+        fs::rename(dir / "out", dir / "moved");
+        fs::create_directory_symlink(dir / "elsewhere", dir / "out");
+      });
+      file.Commit();
+      EXPECT_EQ(ReadBytes(dir / "moved/f"), (Bytes{1, 2}));
+      const std::set<std::string> untouched =
+          existing == OnExisting::kReplace ? std::set<std::string>{"f"} : std::set<std::string>{};
+      std::set<std::string> target;
+      for (auto& e : fs::directory_iterator(dir / "elsewhere")) {
+        target.insert(e.path().filename().string());
+      }
+      EXPECT_EQ(target, untouched);
+      if (existing == OnExisting::kReplace) {
+        EXPECT_EQ(ReadBytes(dir / "elsewhere/f"), Bytes{9});
+      }
+    }
+  }
+}
+
+// An output directory named through a link is followed when the link is the user's own (or
+// root's); a link someone else put there is refused before any file is made.
+TEST_F(FileLayer, OutputDirectoryLinksOfOthersAreRefused) {
+  namespace fs = std::filesystem;
+  fs::create_directory(dir / "real");
+  fs::create_directory_symlink(dir / "real", dir / "mine");
+  WriteFile(dir / "mine/f", {}, OnExisting::kFail);
+  EXPECT_TRUE(fs::exists(dir / "real/f"));
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another owner needs root";
+  fs::create_directory_symlink(dir / "real", dir / "theirs");
+  ASSERT_EQ(lchown((dir / "theirs").c_str(), 4321, 4321), 0);
+  EXPECT_EQ(ErrorOf([&] { WriteFile(dir / "theirs/g", {}, OnExisting::kFail); }),
+            error_number::kPathFileAccess);
+  EXPECT_FALSE(fs::exists(dir / "real/g"));
+}
+
+// A run killed between the link to a fresh name and the rename over the output leaves a file
+// that only its owner can read, under a name that walks pass over; the old output stays.
+TEST_F(FileLayer, KillBeforeTheRenameOverTheOutputLeavesAPrivateFile) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+    WriteBytes(dir / "out", {7});
+    EXPECT_EXIT(
+        {
+          umask(022);
+          if (!unnamed) InjectFileFault(FileOp::kCreate, EOPNOTSUPP);
+          InjectFileAction(FileOp::kRename, [] { std::raise(SIGKILL); });
+          Write(dir / "out", {1}, {2}, OnExisting::kReplace);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const std::set<std::string> entries = dir.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(ReadBytes(dir / "out"), Bytes{7});
+    const auto left = dir / *entries.begin();
+    EXPECT_TRUE(IsStagingName(left)) << left;
+    EXPECT_EQ(ReadBytes(left), (Bytes{1, 2}));
+    EXPECT_EQ(std::filesystem::status(left).permissions(), std::filesystem::perms(0600));
+  }
 }
 
 }  // namespace

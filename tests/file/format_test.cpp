@@ -172,6 +172,36 @@ TEST(EncryptedLayout, StoredExtensionIsReadAheadAsTheDecryptionReadsIt) {
   EXPECT_EQ(ReadStoredExtension(dir / "missing", kKey, kPcc), std::nullopt);
 }
 
+// A file cut short is told from a wrong key where its coded block's own lengths show bytes
+// missing; a stored block, a wrong key or a file cut by only a few bytes tell nothing.
+TEST(DamagedLayout, FileCutShortIsToldByItsBlocksLengths) {
+  ScratchDir dir;
+  const Bytes text = Encrypted(LetterText(20000), u"txt");
+  const Bytes stored = Encrypted(Bytes(20000, 0x61), u"bin");  // one value: stored form
+  const std::size_t header = 29 + 255 + 4 + 1;  // past the longest salt, the extension's end
+  struct Case {
+    const char* what;
+    Bytes file;
+    String key;
+    bool ends_early;
+  };
+  const Case cases[] = {
+      {"whole", text, kKey, false},
+      {"a tenth", Bytes(text.begin(), text.begin() + text.size() / 10), kKey, true},
+      {"in the block's head", Bytes(text.begin(), text.begin() + header + 30), kKey, true},
+      {"the last bytes", Bytes(text.begin(), text.end() - 3), kKey, false},
+      {"a tenth, wrong key", Bytes(text.begin(), text.begin() + text.size() / 10), u"wrong key!",
+       false},
+      {"stored, a tenth", Bytes(stored.begin(), stored.begin() + stored.size() / 10), kKey, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir / "f", c.file);
+    EXPECT_EQ(FileEndsEarly(dir / "f", c.key, kPcc), c.ends_early);
+  }
+  EXPECT_FALSE(FileEndsEarly(dir / "missing", kKey, kPcc));
+}
+
 TEST(DamagedLayout, EndsWithItsStatusAndLeavesTheDataAlone) {
   Bytes coded = He3Block(TextBytes("abcabcabd"));
   Bytes bad_checksum = coded;

@@ -12,22 +12,49 @@ TEST(GuessCost, CountsTheClassesTheKeyDrawsFrom) {
     std::u16string_view key;
     int alphabet;
     double log2_low, log2_high;
-    KeyVerdict verdict;
   };
   const Case cases[] = {
-      {u"qwert", 26, 23, 24, KeyVerdict::kWeak},  // 26^5: seconds
-      {u"Pa55word", 62, 47, 48, KeyVerdict::kWeak},
-      {u"a1!A", 95, 26, 27, KeyVerdict::kWeak},
-      {u"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", 95, 210, 211, KeyVerdict::kStrong},
-      {u"caf\u00e9caf\u00e9caf\u00e9ab", 187, 105, 106, KeyVerdict::kStrong},
-      {u"zzzzzzzzzzzzz", 26, 61, 62, KeyVerdict::kFair},
+      {u"qwert", 26, 23, 24},  // 26^5
+      {u"Pa55word", 62, 47, 48},
+      {u"a1!A", 95, 26, 27},
+      {u"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", 95, 210, 211},
+      {u"caf\u00e9caf\u00e9caf\u00e9ab", 187, 105, 106},
   };
   for (const Case& c : cases) {
     GuessCost cost = EstimateGuessCost(c.key);
     EXPECT_EQ(cost.alphabet, c.alphabet) << cost.length;
-    EXPECT_GE(cost.log2_guesses, c.log2_low) << cost.length;
-    EXPECT_LT(cost.log2_guesses, c.log2_high) << cost.length;
-    EXPECT_EQ(cost.verdict, c.verdict) << cost.length;
+    EXPECT_GE(cost.log2_form, c.log2_low) << cost.length;
+    EXPECT_LT(cost.log2_form, c.log2_high) << cost.length;
+  }
+}
+
+// The passwords people pick fall long before every key of their form has been tried; a
+// random key does not, and no estimate passes the count of its form.
+TEST(GuessCost, JudgesThePasswordsPeoplePick) {
+  struct Case {
+    std::u16string_view key;
+    double log2_low, log2_high;
+    KeyVerdict verdict;
+  };
+  const Case cases[] = {
+      {u"password", 0, 2, KeyVerdict::kWeak},
+      {u"password1", 0, 6, KeyVerdict::kWeak},
+      {u"Pa55word", 0, 8, KeyVerdict::kWeak},
+      {u"letmein123", 0, 12, KeyVerdict::kWeak},
+      {u"qwertyuiop", 0, 12, KeyVerdict::kWeak},
+      {u"zzzzzzzzzzzzz", 0, 12, KeyVerdict::kWeak},  // 2^61 by its form alone
+      {u"Summer2024!", 0, 40, KeyVerdict::kWeak},
+      {u"correct horse battery staple", 60, 80, KeyVerdict::kFair},
+      {u"k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d", 180, 211, KeyVerdict::kStrong},
+      {u"xq", 0, 9.5, KeyVerdict::kWeak},  // 26^2 bounds it
+  };
+  for (const Case& c : cases) {
+    const GuessCost cost = EstimateGuessCost(c.key);
+    const std::string key(c.key.begin(), c.key.end());
+    EXPECT_GE(cost.log2_guesses, c.log2_low) << key;
+    EXPECT_LT(cost.log2_guesses, c.log2_high) << key;
+    EXPECT_LE(cost.log2_guesses, cost.log2_form) << key;
+    EXPECT_EQ(cost.verdict, c.verdict) << key;
     EXPECT_DOUBLE_EQ(cost.seconds, std::exp2(cost.log2_guesses) / kKeySchedulesPerSecond);
   }
 }
@@ -36,8 +63,10 @@ TEST(GuessCost, OnlyWhatReachesTheKeySchedule) {
   std::u16string long_key(600, u'a');
   EXPECT_EQ(EstimateGuessCost(long_key).length, 463);
   // A second key string is a second secret, of which 23 characters count.
-  GuessCost both = EstimateGuessCost(u"qwert", std::u16string(40, u'b'));
-  EXPECT_NEAR(both.log2_guesses, 28 * std::log2(26.0), 1e-9);
+  const GuessCost both = EstimateGuessCost(u"qwert", std::u16string(40, u'b'));
+  EXPECT_NEAR(both.log2_form, 28 * std::log2(26.0), 1e-9);
+  const GuessCost strong_pcc = EstimateGuessCost(u"qwert", u"k7#Qm2$vX9@pL4&wR8*tN3");
+  EXPECT_GT(strong_pcc.log2_guesses, EstimateGuessCost(u"qwert").log2_guesses + 100);
   EXPECT_EQ(EstimateGuessCost(u"").log2_guesses, 0);
 }
 
