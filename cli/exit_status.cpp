@@ -7,7 +7,7 @@ namespace skarnel::cli::exit_status {
 
 std::string ComponentMessage(int status) {
   auto message = StatusMessage(static_cast<Integer>(status));
-  return message ? EncodeUtf8(*message) : std::string();
+  return message ? Utf8FromText(*message) : std::string();
 }
 
 namespace {

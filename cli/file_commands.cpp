@@ -56,7 +56,7 @@ KeyUse KeyUseFor(const std::vector<Job>& jobs) {
 void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew, Console& console) {
   const Keys keys = ReadKeys(o.keys, KeyUseFor(jobs), console);
   if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
-    const std::string why = EncodeUtf8(j.why.message);
+    const std::string why = Utf8FromText(j.why.message);
     console.Error("skarnel: " + exit_status::WithHint(why, StatusHint(exit_status::kKeyRefused)));
     for (auto& job : jobs) {
       if (!Live(job)) continue;
@@ -190,7 +190,7 @@ int FilesCheck(const Options& o, Console& console) {
     std::string kind;
     if (input.status == 0) {
       String wide;
-      DecodeUtf8(name, wide);
+      TextFromUtf8(name, wide);
       const Integer k = obj.CheckKesmoFile(wide);
       kind = k >= 0 && k <= 2 ? kKindNames[k] : "?";
     } else if (status == exit_status::kOk) {

@@ -74,7 +74,7 @@ class JobRunner {
   std::string Name() const { return ShownName(job_.input.path.native()); }
 
   static std::string ComponentMessage(const FileResult& result) {
-    return exit_status::WithHint(EncodeUtf8(result.message), result.hint);
+    return exit_status::WithHint(Utf8FromText(result.message), result.hint);
   }
 
   bool MakeOutputDirectory() {
@@ -98,7 +98,7 @@ class JobRunner {
     const FileResult result = file.Run(*obj_, keys_.key.text(), keys_.pcc.text(), Existing());
     if (result.status != 0) {
       std::string message = ComponentMessage(result);
-      const std::string note = FormatLimitsNote(EncodeUtf8(result.message));
+      const std::string note = FormatLimitsNote(Utf8FromText(result.message));
       if (!note.empty()) message += "\n" + note;
       return FailWith(outcome_, job_, result, std::move(message));
     }
@@ -106,7 +106,7 @@ class JobRunner {
       return Fail(outcome_, exit_status::kCannotWrite,
                   "the stored extension is not the one the run planned with; nothing written");
     }
-    if (!result) return FailWith(outcome_, job_, result, EncodeUtf8(result.message));
+    if (!result) return FailWith(outcome_, job_, result, Utf8FromText(result.message));
     outcome_.commit = true;
     if (job_.named_by_extension && file.ExtensionLeftOut()) {
       outcome_.note = Name() + ": the stored extension \"" + Printable(file.extension()) +
@@ -132,7 +132,7 @@ class JobRunner {
 void PutInPlace(Job& job, const RunOptions& options, Console& console) {
   FileJob& file = *job.file;
   if (const FileResult put = file.Commit(); !put) {
-    return FailWith(job, job, put, EncodeUtf8(put.message));
+    return FailWith(job, job, put, Utf8FromText(put.message));
   }
   const bool encrypting = job.action == Action::kEncrypt;
   console.Note(ShownName(job.input.path.native()) + ": " +
@@ -141,7 +141,7 @@ void PutInPlace(Job& job, const RunOptions& options, Console& console) {
   if (job.input.link) {
     Fail(job, exit_status::kCannotWrite, "a symbolic link; links are kept, not replaced");
   } else if (const FileResult removed = file.RemoveSource(); !removed) {
-    Fail(job, exit_status::kCannotWrite, EncodeUtf8(removed.message));
+    Fail(job, exit_status::kCannotWrite, Utf8FromText(removed.message));
   }
 }
 

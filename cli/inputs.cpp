@@ -26,7 +26,7 @@ Input Failed(fs::path path, int status, std::string message) {
 
 bool Utf8Name(const fs::path& path) {
   std::u16string ignored;
-  return DecodeUtf8(path.native(), ignored);
+  return TextFromUtf8(path.native(), ignored);
 }
 
 // The name a walked directory keeps under an output directory: none for "." or "/".

@@ -24,7 +24,7 @@ KeyReport Judge(std::u16string_view key) {
   KeyReport j;
   if (!judged.valid) {
     j.status = exit_status::kKeyRefused;
-    j.refusal = EncodeUtf8(judged.why.message);
+    j.refusal = Utf8FromText(judged.why.message);
     return j;
   }
   if (judged.code_page != KeyRefusal::kNone) {

@@ -87,7 +87,7 @@ Secret Ask(const Source& source, KeyUse use) {
   }
   if (const KeyJudgement j = JudgeKey(first->text()); source.judged && !j.valid) {
     throw ExitError(exit_status::kKeyRefused,
-                    exit_status::WithHint(EncodeUtf8(j.why.message), j.why.hint));
+                    exit_status::WithHint(Utf8FromText(j.why.message), j.why.hint));
   }
   if (use == KeyUse::kEncrypt) {
     auto again = AskSecret(source.repeat_prompt);

@@ -62,10 +62,8 @@ SecretUtf8 NewKey(std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) key += RandomCharacter();
     SecretText text;
     SecretTextFromUtf8(key, text);
-    if (HasEveryClass(key) && [&] {
-          const KeyJudgement j = JudgeKey(text);
-          return j.valid && j.quality == 100;
-        }()) {
+    const KeyJudgement judged = JudgeKey(text);
+    if (HasEveryClass(key) && judged.valid && judged.quality == 100) {
       key += '\n';
       return key;
     }

@@ -30,9 +30,9 @@ void Classify(Job& job, Mode mode) {
   job.input.look.reset();
   const FileResult& planned = job.file->planned();
   if (planned.problem == FileProblem::kNotAFile) {
-    Fail(job, exit_status::kWrongKind, EncodeUtf8(planned.message));
+    Fail(job, exit_status::kWrongKind, Utf8FromText(planned.message));
   } else if (!planned) {
-    Fail(job, planned.status, exit_status::WithHint(EncodeUtf8(planned.message), planned.hint));
+    Fail(job, planned.status, exit_status::WithHint(Utf8FromText(planned.message), planned.hint));
   } else if (job.file->action() == FileAction::kEncrypt) {
     job.action = Action::kEncrypt;
     if (mode == Mode::kDecrypt || mode == Mode::kVerify) {

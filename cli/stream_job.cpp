@@ -144,7 +144,7 @@ int Finish(clsDecryption& obj, Integer status, const PipeRun& run, const OutputW
   const bool full = run.to_stdout && (*out.error == ENOSPC || *out.error == EDQUOT);
   const String text = full ? StatusMessage(status, u"no space left on the output").value()
                            : obj.KesmoReturnString();
-  const std::string message = EncodeUtf8(text);
+  const std::string message = Utf8FromText(text);
   console.Error(run.name + ": " + exit_status::WithHint(message, StatusHint(status, text)));
   if (const std::string note = FormatLimitsNote(message); !note.empty()) console.Error(note);
   if (run.to_stdout && *out.written > 0) {
@@ -182,7 +182,7 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   } else {
     CheckNamedInput(run, mode, console, extension);
   }
-  if (o.ext_given) DecodeUtf8(o.ext, extension);
+  if (o.ext_given) TextFromUtf8(o.ext, extension);
   CheckNamedOutput(run, o);
 
   const Keys keys = ReadKeys(o.keys, encrypting ? KeyUse::kEncrypt : KeyUse::kDecrypt, console);
@@ -190,7 +190,7 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
     throw ExitError(
         exit_status::kKeyRefused,
-        exit_status::WithHint(EncodeUtf8(j.why.message), StatusHint(exit_status::kKeyRefused)));
+        exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
   }
 
   OutputWriter out;

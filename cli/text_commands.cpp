@@ -76,7 +76,7 @@ void RunEntry(clsDecryption& obj, Console& console, int error_status, Operation&
   if (const Integer status = obj.KesmoReturnValue(); status != 0) {
     const String message = obj.KesmoReturnString();
     throw ExitError(status,
-                    exit_status::WithHint(EncodeUtf8(message), StatusHint(status, message)));
+                    exit_status::WithHint(Utf8FromText(message), StatusHint(status, message)));
   }
 }
 
@@ -112,7 +112,7 @@ int TextDecrypt(const Options& o, Console& console) {
   console.bar().End();
   if (!opened) {
     const int status = opened.status != 0 ? opened.status : exit_status::kTextFailed;
-    throw ExitError(status, exit_status::WithHint(EncodeUtf8(opened.message), opened.hint));
+    throw ExitError(status, exit_status::WithHint(Utf8FromText(opened.message), opened.hint));
   }
   WriteText(o, opened.text, exit_status::kDecryptFailed);
   return exit_status::kOk;

@@ -43,13 +43,6 @@ std::size_t SequenceAt(std::string_view text, char32_t& code) {
 
 }  // namespace
 
-bool DecodeUtf8(std::string_view in, std::u16string& out) {
-  return TextFromUtf8(in, out);
-}
-std::string EncodeUtf8(std::u16string_view in) {
-  return Utf8FromText(in);
-}
-
 void ForEachPiece(std::string_view text, const std::function<void(const TextPiece&)>& each) {
   std::size_t plain = 0;
   std::size_t at = 0;
@@ -78,7 +71,7 @@ void ForEachPiece(std::string_view text, const std::function<void(const TextPiec
 
 std::string Printable(std::u16string_view in) {
   std::string out;
-  ForEachPiece(EncodeUtf8(in), [&](const TextPiece& piece) {
+  ForEachPiece(Utf8FromText(in), [&](const TextPiece& piece) {
     if (piece.kind != TextPiece::kControl) {
       out += piece.bytes;
       return;

@@ -1,19 +1,14 @@
-// Strict UTF-8 <-> UTF-16 conversion for what the tool reads and writes outside: texts,
-// key files, prompts and file names; and the one walk over bytes that every form of a text
-// for people or programs (messages, names, JSON) is made with.
+// The one walk over bytes that every form of a text for people or programs (messages, names,
+// JSON) is made with; the UTF-8 conversions themselves are the library's (skarnel/utf8.hpp).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace skarnel::cli {
+#include "skarnel/utf8.hpp"
 
-// Returns false when `in` is not well-formed UTF-8 (bad sequences, overlong forms,
-// surrogates, code points above U+10FFFF); `out` is then unspecified.
-bool DecodeUtf8(std::string_view in, std::u16string& out);
-// An unpaired surrogate becomes U+FFFD.
-std::string EncodeUtf8(std::u16string_view in);
+namespace skarnel::cli {
 
 // A piece of a text as the terminal would take it: a run of well-formed UTF-8 free of
 // control characters, one control character (C0, DEL, C1), or one byte that is not part of

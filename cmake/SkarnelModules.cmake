@@ -61,6 +61,15 @@ function(skarnel_link_modules target module)
     ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
+# skarnel_link_c_host(TARGET): links a C program with the shared library. A library built
+# with the sanitizers needs their C++ run-time too, which only the C++ driver links.
+function(skarnel_link_c_host target)
+  target_link_libraries(${target} PRIVATE skarnel_shared)
+  if(SKARNEL_SANITIZE OR SKARNEL_FUZZ)
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+  endif()
+endfunction()
+
 # skarnel_cipher_kernels(): adds the cipher's x86-64 assembly kernels to its module when the
 # target is x86-64 with the System V calling convention and ELF objects, and
 # SKARNEL_PORTABLE_CIPHER is off; SKARNEL_CIPHER_X86_64 tells the code. A macro, as languages

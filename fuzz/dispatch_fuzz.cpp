@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "skarnel/dispatch.hpp"
-#include "skarnel/runtime.hpp"
-#include "skarnel/variant.hpp"
+#include "skarnel/skarnel.h"
 
 using namespace skarnel;
 

@@ -46,6 +46,7 @@ step includes bash scripts/check-includes.sh
 step build bash scripts/build.sh
 step tests ctest --test-dir build --output-on-failure -j "$jobs"
 step example bash examples/run.sh
+step consumer bash tests/consumer/run.sh
 step packages bash scripts/package-test.sh
 step sanitizers bash scripts/sanitize.sh
 step threads bash scripts/tsan.sh

@@ -7,8 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "skarnel/dispatch.hpp"
-#include "skarnel/runtime.hpp"
+#include "skarnel/skarnel.h"
 
 /* The first line of the key file, as a library string; null when there is none. */
 static skarnel_str ReadKey(void) {

@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "skarnel/dispatch.hpp"
-#include "skarnel/runtime.hpp"
+#include "skarnel/skarnel.h"
 
 namespace {
 

@@ -19,7 +19,5 @@ SKARNEL_CXX_API String TextOfBytes(std::span<const std::uint8_t> bytes);
 SKARNEL_CXX_API bool InCodePage(char16_t c);
 // Whether every character of `text` does: keys and names that hold others lose them.
 SKARNEL_CXX_API bool AllInCodePage(std::u16string_view text);
-// Case conversion as the component does it (GetFileExt, CheckKesmoFile).
-SKARNEL_CXX_API String ToLowerText(std::u16string_view text);
 
 }  // namespace skarnel

@@ -1,6 +1,6 @@
 /* What the shared library shows: the C entry points (SKARNEL_API) and the public C++
-   interface (SKARNEL_CXX_API). Everything else in it is hidden. The C headers (abi.hpp,
-   variant.hpp, dispatch.hpp, runtime.hpp) also compile as C11. */
+   interface (SKARNEL_CXX_API). Everything else in it is hidden. The C interface,
+   skarnel/skarnel.h, also compiles as C11. */
 #pragma once
 
 #define SKARNEL_VISIBLE __attribute__((visibility("default")))

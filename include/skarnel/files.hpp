@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "skarnel/clsDecryption.hpp"

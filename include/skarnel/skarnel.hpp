@@ -1,10 +1,8 @@
-// Everything a C++ host needs.
+// Everything a C++ host needs: the C interface and the C++ one.
 #pragma once
 
-#include "skarnel/abi.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
-#include "skarnel/dispatch.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/file_identity.hpp"
 #include "skarnel/file_names.hpp"
@@ -16,13 +14,12 @@
 #include "skarnel/output_file.hpp"
 #include "skarnel/pending_output.hpp"
 #include "skarnel/result.hpp"
-#include "skarnel/runtime.hpp"
 #include "skarnel/secret_text.hpp"
+#include "skarnel/skarnel.h"
 #include "skarnel/status.hpp"
 #include "skarnel/system_entropy.hpp"
 #include "skarnel/text_armour.hpp"
 #include "skarnel/texts.hpp"
 #include "skarnel/types.hpp"
 #include "skarnel/utf8.hpp"
-#include "skarnel/variant.hpp"
 #include "skarnel/wipe.hpp"

@@ -19,10 +19,14 @@
 namespace skarnel {
 
 // Fills the start of `buffer` with the stream's next bytes and returns how many; 0 at its
-// end. A failed read throws RuntimeError, which ends the call with status 12 or 22.
+// end. A failed read throws RuntimeError, which ends the call with status 12 or 22. Called on
+// the caller's thread, before the operation starts.
 using StreamReader = std::function<std::size_t(std::span<std::uint8_t> buffer)>;
 // Takes all of `bytes`; false when the stream takes no more (closed or failed). The call
-// then writes nothing further and ends with status 12 or 22, "Device I/O error".
+// then writes nothing further and ends with status 12 or 22, "Device I/O error". On a long
+// file it is called on one of the operation's worker threads (the cipher's when encrypting,
+// the decoder's when decrypting) while the host's hooks run on the caller's: one call at a
+// time, all of them over before the operation returns.
 using StreamWriter = std::function<bool(std::span<const std::uint8_t> bytes)>;
 
 // What the native-path file operations do when the output name already exists.

@@ -134,13 +134,14 @@ FileJob FileJob::Look(const fs::path& source) {
   auto job = std::make_unique<Impl>();
   Impl& j = *job;
   j.source = source;
-  std::error_code error;
-  const fs::file_status st = fs::status(source, error);
-  if (fs::exists(st) && !fs::is_regular_file(st)) {
-    j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
-    return FileJob(std::move(job));
+  struct ::stat st {};
+  if (::stat(source.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
+      return FileJob(std::move(job));
+    }
+    j.identity = IdentityOf(st);
   }
-  j.identity = fs::exists(st) ? IdentityOf(source) : std::nullopt;
   if (!j.identity) {
     j.planned = Status(status::kSourceNotFound);
   } else if (j.identity->size < 1) {

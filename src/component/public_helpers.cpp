@@ -29,15 +29,12 @@ bool AllInCodePage(std::u16string_view text) {
   }
   return true;
 }
-String ToLowerText(std::u16string_view text) {
-  return platform::ToLower(text);
-}
 
 bool TextFromUtf8(std::string_view utf8, String& out) {
-  return platform::FromUtf8(utf8, out);
+  return platform::TextFromUtf8(utf8, out);
 }
 std::string Utf8FromText(std::u16string_view text) {
-  return platform::ToUtf8(text);
+  return platform::Utf8FromText(text);
 }
 bool IsUtf8(std::string_view utf8) {
   return platform::DecodeUtf8(utf8, [](char16_t) {});

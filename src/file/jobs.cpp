@@ -25,7 +25,7 @@ String CaughtDescription() {
     return u"Out of memory";
   } catch (const std::exception& e) {
     String text;
-    platform::FromUtf8(e.what(), text);
+    platform::TextFromUtf8(e.what(), text);
     return text;
   } catch (...) {
     return String();

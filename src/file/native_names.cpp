@@ -11,7 +11,7 @@ String StoredExtensionOf(const std::filesystem::path& file) {
   std::string dotted = file.filename().extension().native();
   if (dotted.size() <= 1) return {};
   String extension;
-  if (!platform::FromUtf8(std::string_view(dotted).substr(1), extension)) return {};
+  if (!platform::TextFromUtf8(std::string_view(dotted).substr(1), extension)) return {};
   return platform::ToLower(extension);
 }
 
@@ -32,7 +32,7 @@ std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const S
   std::string name = file.filename().stem().native();
   if (!extension.empty() && UsableInName(extension)) {
     name.push_back('.');
-    name.append(platform::ToUtf8(extension));
+    name.append(platform::Utf8FromText(extension));
   }
   return name;
 }

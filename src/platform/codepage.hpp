@@ -24,8 +24,8 @@ void KeyBytesInto(std::u16string_view text, std::uint8_t* out);
 String TextOfBytes(std::span<const std::uint8_t> bytes);
 
 // UTF-8 straight to KeyBytes and back, without the UTF-16 text between: the same bytes as
-// KeyBytes(FromUtf8(...)) and ToUtf8(TextOfBytes(...)). KeyBytesFromUtf8 converts in place;
-// false when `bytes` are not well-formed UTF-8 (they are then unspecified).
+// KeyBytes(TextFromUtf8(...)) and Utf8FromText(TextOfBytes(...)). KeyBytesFromUtf8 converts in
+// place; false when `bytes` are not well-formed UTF-8 (they are then unspecified).
 // `all_in_code_page` tells whether every character came through unchanged.
 bool KeyBytesFromUtf8(std::vector<std::uint8_t>& bytes, bool& all_in_code_page);
 void Utf8FromKeyBytes(std::vector<std::uint8_t>& bytes);

@@ -11,7 +11,7 @@ RuntimeError::RuntimeError(std::int32_t number, String source, String descriptio
     : number_(number),
       source_(std::move(source)),
       description_(std::move(description)),
-      what_(platform::ToUtf8(description_)) {}
+      what_(platform::Utf8FromText(description_)) {}
 
 FileError::FileError(std::int32_t number, String source, String description, int system_error)
     : RuntimeError(number, std::move(source), std::move(description)),
@@ -41,7 +41,7 @@ void RaiseSourceChanged() {
   Raise(error_number::kSourceChanged, u"the file changed while it was being read; nothing written");
 }
 
-std::string ToUtf8(std::u16string_view text) {
+std::string Utf8FromText(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -58,7 +58,7 @@ std::string ToUtf8(std::u16string_view text) {
   return out;
 }
 
-bool FromUtf8(std::string_view text, std::u16string& out) {
+bool TextFromUtf8(std::string_view text, std::u16string& out) {
   out.clear();
   out.reserve(text.size());
   return DecodeUtf8(text, [&](char16_t unit) { out += unit; });

@@ -21,8 +21,8 @@ inline constexpr std::u16string_view kErrorSource = u"Skarnel";
 [[noreturn]] void RaiseSourceChanged();
 
 // Text conversions between UTF-16 and UTF-8 (unpaired surrogates become U+FFFD).
-std::string ToUtf8(std::u16string_view text);
+std::string Utf8FromText(std::u16string_view text);
 // Returns false when `text` is not valid UTF-8; `out` is then unspecified.
-bool FromUtf8(std::string_view text, std::u16string& out);
+bool TextFromUtf8(std::string_view text, std::u16string& out);
 
 }  // namespace skarnel::platform

@@ -332,8 +332,8 @@ void WriteAll(Descriptor& fd, const fs::path& name, std::span<const std::uint8_t
 // Renames `from` to the output `name` in the folder `dir`, over an existing file of that name
 // only with kReplace.
 void RenameOver(int dir, const std::string& from, const fs::path& name, OnExisting existing) {
-  const std::string base = name.filename().native();
-  const char* to = base.c_str();
+  const std::string leaf = name.filename().native();  // kept: `to` points into it
+  const char* to = leaf.c_str();
   if (existing == OnExisting::kReplace) {
     Checked(FileOp::kRename, name, [&] { return ::renameat(dir, from.c_str(), dir, to); });
     return;
@@ -519,7 +519,7 @@ class StagedFile::Temporary {
 };
 
 fs::path NativeName(std::u16string_view name) {
-  std::string utf8 = ToUtf8(name);
+  std::string utf8 = Utf8FromText(name);
   if (utf8.find('\0') != std::string::npos) {
     Raise(error_number::kBadFileName, u"Bad file name or number");
   }

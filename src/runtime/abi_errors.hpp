@@ -6,8 +6,8 @@
 #include <new>
 #include <string_view>
 
-#include "skarnel/abi.hpp"
 #include "skarnel/error.hpp"
+#include "skarnel/skarnel.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel::abi {

@@ -6,7 +6,7 @@
 
 #include "platform/errors.hpp"
 #include "platform/wipe.hpp"
-#include "skarnel/variant.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::abi {
 namespace {
@@ -68,7 +68,7 @@ SKARNEL_API skarnel_str skarnel_str_from_utf8(const char* text) {
   if (text == nullptr) return nullptr;
   try {
     skarnel::String wide;
-    if (!skarnel::platform::FromUtf8(text, wide)) return nullptr;
+    if (!skarnel::platform::TextFromUtf8(text, wide)) return nullptr;
     return NewStr(wide);
   } catch (...) {
     return nullptr;
@@ -81,7 +81,7 @@ SKARNEL_API std::int32_t skarnel_str_length(skarnel_str s) {
 
 SKARNEL_API std::int32_t skarnel_str_to_utf8(skarnel_str s, char* buffer, std::int32_t size) {
   try {
-    std::string utf8 = skarnel::platform::ToUtf8(FromStr(s));
+    std::string utf8 = skarnel::platform::Utf8FromText(FromStr(s));
     if (utf8.size() >= INT32_MAX) return 0;
     auto needed = static_cast<std::int32_t>(utf8.size() + 1);
     if (buffer != nullptr && size >= needed) std::memcpy(buffer, utf8.c_str(), needed);

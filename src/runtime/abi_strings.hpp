@@ -2,7 +2,7 @@
 // the first unit and a NUL after the last. A null skarnel_str is the empty string.
 #pragma once
 
-#include "skarnel/abi.hpp"
+#include "skarnel/skarnel.h"
 #include "skarnel/types.hpp"
 
 namespace skarnel::abi {

@@ -3,7 +3,7 @@
 // variant arguments through the member slots of the same table.
 #pragma once
 
-#include "skarnel/dispatch.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::abi {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "runtime/abi_errors.hpp"
-#include "skarnel/runtime.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::abi {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "skarnel/clsDecryption.hpp"
-#include "skarnel/dispatch.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::abi {
 

@@ -62,7 +62,7 @@ ClassRegistration RegisteredClass(const char* prog_id) {
   Required(prog_id);
   if (auto found = FindClass(prog_id)) return *found;
   String wide;
-  if (!platform::FromUtf8(prog_id, wide)) wide.clear();
+  if (!platform::TextFromUtf8(prog_id, wide)) wide.clear();
   Refuse(SKARNEL_E_CLASS_NOT_REGISTERED, u"No class is registered as \"" + wide + u"\"");
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "skarnel/runtime.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::abi {
 

@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "skarnel/dispatch.hpp"
-#include "skarnel/runtime.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::testing {
 

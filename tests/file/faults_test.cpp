@@ -68,7 +68,7 @@ TEST_F(FileFaults, EncryptingLeavesSourceAndEarlierOutput) {
   WriteBytes(dir / "src.txt", LetterText(20000));
   WriteBytes(dir / "src.zqk", TextBytes("earlier output"));
   for (const auto& fault : kWriteFaults) {
-    SCOPED_TRACE(platform::ToUtf8(fault.description));
+    SCOPED_TRACE(platform::Utf8FromText(fault.description));
     ExpectNothingLost(dir.Name("src.txt"), fault, 12);
   }
 }
@@ -77,7 +77,7 @@ TEST_F(FileFaults, DecryptingLeavesSourceAndEarlierOutput) {
   WriteBytes(dir / "x.zqk", Encrypted(LetterText(20000)));
   WriteBytes(dir / "x.txt", TextBytes("earlier output"));
   for (const auto& fault : kWriteFaults) {
-    SCOPED_TRACE(platform::ToUtf8(fault.description));
+    SCOPED_TRACE(platform::Utf8FromText(fault.description));
     ExpectNothingLost(dir.Name("x.zqk"), fault, 22);
   }
 }

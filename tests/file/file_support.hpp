@@ -86,7 +86,7 @@ class ScratchDir {
   // The component's name of an entry: its path as UTF-16.
   String Name(std::string_view name) const {
     String text;
-    platform::FromUtf8((path_ / name).native(), text);
+    platform::TextFromUtf8((path_ / name).native(), text);
     return text;
   }
   // Names of all entries, recursively, relative to the directory.

@@ -27,7 +27,7 @@ TEST(FileNames, SplitByLastDotAndLastBackslash) {
       {u"a:b\\C.\u00C9T\u00C9", u"\u00E9t\u00E9", u"a:b\\", u"a:b\\C", u"C.\u00C9T\u00C9"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(platform::ToUtf8(c.name));
+    SCOPED_TRACE(platform::Utf8FromText(c.name));
     EXPECT_EQ(GetFileExt(c.name), c.ext);
     EXPECT_EQ(GetFilePath(c.name), c.path);
     EXPECT_EQ(CutFileExt(c.name), c.cut_ext);

@@ -58,11 +58,11 @@ TEST(Errors, CustomaryNumbersAndDescriptions) {
 
 TEST(Utf8, RoundTripAndRejection) {
   std::u16string out;
-  ASSERT_TRUE(FromUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", out));
+  ASSERT_TRUE(TextFromUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", out));
   EXPECT_EQ(out, u"aé€\U0001F600");
-  EXPECT_EQ(ToUtf8(out), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf8FromText(out), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   for (const char* bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xFF", "a\xE2\x82"}) {
-    EXPECT_FALSE(FromUtf8(bad, out)) << bad;
+    EXPECT_FALSE(TextFromUtf8(bad, out)) << bad;
   }
 }
 

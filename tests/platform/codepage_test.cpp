@@ -40,7 +40,7 @@ TEST(KeyBytesFromUtf8, GivesTheKeyBytesOfTheDecodedText) {
        {"", "plain ASCII\r\n", "\u00E9t\u00E9 \u20AC \u0178", "\u0081\u009D\u00A0", "\u4E2D\u0100x",
         "a\U0001F600b", "\U0010FFFF"}) {
     String text;
-    ASSERT_TRUE(FromUtf8(utf8, text)) << utf8;
+    ASSERT_TRUE(TextFromUtf8(utf8, text)) << utf8;
     std::vector<std::uint8_t> bytes(utf8.begin(), utf8.end());
     bool all_in = false;
     ASSERT_TRUE(KeyBytesFromUtf8(bytes, all_in)) << utf8;
@@ -55,7 +55,7 @@ TEST(KeyBytesFromUtf8, RefusesWhatTheDecoderRefuses) {
   for (std::string_view bad :
        {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ok\xE2\x82", "\x80", "caf\xE9"}) {
     String text;
-    EXPECT_FALSE(FromUtf8(bad, text));
+    EXPECT_FALSE(TextFromUtf8(bad, text));
     std::vector<std::uint8_t> bytes(bad.begin(), bad.end());
     bool all_in = true;
     EXPECT_FALSE(KeyBytesFromUtf8(bytes, all_in));
@@ -66,7 +66,7 @@ TEST(Utf8FromKeyBytes, GivesTheUtf8OfTheText) {
   std::vector<std::uint8_t> all(256);
   for (int b = 0; b < 256; ++b) all[b] = static_cast<std::uint8_t>(b);
   for (std::vector<std::uint8_t> bytes : {all, std::vector<std::uint8_t>{'a', 'b'}, {}}) {
-    const std::string expected = ToUtf8(TextOfBytes(bytes));
+    const std::string expected = Utf8FromText(TextOfBytes(bytes));
     Utf8FromKeyBytes(bytes);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
   }

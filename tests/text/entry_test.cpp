@@ -180,7 +180,7 @@ TEST(TextEntryOverBytes, AgreesWithTheStringForms) {
   h.events.clear();
   EXPECT_EQ(Dec(h, noisy), text);
   const auto string_events = h.events;
-  const std::string utf8 = platform::ToUtf8(noisy);
+  const std::string utf8 = platform::Utf8FromText(noisy);
   Bytes message(utf8.begin(), utf8.end());
   h.events.clear();
   EXPECT_EQ(DecryptText(h.obj, message, kKey, kPcc), 0);

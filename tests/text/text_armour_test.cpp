@@ -77,7 +77,7 @@ TEST(TextArmour, ByteFormsOnUtf8AgreeWithTheTextForms) {
       u"",
   };
   auto utf8 = [](std::u16string_view text) {
-    const std::string bytes = platform::ToUtf8(text);
+    const std::string bytes = platform::Utf8FromText(text);
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
   };
   EXPECT_EQ(ArmourMessage(utf8(kBody)), utf8(message));
