@@ -29,8 +29,10 @@
 // Commit and RemoveSource on any one thread, after Run. A job is used by one thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,24 @@ namespace skarnel {
 
 enum class FileAction { kEncrypt, kDecrypt };
 
+// A file too large for one encrypted file is cut into volumes: each a complete encrypted file
+// of a stretch of it, named after its whole name and its number (big.bin.001.zqk,
+// big.bin.002.zqk, ...) and storing no extension, so that every reader of the format decrypts
+// them to big.bin.001, big.bin.002, ..., which joined in order (cat) are big.bin. The set's
+// identity, the volume's number and the count travel in each volume's salt, which every reader
+// skips; without the key none of it shows.
+struct Volume {
+  std::uint64_t set = 0;
+  std::uint32_t index = 0;  // from 1
+  std::uint32_t count = 0;
+  friend bool operator==(const Volume&, const Volume&) = default;
+};
+// The content of each volume but the last, unless a host asks for another size: one
+// encrypted file holds that much whatever it is (its compressed form is never longer than 8
+// bits a byte).
+inline constexpr std::int64_t kVolumeContent = 256'000'000;
+inline constexpr std::uint32_t kMostVolumes = 65535;
+
 // How an encryption's output is named: after the base name without its extension, which is
 // stored (report.TXT: report.zqk storing "txt"), or after the whole base name, storing no
 // extension (report.TXT: report.TXT.zqk), which every reader of the format decrypts to
@@ -55,11 +75,12 @@ enum class OutputNaming { kShort, kWholeName };
 // Why a step of a job did not happen, where no status of the component says it.
 enum class FileProblem {
   kNone,
-  kNotAFile,         // Plan: the source is a directory or another file that is not regular
-  kOutputTaken,      // Run or Commit with kRefuse: a file took the output name meanwhile
-  kHeaderChanged,    // Run: the stored extension is not the one the output was named by
-  kSourceChanged,    // RemoveSource: the source changed since planning, so it is kept
-  kSourceNotRemoved  // RemoveSource: the system refused; the message holds its reason
+  kNotAFile,          // Plan: the source is a directory or another file that is not regular
+  kOutputTaken,       // Run or Commit with kRefuse: a file took the output name meanwhile
+  kHeaderChanged,     // Run: the stored extension is not the one the output was named by
+  kSourceChanged,     // RemoveSource: the source changed since planning, so it is kept
+  kSourceNotRemoved,  // RemoveSource: the system refused; the message holds its reason
+  kIncompleteSet      // JoinVolumes: a volume is missing or of another set
 };
 
 struct FileResult : Result {
@@ -120,6 +141,23 @@ class SKARNEL_CXX_API FileJob {
   // Encrypting: stores `extension` in place of the source's own; the output's name stays.
   // REQUIRES: it holds no "." and no NUL character.
   void StoreExtension(String extension);
+  // Encrypting: the jobs of the volumes the source is cut into, `volume_content` bytes each
+  // but the last, in `output_folder` (empty: beside the source); empty when that would take
+  // more than kMostVolumes. REQUIRES: planned() is ok, the job encrypts, volume_content > 0.
+  std::vector<FileJob> CutIntoVolumes(std::int64_t volume_content = kVolumeContent,
+                                      const std::filesystem::path& output_folder = {}) const;
+  // The volume the job writes (encrypting) or that the header holds (decrypting, once named).
+  const std::optional<Volume>& volume() const;
+  // Decrypting the first volume of a set: finds the others beside it by name, reads their
+  // headers and, when every one is there and of this set, decrypts them all, in order, into
+  // one output named after the set (big.bin, in `output_folder`, else beside it), which takes
+  // the first volume's permissions and time. Otherwise nothing changes and the result
+  // (kIncompleteSet) says which volume is missing or of another set, before anything is
+  // written. REQUIRES: the job is named and volume() has the index 1.
+  FileResult JoinVolumes(std::u16string_view key, std::u16string_view pcc,
+                         const std::filesystem::path& output_folder = {});
+  // The volumes of a joined set, the first included; the source alone otherwise.
+  std::vector<std::filesystem::path> Sources() const;
   // The output's name with " (2)", " (3)", ... before its extension: the first that is free.
   std::filesystem::path FreeOutputName() const;
 

@@ -6,17 +6,21 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_map>
 
 #include "component/file_entry.hpp"
 #include "component/object_state.hpp"
 #include "file/file_ops.hpp"
+#include "file/volumes.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/files.hpp"
 #include "skarnel/formats.hpp"
+#include "skarnel/output_file.hpp"
 #include "skarnel/status.hpp"
+#include "skarnel/utf8.hpp"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +57,12 @@ struct FileJob::Impl {
   bool is_source = false;
   ExistingOutput existing = ExistingOutput::kRefuse;
   PendingOutput pending;
+  // A volume: its record, and the stretch of the source it holds when encrypting.
+  std::optional<Volume> volume;
+  std::int64_t offset = 0;
+  std::int64_t length = -1;
+  std::vector<FileJob> rest;         // a joined set: the volumes after the first
+  std::optional<OutputFile> joined;  // and the output they all go to
 
   void LookAtOutput() {
     std::error_code error;
@@ -87,9 +97,19 @@ struct FileJob::Impl {
     }
     Integer code = 0;
     fs::path written;
-    if (action == FileAction::kEncrypt) {
+    if (action == FileAction::kEncrypt && volume) {
+      FileInput stretch(source);
+      stretch.offset = offset;
+      stretch.length = length;
+      const auto note = file::SaltNoteOf({volume->set, volume->index, volume->count});
+      code = file::EncryptFileTo(detail::ObjectAccess::Of(obj), stretch, output, extension, key,
+                                 pcc, existing, into, note);
+      written = output;
+    } else if (action == FileAction::kEncrypt) {
       code = obj.EncryptFileTo(source, output, extension, key, pcc, existing, into);
       written = output;
+    } else if (!rest.empty()) {
+      return WriteJoined(obj, key, pcc, into != nullptr);
     } else {
       const auto output_for = [&](const String& found) -> FileOutput {
         if (stored && found != *stored) return {};
@@ -108,6 +128,57 @@ struct FileJob::Impl {
                      u"the stored extension is not the one the output was named by; nothing "
                      u"written");
     }
+    return {};
+  }
+  // A joined set: every volume decrypted in turn into one output, put in place at Commit
+  // (or at once, without `pending`).
+  FileResult WriteJoined(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
+                         bool pending) {
+    try {
+      joined.emplace(output, existing);
+    } catch (const RuntimeError& error) {
+      FileResult result = WithStatus(
+          FailureStatus(), StatusMessage(FailureStatus(), error.description()).value_or(String()));
+      MarkTaken(result);
+      return result;
+    }
+    // A write that fails ends the volume's decryption with 22, "Device I/O error".
+    const StreamWriter append = [&](std::span<const std::uint8_t> bytes) {
+      try {
+        joined->Append(bytes);
+        return true;
+      } catch (const RuntimeError&) {
+        return false;
+      }
+    };
+    for (std::size_t i = 0; i <= rest.size(); ++i) {
+      const fs::path& volume_source = i == 0 ? source : rest[i - 1].source();
+      const Integer code =
+          obj.DecryptFileTo(volume_source, FileOutput(append), key, pcc, ExistingOutput::kRefuse);
+      if (code != status::kOk) {
+        joined.reset();
+        return WithStatus(code, obj.KesmoReturnString());
+      }
+    }
+    return pending ? FileResult() : CommitJoined();
+  }
+  FileResult CommitJoined() {
+    try {
+      joined->Commit();
+    } catch (const RuntimeError& error) {
+      joined.reset();
+      FileResult result = WithStatus(
+          FailureStatus(), StatusMessage(FailureStatus(), error.description()).value_or(String()));
+      MarkTaken(result);
+      return result;
+    }
+    joined.reset();
+    // The joined file takes the permissions and time that the volumes took from the file
+    // they were cut from.
+    std::error_code error;
+    fs::permissions(output, fs::status(source, error).permissions(), error);
+    const auto time = fs::last_write_time(source, error);
+    if (!error) fs::last_write_time(output, time, error);
     return {};
   }
   // Whether a decryption that failed with `code` did so because the file is cut short.
@@ -173,7 +244,9 @@ void FileJob::Name(std::u16string_view key, std::u16string_view pcc, const fs::p
     j.extension = StoredExtensionOf(j.source);
     j.output = folder / EncryptedNameOf(j.source);
   } else {
-    j.stored = file::ReadStoredExtension(j.source, key, pcc);
+    std::optional<file::VolumeRecord> record;
+    j.stored = file::ReadStoredExtension(j.source, key, pcc, &record);
+    if (record) j.volume = Volume{record->set, record->index, record->count};
     if (j.stored) {
       j.extension = *j.stored;
       j.output = folder / DecryptedNameOf(j.source, j.extension);
@@ -265,11 +338,108 @@ FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16s
   if (code != status::kOk) {
     return impl_->WithStatus(code, obj.KesmoReturnString(), impl_->EndsEarly(code, key, pcc));
   }
+  for (FileJob& volume : impl_->rest) {
+    if (FileResult checked = volume.Check(obj, key, pcc); !checked) return checked;
+  }
   return {};
+}
+
+namespace {
+
+// The number in a volume's name: three digits, more for a set of over 999.
+std::string VolumeNumber(std::uint32_t index, std::uint32_t count) {
+  const std::size_t width = std::max<std::size_t>(3, std::to_string(count).size());
+  std::string number = std::to_string(index);
+  return std::string(width - std::min(width, number.size()), '0') + number;
+}
+
+String Text(const std::string& utf8) {
+  String text;
+  TextFromUtf8(utf8, text);
+  return text;
+}
+
+std::uint64_t NewSetIdentity() {
+  std::random_device random;
+  return std::uint64_t{random()} << 32 | random();
+}
+
+}  // namespace
+
+std::vector<FileJob> FileJob::CutIntoVolumes(std::int64_t volume_content,
+                                             const fs::path& output_folder) const {
+  const Impl& j = *impl_;
+  const std::int64_t size = j.identity ? j.identity->size : 0;
+  const std::int64_t count = (size + volume_content - 1) / volume_content;
+  if (count < 1 || count > kMostVolumes) return {};
+  const std::uint64_t set = NewSetIdentity();
+  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  std::vector<FileJob> volumes;
+  for (std::int64_t i = 0; i < count; ++i) {
+    auto volume = std::make_unique<Impl>();
+    volume->source = j.source;
+    volume->action = FileAction::kEncrypt;
+    volume->identity = j.identity;
+    volume->volume =
+        Volume{set, static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(count)};
+    volume->offset = i * volume_content;
+    volume->length = std::min(volume_content, size - volume->offset);
+    volume->output = folder / (j.source.filename().native() + "." +
+                               VolumeNumber(volume->volume->index, volume->volume->count) + ".zqk");
+    volume->LookAtOutput();
+    volumes.push_back(FileJob(std::move(volume)));
+  }
+  return volumes;
+}
+
+const std::optional<Volume>& FileJob::volume() const {
+  return impl_->volume;
+}
+
+FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc,
+                                const fs::path& output_folder) {
+  Impl& j = *impl_;
+  const Volume first = *j.volume;
+  // big.bin.001.zqk: the set's name is what comes before ".001".
+  const std::string number = "." + VolumeNumber(1, first.count);
+  const std::string stem = j.source.stem().native();
+  if (!stem.ends_with(number)) {
+    return Problem(FileProblem::kIncompleteSet,
+                   u"not named as the first volume of its set (NAME" + Text(number) + u".zqk)");
+  }
+  const std::string name = stem.substr(0, stem.size() - number.size());
+  std::vector<FileJob> rest;
+  for (std::uint32_t i = 2; i <= first.count; ++i) {
+    const std::string file = name + "." + VolumeNumber(i, first.count) + ".zqk";
+    FileJob volume = FileJob::Look(j.source.parent_path() / file);
+    const std::string shown = std::to_string(i) + " of " + std::to_string(first.count);
+    if (!volume.planned() || volume.action() != FileAction::kDecrypt) {
+      return Problem(FileProblem::kIncompleteSet,
+                     u"volume " + Text(shown) + u" is missing (" + Text(file) + u")");
+    }
+    volume.Name(key, pcc);
+    if (volume.volume() != Volume{first.set, i, first.count}) {
+      return Problem(FileProblem::kIncompleteSet,
+                     Text(file) + u" is not volume " + Text(shown) + u" of this set");
+    }
+    rest.push_back(std::move(volume));
+  }
+  j.rest = std::move(rest);
+  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  j.output = folder / name;
+  j.LookAtOutput();
+  return {};
+}
+
+std::vector<fs::path> FileJob::Sources() const {
+  std::vector<fs::path> sources{impl_->source};
+  for (const FileJob& volume : impl_->rest) sources.push_back(volume.source());
+  return sources;
 }
 
 FileResult FileJob::Commit() {
   Impl& j = *impl_;
+  if (j.joined) return j.CommitJoined();
   try {
     j.pending.Commit();
   } catch (const RuntimeError& error) {
@@ -284,6 +454,9 @@ FileResult FileJob::Commit() {
 
 FileResult FileJob::RemoveSource() {
   Impl& j = *impl_;
+  for (FileJob& volume : j.rest) {
+    if (FileResult removed = volume.RemoveSource(); !removed) return removed;
+  }
   if (!j.identity || !StillTheFile(j.source, *j.identity)) {
     return Problem(FileProblem::kSourceChanged, u"changed since it was read; kept");
   }

@@ -237,5 +237,67 @@ TEST_F(FileJobTest, AnOutputNotOlderThanItsSourceIsUpToDate) {
   EXPECT_FALSE(FileJob::Plan(source, kKey, String()).OutputUpToDate());
 }
 
+// A file cut into volumes: each a standard encrypted file that any reader decrypts into its
+// numbered piece, the pieces joined are the file, and the first volume decrypts the whole set
+// back into one file, refusing a set with a gap or a volume of another set.
+TEST_F(FileJobTest, CutsIntoVolumesThatJoinBackAndRefusesAnIncompleteSet) {
+  std::vector<std::uint8_t> big(250'000);
+  std::uint32_t x = 1;
+  for (auto& b : big) b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  Write("big.bin", big);
+  clsDecryption obj;
+  auto cut = [&](const std::string& folder) {
+    FileJob whole = FileJob::Plan(dir_ / "big.bin", kKey, String());
+    std::vector<FileJob> volumes = whole.CutIntoVolumes(100'000, dir_ / folder);
+    fs::create_directories(dir_ / folder);
+    for (FileJob& v : volumes) {
+      EXPECT_TRUE(v.RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse)) << v.output();
+    }
+    return volumes;
+  };
+  const std::vector<FileJob> volumes = cut("vol");
+  ASSERT_EQ(volumes.size(), 3u);
+  EXPECT_EQ(volumes[2].output(), dir_ / "vol" / "big.bin.003.zqk");
+  EXPECT_EQ(volumes[1].volume()->index, 2u);
+  EXPECT_EQ(volumes[1].volume()->count, 3u);
+
+  // Any reader: each volume alone is its piece; KesmoFile in place names it so too.
+  std::vector<std::uint8_t> joined;
+  for (const char* name : {"big.bin.001.zqk", "big.bin.002.zqk", "big.bin.003.zqk"}) {
+    std::vector<std::uint8_t> bytes = Read(std::string("vol/") + name);
+    String extension = u"?";
+    ASSERT_EQ(clsDecryption().DecryptContent(bytes, extension, kKey, String()), 0) << name;
+    EXPECT_EQ(extension, String());
+    joined.insert(joined.end(), bytes.begin(), bytes.end());
+  }
+  EXPECT_EQ(joined, big);
+
+  FileJob first = FileJob::Plan(dir_ / "vol" / "big.bin.001.zqk", kKey, String());
+  ASSERT_EQ(first.output(), dir_ / "vol" / "big.bin.001");
+  ASSERT_TRUE(first.JoinVolumes(kKey, String(), dir_ / "back"));
+  EXPECT_EQ(first.output(), dir_ / "back" / "big.bin");
+  EXPECT_EQ(first.Sources().size(), 3u);
+  fs::create_directories(dir_ / "back");
+  ASSERT_TRUE(first.Run(obj, kKey, String(), ExistingOutput::kRefuse));
+  EXPECT_FALSE(fs::exists(dir_ / "back" / "big.bin")) << "shown before the commit";
+  ASSERT_TRUE(first.Commit());
+  EXPECT_EQ(Read("back/big.bin"), big);
+
+  // A gap, and a volume of another set in its place: refused before anything is written.
+  const std::vector<FileJob> other = cut("other");
+  fs::remove(dir_ / "vol" / "big.bin.002.zqk");
+  FileJob gap = FileJob::Plan(dir_ / "vol" / "big.bin.001.zqk", kKey, String());
+  const FileResult missing = gap.JoinVolumes(kKey, String());
+  EXPECT_EQ(missing.problem, FileProblem::kIncompleteSet);
+  EXPECT_EQ(missing.message, u"volume 2 of 3 is missing (big.bin.002.zqk)");
+  fs::copy_file(dir_ / "other" / "big.bin.002.zqk", dir_ / "vol" / "big.bin.002.zqk");
+  FileJob foreign = FileJob::Plan(dir_ / "vol" / "big.bin.001.zqk", kKey, String());
+  EXPECT_EQ(foreign.JoinVolumes(kKey, String()).message,
+            u"big.bin.002.zqk is not volume 2 of 3 of this set");
+  EXPECT_EQ(foreign.output(), dir_ / "vol" / "big.bin.001");
+  // An ordinary encrypted file holds no volume record.
+  EXPECT_FALSE(FileJob::Plan(Make(naming_cases::kCases[7]), kKey, String()).volume());
+}
+
 }  // namespace
 }  // namespace skarnel
