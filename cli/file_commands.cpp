@@ -69,7 +69,7 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
   const bool verifying = mode == Mode::kVerify;
   const OutputRule rule = OutputRuleFor(o.output, o.files, o.recursive);
   const WholeNames renamed = verifying ? WholeNames() : NameApart(jobs, rule, o.long_names);
-  OutputNamer namer(rule, keys, jobs.size());
+  OutputNamer namer(rule, keys, jobs);
   Planning planning{.name = [](Job&) {}, .settle = [] {}};
   if (!verifying) {
     // What naming notes and what the conflicts refuse is told in input order.
@@ -90,8 +90,10 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
       ReportFailures(jobs, console);
     };
   }
-  RunJobs(jobs, RunOptions{o.force || o.update, o.replace, o.jobs, !verifying}, keys, planning,
-          crew, console);
+  const bool volumes = rule.path.empty() || rule.into_directory;
+  RunJobs(jobs,
+          RunOptions{o.force || o.update, o.replace, o.jobs, o.volume_size, volumes, !verifying},
+          keys, planning, crew, console);
 }
 
 // A message with its hint, as JSON fields.

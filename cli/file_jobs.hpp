@@ -23,7 +23,9 @@ struct RunOptions {
   bool force = false;    // replace outputs that exist
   bool replace = false;  // remove each source once its output is complete
   unsigned parallel = 1;
-  bool report_failures = true;  // as they happen; else the caller reports them in order
+  std::uint64_t volume_size = 0;  // encrypting: cut files larger than this; 0: only too large
+  bool volumes = true;            // whether a file may be cut (not for one exact -o name)
+  bool report_failures = true;    // as they happen; else the caller reports them in order
 };
 
 // How a run is planned on the job threads.

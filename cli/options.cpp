@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "exit_status.hpp"
+#include "skarnel/files.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -108,6 +109,13 @@ void AddLongNamesOption(CLI::App& cmd, Options& o) {
   cmd.add_flag("--long-names", o.long_names,
                "Name each encrypted file after its whole name, storing no extension: "
                "report.TXT as report.TXT.zqk, which decrypts to report.TXT (e.g. --long-names)");
+  cmd.add_option("--volume-size", o.volume_size,
+                 "Cut each file larger than SIZE into volumes of SIZE bytes: big.bin.001.zqk, "
+                 "big.bin.002.zqk, ... (without it, only a file too large for one encrypted "
+                 "file is cut, into volumes of 256,000,000 bytes; e.g. --volume-size 100M)")
+      ->type_name("SIZE")
+      ->transform(CLI::AsSizeValue(false).description(""))
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{kVolumeContent}).description(""));
 }
 
 // "-" as the FILE reads standard input; -c and -o - write standard output.

@@ -139,7 +139,7 @@ bool Live(const Job& job) {
   return job.status == 0;
 }
 bool Writes(const Job& job) {
-  return job.action != Action::kVerify && !job.output.empty() && !job.up_to_date;
+  return job.action != Action::kVerify && !job.output.empty() && !job.up_to_date && !job.in_set;
 }
 
 }  // namespace
@@ -231,8 +231,54 @@ WholeNames NameApart(std::vector<Job>& jobs, const OutputRule& rule, bool long_n
   return renamed;
 }
 
+bool Runs(const Job& job) {
+  return !job.up_to_date && !job.in_set && !job.refused;
+}
+
+namespace {
+
+std::string Absolute(const fs::path& path) {
+  std::error_code error;
+  return fs::absolute(path, error).lexically_normal().native();
+}
+
+}  // namespace
+
+OutputNamer::OutputNamer(OutputRule rule, const Keys& keys, const std::vector<Job>& jobs)
+    : rule_(std::move(rule)), keys_(keys), files_(jobs.size()) {
+  for (const auto& job : jobs) {
+    if (job.input.path.native().ends_with(".zqk")) inputs_.insert(Absolute(job.input.path));
+  }
+}
+
+void OutputNamer::NameVolume(Job& job) {
+  FileJob& file = *job.file;
+  const Volume volume = *file.volume();
+  if (volume.index != 1) {
+    const fs::path first = file.FirstVolumeName();
+    job.in_set = !first.empty() && inputs_.contains(Absolute(first));
+    if (!job.in_set) {
+      job.note = ShownName(job.input.path.native()) + ": volume " + std::to_string(volume.index) +
+                 " of " + std::to_string(volume.count) +
+                 ", decrypted alone into its piece; its first volume decrypts the whole set";
+    }
+    return;
+  }
+  const fs::path folder = rule_.into_directory ? FolderFor(job, rule_) : fs::path();
+  if (const FileResult joined = file.JoinVolumes(keys_.key.text(), keys_.pcc.text(), folder);
+      !joined) {
+    Fail(job, exit_status::kWrongKind, "a set of volumes: " + Utf8FromText(joined.message));
+    job.refused = true;
+    return;
+  }
+  if (ExactName(rule_)) file.Rename(rule_.path);
+  job.output = file.output();
+  job.named_by_extension = false;
+}
+
 void OutputNamer::Name(Job& job) {
   if (job.action != Action::kVerify) NameOutput(job, rule_, keys_);
+  if (job.action == Action::kDecrypt && job.file->volume()) NameVolume(job);
   job.source = SourcePlace(job.input);
   if (Writes(job)) job.target = PlaceOf(job.output);
 }

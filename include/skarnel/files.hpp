@@ -156,6 +156,9 @@ class SKARNEL_CXX_API FileJob {
   // written. REQUIRES: the job is named and volume() has the index 1.
   FileResult JoinVolumes(std::u16string_view key, std::u16string_view pcc,
                          const std::filesystem::path& output_folder = {});
+  // Decrypting a volume: the name its set's first volume has beside it (big.bin.003.zqk:
+  // big.bin.001.zqk); empty when its own name is not that of a volume of its number.
+  std::filesystem::path FirstVolumeName() const;
   // The volumes of a joined set, the first included; the source alone otherwise.
   std::vector<std::filesystem::path> Sources() const;
   // The output's name with " (2)", " (3)", ... before its extension: the first that is free.

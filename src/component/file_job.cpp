@@ -431,6 +431,16 @@ FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc
   return {};
 }
 
+fs::path FileJob::FirstVolumeName() const {
+  const Impl& j = *impl_;
+  if (!j.volume) return {};
+  const std::string number = "." + VolumeNumber(j.volume->index, j.volume->count);
+  const std::string stem = j.source.stem().native();
+  if (!stem.ends_with(number)) return {};
+  return j.source.parent_path() / (stem.substr(0, stem.size() - number.size()) + "." +
+                                   VolumeNumber(1, j.volume->count) + ".zqk");
+}
+
 std::vector<fs::path> FileJob::Sources() const {
   std::vector<fs::path> sources{impl_->source};
   for (const FileJob& volume : impl_->rest) sources.push_back(volume.source());

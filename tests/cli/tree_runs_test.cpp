@@ -1,5 +1,5 @@
 // Runs over trees as backups use them: outputs whose names would collide, empty files met on
-// a walk, and running again with --update.
+// a walk, running again with --update, and files cut into volumes.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -160,6 +160,49 @@ TEST_F(TreeRuns, UpdateSkipsOutputsNotOlderThanTheirInputs) {
   const Outcome back = Keyed({"decrypt", "-r", "-u", "vault", "-o", "back/"});
   EXPECT_EQ(back.status, 0) << back.err;
   EXPECT_THAT(back.err, HasSubstr("skarnel: 4 files up to date, skipped (--update)"));
+}
+
+TEST_F(TreeRuns, VolumesJoinBackFromTheFirstAndAnIncompleteSetIsRefused) {
+  const std::string big = RandomBytes(250'000, 11);
+  Write("big.bin", big);
+  const Outcome cut = Keyed({"encrypt", "--volume-size", "100k", "big.bin", "-o", "vault/"});
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  EXPECT_THAT(cut.err, HasSubstr("big.bin: encrypted to 3 volumes, vault/big.bin.001.zqk to "
+                                 "vault/big.bin.003.zqk"));
+  EXPECT_EQ(Listing(),
+            (std::vector<std::string>{"big.bin", "key", "vault/big.bin.001.zqk",
+                                      "vault/big.bin.002.zqk", "vault/big.bin.003.zqk"}));
+
+  // From its first volume, or with all of them on a walk: one file, as it was.
+  const Outcome first = Keyed({"decrypt", "vault/big.bin.001.zqk", "-o", "back/"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_TRUE(Read("back/big.bin") == big);
+  const Outcome all = Keyed({"decrypt", "-r", "vault", "-o", "walked/"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_TRUE(Read("walked/vault/big.bin") == big);
+  EXPECT_FALSE(Exists("walked/vault/big.bin.002"));
+  // A later volume alone is its piece, as any reader decrypts it ("100k" is 102,400 bytes).
+  const Outcome alone = Keyed({"decrypt", "vault/big.bin.003.zqk", "-o", "piece/"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_THAT(alone.err, HasSubstr("volume 3 of 3, decrypted alone into its piece"));
+  EXPECT_TRUE(Read("piece/big.bin.003") == big.substr(2 * 102'400));
+
+  // A gap, then a volume of another set in its place: nothing is written.
+  ASSERT_EQ(Keyed({"encrypt", "--volume-size", "100k", "big.bin", "-o", "other/"}).status, 0);
+  fs::remove(Path("vault/big.bin.002.zqk"));
+  const Outcome gap = Keyed({"decrypt", "vault/big.bin.001.zqk", "-o", "gap/"});
+  EXPECT_EQ(gap.status, 65);
+  EXPECT_THAT(gap.err, HasSubstr("volume 2 of 3 is missing (big.bin.002.zqk)"));
+  fs::copy_file(Path("other/big.bin.002.zqk"), Path("vault/big.bin.002.zqk"));
+  const Outcome foreign = Keyed({"decrypt", "-r", "vault", "-o", "gap/"});
+  EXPECT_EQ(foreign.status, 65);
+  EXPECT_THAT(foreign.err, HasSubstr("big.bin.002.zqk is not volume 2 of 3 of this set"));
+  EXPECT_FALSE(Exists("gap"));
+
+  // --replace removes the source once every volume is in place.
+  ASSERT_EQ(Keyed({"encrypt", "--replace", "--volume-size", "100k", "big.bin"}).status, 0);
+  EXPECT_FALSE(Exists("big.bin"));
+  EXPECT_TRUE(Exists("big.bin.003.zqk"));
 }
 
 }  // namespace
