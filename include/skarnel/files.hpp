@@ -66,6 +66,22 @@ struct Volume {
 inline constexpr std::int64_t kVolumeContent = 256'000'000;
 inline constexpr std::uint32_t kMostVolumes = 65535;
 
+// Watches content while a host reads it from a stream it cannot read twice (a pipe), so that
+// it can stop as soon as what was read can no longer fit in one encrypted file, whatever
+// follows: the compressed form of those bytes alone needs more than the format's
+// 2,147,483,647 bits (for data that does not compress, just past 256 MiB).
+class SKARNEL_CXX_API ContentBound {
+ public:
+  void Add(std::span<const std::uint8_t> bytes);
+  bool TooLarge() const { return too_large_; }
+
+ private:
+  std::uint64_t counts_[256] = {};
+  std::uint64_t total_ = 0;
+  std::uint64_t next_check_ = 0;
+  bool too_large_ = false;
+};
+
 // How an encryption's output is named: after the base name without its extension, which is
 // stored (report.TXT: report.zqk storing "txt"), or after the whole base name, storing no
 // extension (report.TXT: report.TXT.zqk), which every reader of the format decrypts to

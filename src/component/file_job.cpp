@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -476,6 +477,24 @@ FileResult FileJob::RemoveSource() {
                    u"cannot remove: " + String(reason.begin(), reason.end()));
   }
   return {};
+}
+
+void ContentBound::Add(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes) ++counts_[b];
+  total_ += bytes.size();
+  // Up to 2^28 - 1 bytes always fit (at most 8 bits a byte); past that, the entropy of what was
+  // read bounds the compressed form from below, checked once a MiB.
+  constexpr std::uint64_t kAlwaysFits = (std::uint64_t{1} << 28) - 1;
+  constexpr std::uint64_t kCheckEvery = std::uint64_t{1} << 20;
+  if (too_large_ || total_ <= kAlwaysFits || total_ < next_check_) return;
+  next_check_ = total_ + kCheckEvery;
+  double bits = 0;
+  const auto n = static_cast<double>(total_);
+  for (const std::uint64_t count : counts_) {
+    if (count > 0) bits += static_cast<double>(count) * std::log2(n / static_cast<double>(count));
+  }
+  constexpr double kMostBits = 2147483647.0 + 4096.0;  // a margin for the rounding
+  too_large_ = bits > kMostBits;
 }
 
 std::vector<OutputNaming> NamingsApart(std::span<const fs::path> sources,

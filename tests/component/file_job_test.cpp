@@ -237,6 +237,24 @@ TEST_F(FileJobTest, AnOutputNotOlderThanItsSourceIsUpToDate) {
   EXPECT_FALSE(FileJob::Plan(source, kKey, String()).OutputUpToDate());
 }
 
+// What was read of a stream can no longer fit once its entropy alone needs more bits than a
+// file holds: just past 2^28 bytes for data that does not compress, never for data that does.
+TEST(ContentBound, TellsWhenWhatWasReadCanNoLongerFit) {
+  std::vector<std::uint8_t> random(1 << 20);
+  std::uint32_t x = 7;
+  for (auto& b : random) b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  ContentBound bound;
+  for (int mib = 0; mib < 256; ++mib) bound.Add(random);
+  EXPECT_FALSE(bound.TooLarge()) << "256 MiB always fit";
+  for (int mib = 0; mib < 3 && !bound.TooLarge(); ++mib) bound.Add(random);
+  EXPECT_TRUE(bound.TooLarge());
+
+  const std::vector<std::uint8_t> text(1 << 20, 'a');
+  ContentBound compressible;
+  for (int mib = 0; mib < 300; ++mib) compressible.Add(text);
+  EXPECT_FALSE(compressible.TooLarge());
+}
+
 // A file cut into volumes: each a standard encrypted file that any reader decrypts into its
 // numbered piece, the pieces joined are the file, and the first volume decrypts the whole set
 // back into one file, refusing a set with a gap or a volume of another set.
