@@ -1,7 +1,9 @@
-// The cipher's speeds: the byte-array transforms over 1 MiB, polls included (bytes_per_second
-// in units of 2^20 bytes, and cycles/B from the core clock measured beside each run), the key
-// schedule (key schedules a second on one core, us a schedule), and the cipher's share of a
-// salt: 16 schedules with a pass over the body each, then the caller's key.
+// The cipher's speeds: the byte-array transforms over 1 MiB in every loop form, polls
+// included (bytes_per_second in units of 2^20 bytes, and cycles/B from the core clock
+// measured beside each run), every form in turn run for run with the form the process chose,
+// the time the choice takes, the key schedule (key schedules a second on one core, us a
+// schedule), and the cipher's share of a salt: 16 schedules with a pass over the body each,
+// then the caller's key.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -87,29 +89,47 @@ struct Fixture {
   }
 };
 
-// range(0): 0 for the loops as built (the kernels on x86-64), 1 for the portable loops.
-template <void (*kTransform)(CipherState&, ByteArray&, component::Poll&)>
+// The name of a form each way, as the counters and labels show it.
+std::string FormName(bool encrypt, std::size_t form) {
+  return encrypt ? EncryptForms()[form].name : DecryptForms()[form].name;
+}
+
+std::string ChoiceLabel() {
+  const LoopChoice c = ChosenLoops();
+  return "chosen: encrypt " + FormName(true, c.encrypt) + ", decrypt " + FormName(false, c.decrypt);
+}
+
+// range(0): the form, an index into its direction's table.
+template <bool kEncrypt>
 void BM_Transform(benchmark::State& st) {
   Fixture f;
-  UsePortableLoops(st.range(0) == 1);
+  const LoopChoice chosen = ChosenLoops();
+  LoopChoice form = chosen;
+  (kEncrypt ? form.encrypt : form.decrypt) = static_cast<std::size_t>(st.range(0));
+  UseLoops(form);
   RunTimed(st, kBytes, [&] {
-    kTransform(f.state, f.array, f.poll);
+    if (kEncrypt) {
+      EncodeByteArray(f.state, f.array, f.poll);
+    } else {
+      DecodeByteArray(f.state, f.array, f.poll);
+    }
     benchmark::DoNotOptimize(f.array.bytes().data());
   });
-  UsePortableLoops(false);
+  UseLoops(chosen);
+  st.SetLabel(FormName(kEncrypt, static_cast<std::size_t>(st.range(0))));
 }
-BENCHMARK(BM_Transform<EncodeByteArray>)
+BENCHMARK(BM_Transform<true>)
     ->Name("BM_EncodeByteArray")
-    ->ArgName("portable")
-    ->DenseRange(0, 1)
+    ->ArgName("form")
+    ->DenseRange(0, static_cast<int>(EncryptForms().size()) - 1)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK(BM_Transform<DecodeByteArray>)
+    ->MinTime(1.0);
+BENCHMARK(BM_Transform<false>)
     ->Name("BM_DecodeByteArray")
-    ->ArgName("portable")
-    ->DenseRange(0, 1)
+    ->ArgName("form")
+    ->DenseRange(0, static_cast<int>(DecryptForms().size()) - 1)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(1.0);
 
 // Runs of range(0) bytes without polls, on the loops as built: the cost of the working copy
 // each run makes shows against its length.
@@ -144,41 +164,49 @@ BENCHMARK(BM_Run<false>)
     ->Arg(65536)
     ->Unit(benchmark::kMillisecond);
 
-// The kernels and the portable loops in turn, run for run of 4999 bytes (a stretch between
-// two polls), each on a state of its own: on a shared machine the fairest comparison. Reports
-// the cycles a byte of each and the kernels' share of the portable loops' time.
+// Every form in turn, run for run of 4999 bytes (a stretch between two polls), each on a
+// state of its own: on a shared machine the fairest comparison. Reports the cycles a byte of
+// each form and its time over the chosen form's; the label names the choice.
 template <bool kEncrypt>
 void BM_Alternating(benchmark::State& st) {
   constexpr std::size_t kRun = 4999;
+  const std::size_t forms = kEncrypt ? EncryptForms().size() : DecryptForms().size();
+  const LoopChoice chosen = ChosenLoops();
   Fixture f;
-  CipherState states[2] = {f.state, f.state};
+  std::vector<CipherState> states(forms, f.state);
   std::uint8_t* data = f.array.bytes().data();
-  double seconds[2] = {0, 0}, cycles[2] = {0, 0};
+  std::vector<double> seconds(forms, 0), cycles(forms, 0);
   for (auto _ : st) {
     st.PauseTiming();
     const double clock_hz = MeasuredClockHz();
     st.ResumeTiming();
     for (std::size_t at = 0; at + kRun <= kBytes; at += kRun) {
-      for (int portable = 0; portable < 2; ++portable) {
-        UsePortableLoops(portable == 1);
+      for (std::size_t form = 0; form < forms; ++form) {
+        LoopChoice use = chosen;
+        (kEncrypt ? use.encrypt : use.decrypt) = form;
+        UseLoops(use);
         const double start = ThreadSeconds();
         if (kEncrypt) {
-          EncryptRun(states[portable], data + at, kRun);
+          EncryptRun(states[form], data + at, kRun);
         } else {
-          DecryptRun(states[portable], data + at, data + at, kRun);
+          DecryptRun(states[form], data + at, data + at, kRun);
         }
         const double took = ThreadSeconds() - start;
-        seconds[portable] += took;
-        cycles[portable] += took * clock_hz;
+        seconds[form] += took;
+        cycles[form] += took * clock_hz;
       }
     }
     benchmark::DoNotOptimize(data);
   }
-  UsePortableLoops(false);
+  UseLoops(chosen);
   const double bytes = static_cast<double>(st.iterations()) * (kBytes / kRun * kRun);
-  st.counters["kernel_cycles/B"] = cycles[0] / bytes;
-  st.counters["portable_cycles/B"] = cycles[1] / bytes;
-  st.counters["kernel/portable"] = seconds[0] / seconds[1];
+  const std::size_t mine = kEncrypt ? chosen.encrypt : chosen.decrypt;
+  for (std::size_t form = 0; form < forms; ++form) {
+    const std::string name = FormName(kEncrypt, form);
+    st.counters[name + "_cycles/B"] = cycles[form] / bytes;
+    st.counters[name + "/chosen"] = seconds[form] / seconds[mine];
+  }
+  st.SetLabel(ChoiceLabel());
 }
 BENCHMARK(BM_Alternating<true>)
     ->Name("BM_EncryptAlternating")
@@ -188,6 +216,16 @@ BENCHMARK(BM_Alternating<false>)
     ->Name("BM_DecryptAlternating")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The choice itself: every form of both directions timed on its short run, as a process
+// does once at its first key. The label names what it picks here now.
+void BM_Choice(benchmark::State& st) {
+  LoopChoice fastest;
+  for (auto _ : st) benchmark::DoNotOptimize(fastest = FastestLoops());
+  st.SetLabel("picks: encrypt " + FormName(true, fastest.encrypt) + ", decrypt " +
+              FormName(false, fastest.decrypt));
+}
+BENCHMARK(BM_Choice)->Unit(benchmark::kMicrosecond);
 
 // Keys of 16 characters, as the salt passes use: a fresh one each schedule.
 std::vector<String> PassKeys(std::size_t count) {

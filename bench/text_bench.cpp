@@ -1,7 +1,8 @@
 // Throughput of the text path over 16 MiB: Base64 each way on random bytes, and the text
 // entry operations on an English-like text next to their stages on the same data. Every
 // figure of the stage group is per byte of the 16 MiB text, so the stage times add up to
-// what the entry operation should take.
+// what the entry operation should take. Then small texts: a text of 100 bytes and one of
+// 10 KB through EncDataSym and back, texts a second (each with its salt).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -210,6 +211,22 @@ void BM_DecDataSym(benchmark::State& st) {
   Report(st, kSize);
 }
 BENCHMARK(BM_DecDataSym)->Unit(benchmark::kMillisecond);
+
+// range(0) bytes of the text through EncDataSym and DecDataSym: a salt, its 16 key
+// schedules and the caller's key each way, on texts too short for the cipher's long loops
+// to make up for their set-up.
+void BM_SmallTextRoundTrip(benchmark::State& st) {
+  detail::ObjectState obj;
+  const String text = Text().substr(0, static_cast<std::size_t>(st.range(0)));
+  for (auto _ : st) {
+    const String message = EncDataSym(obj, text, kKey, kPcc);
+    benchmark::DoNotOptimize(DecDataSym(obj, message, kKey, kPcc));
+  }
+  if (obj.KesmoReturnValue != 0) st.SkipWithError("the message did not decode");
+  st.counters["texts/s"] =
+      benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SmallTextRoundTrip)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace skarnel::text

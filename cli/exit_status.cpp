@@ -14,12 +14,12 @@ namespace {
 constexpr std::string_view kHintEnd = "\n  ";
 }
 
-std::string WithHint(const std::string& message, const std::string& hint) {
-  return hint.empty() ? message : hint + std::string(kHintEnd) + message;
+std::string WithHint(const std::string& message, const std::optional<std::string>& hint) {
+  return hint ? *hint + std::string(kHintEnd) + message : message;
 }
 
-std::string WithHint(const std::string& message, const std::optional<std::string>& hint) {
-  return WithHint(message, hint.value_or(std::string()));
+std::string WithHint(const std::string& message, const std::string& hint) {
+  return WithHint(message, hint.empty() ? std::nullopt : std::optional<std::string>(hint));
 }
 
 std::pair<std::string, std::string> SplitHint(const std::string& text) {

@@ -34,11 +34,11 @@ inline constexpr int kInternal = 70;
 // (3, 4, 6, 11, 20, 21); empty for any other status.
 std::string ComponentMessage(int status);
 
-// The plain hint first, when there is one (not empty), and the component's `message` on the
-// next line, indented: "wrong key or PCC, or the file is damaged\n  Failed decoding the file
-// (Error 23)".
-std::string WithHint(const std::string& message, const std::string& hint);
+// The plain hint first, when there is one, and the component's `message` on the next line,
+// indented: "wrong key or PCC, or the file is damaged\n  Failed decoding the file (Error 23)".
 std::string WithHint(const std::string& message, const std::optional<std::string>& hint);
+// The same with a library result's hint, which is empty when there is none.
+std::string WithHint(const std::string& message, const std::string& hint);
 // A text of WithHint taken apart again: its message and its hint (empty when it has none).
 std::pair<std::string, std::string> SplitHint(const std::string& text);
 

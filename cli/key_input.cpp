@@ -85,9 +85,12 @@ Secret Ask(const Source& source, KeyUse use) {
                                              " given and no terminal to ask on (use " +
                                              source.hint + ")");
   }
-  if (const KeyJudgement j = JudgeKey(first->text()); source.judged && !j.valid) {
-    throw ExitError(exit_status::kKeyRefused,
-                    exit_status::WithHint(Utf8FromText(j.why.message), j.why.hint));
+  if (source.judged) {
+    if (const KeyJudgement j = JudgeKey(first->text()); !j.valid) {
+      throw ExitError(
+          exit_status::kKeyRefused,
+          exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
+    }
   }
   if (use == KeyUse::kEncrypt) {
     auto again = AskSecret(source.repeat_prompt);

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "exit_status.hpp"
+#include "skarnel/cipher_loops.hpp"
 #include "skarnel/files.hpp"
 
 namespace skarnel::cli {
@@ -159,7 +160,14 @@ void DefineCommands(CLI::App& app, Options& o) {
   app.description(
       "Encrypts and decrypts files (.zqk) and text messages.\n"
       "With files and no command, each file is encrypted or decrypted as it is.");
-  app.set_version_flag("-V,--version", "skarnel 1.0.3");
+  app.set_version_flag("-V,--version", [&app] {
+    std::string version = "skarnel 1.0.3";
+    if (app.count("--verbose") > 0) version += "\ncipher loops: " + CipherLoopsInUse();
+    return version;
+  });
+  app.add_flag("--verbose")
+      ->description(
+          "With --version: also name the cipher loop forms chosen here (e.g. -V --verbose)");
   app.require_subcommand(0, 1);
   AddFilesOperand(app, o, false);
   AddFileOptions(app, o);

@@ -3,10 +3,29 @@
 # settings come with them); scripts/check-includes.sh holds the code to the same order.
 # The shared library shows only what the public headers mark for export.
 
-# skarnel_module(NAME [DEPS module...]): the object library of src/NAME.
+# skarnel_platform_sources(VAR): keeps in the list VAR the sources of the target system:
+# on Windows each X_windows.cpp takes the place of its X.cpp, elsewhere it is left out.
+function(skarnel_platform_sources var)
+  set(kept)
+  foreach(source IN LISTS ${var})
+    string(REGEX REPLACE "\\.cpp$" "_windows.cpp" windows_source ${source})
+    if(source MATCHES "_windows\\.cpp$")
+      if(WIN32)
+        list(APPEND kept ${source})
+      endif()
+    elseif(NOT (WIN32 AND EXISTS ${windows_source}))
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# skarnel_module(NAME [DEPS module...]): the object library of src/NAME, with the sources of
+# the target system.
 function(skarnel_module name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPS")
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  skarnel_platform_sources(sources)
   add_library(skarnel_${name} OBJECT ${sources})
   set_target_properties(skarnel_${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
@@ -39,8 +58,9 @@ function(skarnel_module_closure out name)
 endfunction()
 
 # skarnel_link_modules(TARGET MODULE): links the object files of MODULE and of every module
-# it builds on into TARGET. The text and file engines are run through the object's layer
-# (the component) in their tests and benchmarks; the component's own link the whole library.
+# it builds on into TARGET, with the libraries they need. The text and file engines are run
+# through the object's layer (the component) in their tests and benchmarks; the component's
+# own link the whole library.
 function(skarnel_link_modules target module)
   if(module STREQUAL "text" OR module STREQUAL "file")
     set(module component)
@@ -56,6 +76,9 @@ function(skarnel_link_modules target module)
   endforeach()
   if(skarnel_keys IN_LIST modules)
     target_link_libraries(${target} PRIVATE ${SKARNEL_KEYS_LIBRARIES})
+  endif()
+  if(WIN32)
+    target_link_libraries(${target} PRIVATE bcrypt)  # the system's random source
   endif()
   target_include_directories(${target} PRIVATE
     ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)

@@ -1,5 +1,5 @@
-// The cipher's long runs three ways on one program of runs: the assembly kernels (where
-// built), the portable loops, and byte by byte. Bytes and states must agree after every run.
+// The cipher's runs in every loop form on one program of runs, and byte by byte: bytes and
+// states must agree after every run.
 // Input: a key length byte and the key's characters, then runs of 3 header bytes each (kind,
 // length low, length high); a run's data is the input again, cyclically.
 #include <algorithm>
@@ -59,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t key_len = std::min<std::size_t>(1 + data[0] % 32, size - 1);
   String key;
   for (std::size_t k = 0; k < key_len; ++k) key.push_back(platform::CharOfByte(data[1 + k]));
-  cipher::CipherState native, portable, by_byte;
-  cipher::SetKey(native, key, u"fuzz");
-  portable = by_byte = native;
+  cipher::CipherState by_byte;
+  cipher::SetKey(by_byte, key, u"fuzz");
+  // One state for each form of either direction: state k runs encryption form k and
+  // decryption form k (the last ones where a table is shorter).
+  const std::size_t encrypt_forms = cipher::EncryptForms().size();
+  const std::size_t decrypt_forms = cipher::DecryptForms().size();
+  std::vector<cipher::CipherState> states(std::max(encrypt_forms, decrypt_forms), by_byte);
 
   for (std::size_t at = 1 + key_len; at + 3 <= size; at += 3) {
     const Kind kind = static_cast<Kind>(data[at] % 4);
@@ -70,15 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes input(n);
     for (std::size_t k = 0; k < n; ++k) input[k] = data[(at + k) % size];
 
-    cipher::UsePortableLoops(false);
-    const Bytes a = Run(native, kind, input, shift, false);
-    cipher::UsePortableLoops(true);
-    const Bytes b = Run(portable, kind, input, shift, false);
-    const Bytes c = Run(by_byte, kind, input, shift, true);
-    fuzz::Check(a == b, "kernel and portable loop differ in bytes");
-    fuzz::Check(b == c, "run and single bytes differ in bytes");
-    fuzz::Check(native == portable, "kernel and portable loop differ in state");
-    fuzz::Check(portable == by_byte, "run and single bytes differ in state");
+    const Bytes expected = Run(by_byte, kind, input, shift, true);
+    for (std::size_t k = 0; k < states.size(); ++k) {
+      cipher::UseLoops({std::min(k, encrypt_forms - 1), std::min(k, decrypt_forms - 1)});
+      fuzz::Check(Run(states[k], kind, input, shift, false) == expected,
+                  "a loop form and single bytes differ in bytes");
+      fuzz::Check(states[k] == by_byte, "a loop form and single bytes differ in state");
+    }
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, the release build's tests, the installed-package example,
-# the Debian packages checked and installed in a scratch root, the sanitizer build's tests,
-# the run-time's thread tests under ThreadSanitizer and every fuzz target for a bounded time.
+# the Debian packages checked and installed in a scratch root, the Windows builds under Wine
+# (scripts/windows.sh), the sanitizer build's tests, the run-time's thread tests under
+# ThreadSanitizer and every fuzz target for a bounded time.
 # Every step runs even when one before it failed; the last line sums them up as
 # "N passed, N failed": each test of a ctest or GoogleTest run, and each other step as one.
 # Temporary files go to a directory of the run's own, removed at the end.
@@ -45,6 +46,7 @@ step format bash scripts/check-format.sh
 step includes bash scripts/check-includes.sh
 step build bash scripts/build.sh
 step tests ctest --test-dir build --output-on-failure -j "$jobs"
+step windows bash scripts/windows.sh
 step example bash examples/run.sh
 step consumer bash tests/consumer/run.sh
 step packages bash scripts/package-test.sh

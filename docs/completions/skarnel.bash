@@ -36,7 +36,7 @@ _skarnel() {
   local options="" words=""
   case $command/$sub in
     /) words="encrypt decrypt check verify text raw key help"
-      options="$files --long-names --volume-size $keys --weak-key-ok $chatter -h --help -V --version" ;;
+      options="$files --long-names --volume-size $keys --weak-key-ok $chatter -h --help -V --version --verbose" ;;
     encrypt/) options="$files --long-names --volume-size $keys --weak-key-ok $chatter -h --help" ;;
     decrypt/) options="$files $keys $chatter -h --help" ;;
     check/) options="-r --recursive --json -q --quiet -h --help" ;;

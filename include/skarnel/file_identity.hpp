@@ -26,8 +26,10 @@ struct FileIdentity {
 // The identity of the file `path` names, following a symbolic link; nothing when the name
 // cannot be examined.
 SKARNEL_CXX_API std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
+#ifndef _WIN32
 // The identity in what stat, lstat or fstat found, for a host that has looked already.
 SKARNEL_CXX_API FileIdentity IdentityOf(const struct ::stat& st);
+#endif
 // Whether `path` itself (not a file it links to) is still the regular file of `identity`.
 SKARNEL_CXX_API bool StillTheFile(const std::filesystem::path& path, const FileIdentity& identity);
 

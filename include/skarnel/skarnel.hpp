@@ -1,6 +1,7 @@
 // Everything a C++ host needs: the C interface and the C++ one.
 #pragma once
 
+#include "skarnel/cipher_loops.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"

@@ -32,11 +32,13 @@
 // stretches between two wraps of any i counter that need no counter checks, and is bound
 // by the work a byte takes.
 //
-// On x86-64 the runs of at least kMirrorFrom bytes, both directions, go to the assembly
-// kernels (kernels.hpp) on a form of the same mirrored copy that holds byte offsets: the
-// encrypting chain there is the six loads and two additions alone, and decrypting runs the
-// stages of three bytes side by side. The portable loops below
-// serve every other target and check the kernels.
+// The runs of at least kLongRunFrom bytes go to the form of each loop chosen for the
+// processor (kernels.hpp). Encrypting has the portable loop and, on x86-64, the assembly
+// kernel on a form of the same mirrored copy that holds byte offsets (its chain is the six
+// loads and two additions alone), each also in an ordered form whose loads of the next
+// slots i wait for the j before them. Decrypting has the pipeline on the compact copy in
+// three shapes (five, three or two bytes in flight) and, on x86-64, the kernel, which runs
+// the stages of three bytes side by side on the mirrored copy.
 //
 // Reductions x mod N of sums below 2N are minimums (see Reduce), which compile to
 // conditional moves. The copies live in the loop's frame, addressed from the stack pointer,
@@ -51,7 +53,7 @@ using Index = std::size_t;
 // its base into the newest operand, which would put an extra addition on the encrypting
 // chain. The statement is empty; compilers without it simply fold.
 template <class T>
-inline void KeepAsComputed(T*& p) {
+inline void KeepAsComputed(T& p) {
 #if defined(__GNUC__)
   asm("" : "+r"(p));
 #else
@@ -215,6 +217,13 @@ struct Kernel {
 
 // ---- Encrypting: the portable loop on the mirrored copy. ----
 
+// Zero, computed from v: what takes it in waits for v.
+inline Index ZeroAfter(Index v) {
+  Index w = v;
+  KeepAsComputed(w);
+  return v - w;
+}
+
 // One step of a stage of size N on its mirrored slots p; returns the next stage's input and
 // sets `out` to the output entry.
 //
@@ -222,12 +231,16 @@ struct Kernel {
 // all below 2N: slot indices that read the entry of their residue. On the chain: x -> slot
 // c + x -> t -> slot a + t -> next input; the base of each load (c, a) is known early, and the
 // reductions of a + j and of j run beside the chain. A slot pair moves as one 4-byte unit.
-template <Index N>
+// kOrdered: the load of slot i takes in j (as zero), so that it waits for the store to slot
+// j of the step before, which it may alias.
+template <Index N, bool kOrdered>
 inline Index MirroredStep(std::uint16_t* p, Index& i, Index& j, Index x, Index& out) {
   const Index ii = Advance<N>(i);
+  const std::uint16_t* pi = p + 2 * ii;
+  if constexpr (kOrdered) pi += ZeroAfter(j);
   std::uint32_t slot_a;
-  std::memcpy(&slot_a, p + 2 * ii, sizeof slot_a);
-  const Index a = p[2 * ii];
+  std::memcpy(&slot_a, pi, sizeof slot_a);
+  const Index a = *pi;
   const Index c = Reduce<N>(a + j);
   const std::uint16_t* pc = p + 2 * c;
   const std::uint16_t* pa = p + 2 * a;
@@ -250,48 +263,52 @@ inline Index MirroredStep(std::uint16_t* p, Index& i, Index& j, Index x, Index& 
   return pa[2 * t + 1];
 }
 
+template <bool kOrdered>
 void PortableEncryptMirrored(std::uint16_t* tab, Counters& c, std::uint8_t* data, std::size_t n) {
   Index fb = c.fb;
   for (std::size_t k = 0; k < n; ++k) {
     Index e1, e2, e3;
-    const Index x2 = MirroredStep<kSize1>(tab + kMirror1, c.i1, c.j1, fb, e1);
-    const Index x3 = MirroredStep<kSize2>(tab + kMirror2, c.i2, c.j2, x2, e2);
+    const Index x2 = MirroredStep<kSize1, kOrdered>(tab + kMirror1, c.i1, c.j1, fb, e1);
+    const Index x3 = MirroredStep<kSize2, kOrdered>(tab + kMirror2, c.i2, c.j2, x2, e2);
     const Index partial = e1 + e2;  // formed before the last stage ends
     const Index plain = data[k];
-    MirroredStep<kSize3>(tab + kMirror3, c.i3, c.j3, x3, e3);
+    MirroredStep<kSize3, kOrdered>(tab + kMirror3, c.i3, c.j3, x3, e3);
     fb = ((partial + e3) ^ plain) & 0xFF;
     data[k] = static_cast<std::uint8_t>(fb);
   }
   c.fb = fb;
 }
 
-void EncryptMirrored(CipherState& s, std::uint8_t* data, std::size_t n) {
-  if (NativeLoopsInUse()) {
-    Mirrored<kOffsets> m(s);
-    Kernel k(s);
-    NativeEncrypt(m.slots.data(), k.c, data, n);
-    k.Save(s);
-    m.Return(s);
-  } else {
-    Mirrored<kIndices> m(s);
-    Counters c(s);
-    PortableEncryptMirrored(m.slots.data(), c, data, n);
-    c.Save(s);
-    m.Return(s);
-  }
+template <bool kOrdered>
+void EncryptPortable(CipherState& s, std::uint8_t* data, std::size_t n) {
+  Mirrored<kIndices> m(s);
+  Counters c(s);
+  PortableEncryptMirrored<kOrdered>(m.slots.data(), c, data, n);
+  c.Save(s);
+  m.Return(s);
 }
 
-// Decrypting with the kernel, on the mirrored copy.
-void DecryptNative(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+#if SKARNEL_CIPHER_X86_64
+// Runs a kernel, kernel(tables, counters), on the mirrored copy of byte offsets.
+template <class Run>
+void OnKernelCopy(CipherState& s, Run kernel) {
   Mirrored<kOffsets> m(s);
   Kernel k(s);
-  NativeDecrypt(m.slots.data(), k.c, src, dst, n);
+  kernel(m.slots.data(), k.c);
   k.Save(s);
   m.Return(s);
 }
 
-// Below this many bytes, building the mirrored copy costs more than it saves.
-constexpr std::size_t kMirrorFrom = 128;
+template <void (*kKernel)(std::uint16_t*, KernelCounters&, std::uint8_t*, std::size_t)>
+void EncryptKernel(CipherState& s, std::uint8_t* data, std::size_t n) {
+  OnKernelCopy(s, [&](std::uint16_t* tables, KernelCounters& c) { kKernel(tables, c, data, n); });
+}
+
+void DecryptKernel(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+  OnKernelCopy(
+      s, [&](std::uint16_t* tables, KernelCounters& c) { NativeDecrypt(tables, c, src, dst, n); });
+}
+#endif
 
 // ---- Decrypting: the three stages overlapped across bytes. ----
 
@@ -312,58 +329,102 @@ struct Working {
   }
 };
 
-// The decrypting pipeline. Tick v runs stage 1 of byte v, stage 2 of byte v - 2 and stage 3
-// of byte v - 4: each stage takes an input made two ticks before, so the work of one tick
-// need not wait for the tick before it.
+// The decrypting pipeline of shape (kLag2, kLag3): a byte's stage 2 runs kLag2 ticks after
+// its stage 1, and its stage 3 kLag3 ticks after its stage 2 (0: in the same tick, after
+// it). So tick v runs stage 1 of byte v, stage 2 of byte v - kLag2 and stage 3 of byte
+// v - kDepth, each stage of a tick on an input made in a tick before (but stage 3 with
+// kLag3 = 0), so that the work of one tick need not wait for the tick before it.
+template <int kLag2, int kLag3>
 struct Pipeline {
+  static_assert(kLag2 >= 1 && kLag3 >= 0);
+  static constexpr std::size_t kDepth = kLag2 + kLag3;
   Index j1, j2, j3;
-  // The first output m of bytes v - 1 and v - 2; the third stage's input x and the partial
-  // key m + n of bytes v - 3 and v - 4.
-  Index m_a = 0, m_b = 0, x_a = 0, x_b = 0, k_a = 0, k_b = 0;
+  // Newest first: the first output m of the bytes after stage 1; the third stage's input x
+  // and the partial key m + n of the bytes after stage 2.
+  std::array<Index, kLag2> m{};
+  std::array<Index, kLag3> x{}, k{};
 };
 
-// One tick, fed with fb (the ciphertext byte v - 1) when stage 1 runs; q1 to q3 are slot i
-// of each running stage, its counter already advanced. src[v - 4] is read before dst[v - 4]
-// is written, and the caller reads fb before that too.
-template <bool kOne, bool kTwo, bool kThree>
-inline void Tick(Pipeline& pl, Working& w, const std::uint8_t* src, std::uint8_t* dst,
-                 std::size_t v, Index fb, std::uint16_t* q1, std::uint16_t* q2, std::uint16_t* q3) {
-  if constexpr (kThree) {
-    const Index e3 = StepAt<kSize3>(w.p3.data(), q3, pl.j3, pl.x_b);
-    dst[v - 4] = static_cast<std::uint8_t>(src[v - 4] ^ (pl.k_b + e3));
+// Puts v in front, dropping the oldest.
+template <std::size_t L>
+inline void Push(std::array<Index, L>& a, Index v) {
+  if constexpr (L > 0) {
+    for (std::size_t r = L - 1; r > 0; --r) a[r] = a[r - 1];
+    a[0] = v;
   }
+}
+
+// One tick, fed with fb (the ciphertext byte v - 1) when stage 1 runs; q1 to q3 are slot i
+// of each running stage, its counter already advanced. src[v - kDepth] is read before
+// dst[v - kDepth] is written, and the caller reads fb before that too.
+template <bool kOne, bool kTwo, bool kThree, int kLag2, int kLag3>
+inline void Tick(Pipeline<kLag2, kLag3>& pl, Working& w, const std::uint8_t* src, std::uint8_t* dst,
+                 std::size_t v, Index fb, std::uint16_t* q1, std::uint16_t* q2, std::uint16_t* q3) {
+  constexpr std::size_t kDepth = Pipeline<kLag2, kLag3>::kDepth;
+  static_assert(kLag3 > 0 || kTwo == kThree, "stage 3 runs with stage 2");
+  const auto third = [&](Index x, Index k) {
+    const Index e3 = StepAt<kSize3>(w.p3.data(), q3, pl.j3, x);
+    dst[v - kDepth] = static_cast<std::uint8_t>(src[v - kDepth] ^ (k + e3));
+  };
+  if constexpr (kThree && kLag3 > 0) third(pl.x[kLag3 - 1], pl.k[kLag3 - 1]);
   Index x = 0, k = 0;
   if constexpr (kTwo) {
-    const Index n = StepAt<kSize2>(w.p2.data(), q2, pl.j2, w.next.after1[pl.m_b]);
+    const Index m = pl.m[kLag2 - 1];
+    const Index n = StepAt<kSize2>(w.p2.data(), q2, pl.j2, w.next.after1[m]);
     x = w.next.after2[n];
-    k = pl.m_b + n;
+    k = m + n;
+    if constexpr (kLag3 == 0) third(x, k);
   }
   Index m = 0;
   if constexpr (kOne) m = StepAt<kSize1>(w.p1.data(), q1, pl.j1, fb);
-  pl.k_b = pl.k_a, pl.k_a = k, pl.x_b = pl.x_a, pl.x_a = x, pl.m_b = pl.m_a, pl.m_a = m;
+  Push(pl.m, m);
+  Push(pl.x, x);
+  Push(pl.k, k);
 }
 
 // A tick of the filling or draining pipeline: advances the counters of the stages that run.
-template <bool kOne, bool kTwo, bool kThree>
-void EdgeTick(Pipeline& pl, Working& w, Counters& c, const std::uint8_t* src, std::uint8_t* dst,
-              std::size_t v, Index fb) {
+template <bool kOne, bool kTwo, bool kThree, int kLag2, int kLag3>
+void EdgeTickOf(Pipeline<kLag2, kLag3>& pl, Working& w, Counters& c, const std::uint8_t* src,
+                std::uint8_t* dst, std::size_t v, Index fb) {
   std::uint16_t* q1 = kOne ? w.p1.data() + (c.i1 = Advance<kSize1>(c.i1)) : nullptr;
   std::uint16_t* q2 = kTwo ? w.p2.data() + (c.i2 = Advance<kSize2>(c.i2)) : nullptr;
   std::uint16_t* q3 = kThree ? w.p3.data() + (c.i3 = Advance<kSize3>(c.i3)) : nullptr;
   Tick<kOne, kTwo, kThree>(pl, w, src, dst, v, fb, q1, q2, q3);
 }
 
-void DecryptOverlapped(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
-  // REQUIRES: n >= 4.
+// Filling, stage 1 runs in every tick and stage 3 only with stage 2 (kLag3 = 0); draining,
+// stage 1 never runs and stage 3 always.
+template <int kLag2, int kLag3>
+void EdgeTick(Pipeline<kLag2, kLag3>& pl, Working& w, Counters& c, const std::uint8_t* src,
+              std::uint8_t* dst, std::size_t v, Index fb, bool filling, bool two) {
+  if (filling) {
+    if (!two) {
+      EdgeTickOf<true, false, false>(pl, w, c, src, dst, v, fb);
+    } else {
+      EdgeTickOf<true, true, kLag3 == 0>(pl, w, c, src, dst, v, fb);
+    }
+  } else if constexpr (kLag3 == 0) {
+    EdgeTickOf<false, true, true>(pl, w, c, src, dst, v, fb);
+  } else if (!two) {
+    EdgeTickOf<false, false, true>(pl, w, c, src, dst, v, fb);
+  } else {
+    EdgeTickOf<false, true, true>(pl, w, c, src, dst, v, fb);
+  }
+}
+
+// REQUIRES: n >= kLag2 + kLag3.
+template <int kLag2, int kLag3>
+void DecryptPipelined(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+  using Shape = Pipeline<kLag2, kLag3>;
+  constexpr std::size_t kDepth = Shape::kDepth;
   Working w(s);
   Counters c(s);
-  Pipeline pl{c.j1, c.j2, c.j3};
-  EdgeTick<true, false, false>(pl, w, c, src, dst, 0, c.fb);
-  EdgeTick<true, false, false>(pl, w, c, src, dst, 1, src[0]);
-  EdgeTick<true, true, false>(pl, w, c, src, dst, 2, src[1]);
-  EdgeTick<true, true, false>(pl, w, c, src, dst, 3, src[2]);
+  Shape pl{c.j1, c.j2, c.j3};
+  for (std::size_t v = 0; v < kDepth; ++v) {
+    EdgeTick(pl, w, c, src, dst, v, v == 0 ? c.fb : src[v - 1], true, v >= kLag2);
+  }
   // The full ticks, in runs in which no i counter wraps: slot i of each stage is a[r].
-  for (std::size_t v = 4; v < n;) {
+  for (std::size_t v = kDepth; v < n;) {
     const Index q1 = Advance<kSize1>(c.i1);
     const Index q2 = Advance<kSize2>(c.i2);
     const Index q3 = Advance<kSize3>(c.i3);
@@ -371,7 +432,7 @@ void DecryptOverlapped(CipherState& s, const std::uint8_t* src, std::uint8_t* ds
     std::uint16_t* a1 = w.p1.data() + q1;
     std::uint16_t* a2 = w.p2.data() + q2;
     std::uint16_t* a3 = w.p3.data() + q3;
-    Pipeline run = pl;  // in locals for the run
+    Shape run = pl;  // in locals for the run
     std::size_t r = 0;
     for (; r + 1 < len; r += 2) {  // two ticks a turn: the carried values trade places
       Tick<true, true, true>(run, w, src, dst, v + r, src[v + r - 1], a1 + r, a2 + r, a3 + r);
@@ -386,15 +447,35 @@ void DecryptOverlapped(CipherState& s, const std::uint8_t* src, std::uint8_t* ds
     v += len;
   }
   const std::uint8_t last = src[n - 1];
-  EdgeTick<false, true, true>(pl, w, c, src, dst, n, 0);
-  EdgeTick<false, true, true>(pl, w, c, src, dst, n + 1, 0);
-  EdgeTick<false, false, true>(pl, w, c, src, dst, n + 2, 0);
-  EdgeTick<false, false, true>(pl, w, c, src, dst, n + 3, 0);
+  for (std::size_t v = n; v < n + kDepth; ++v) {
+    EdgeTick(pl, w, c, src, dst, v, 0, false, v < n + kLag2);
+  }
   c.j1 = pl.j1, c.j2 = pl.j2, c.j3 = pl.j3;
   c.fb = last;
   c.Save(s);
   w.Return(s);
 }
+
+// The shortest pipeline's depth: the shortest run it takes.
+constexpr std::size_t kPipelinedFrom = 4;
+
+constexpr LoopForm<EncryptLoop> kEncryptForms[] = {
+    {"portable", EncryptPortable<false>},
+    {"portable-ordered", EncryptPortable<true>},
+#if SKARNEL_CIPHER_X86_64
+    {"kernel", EncryptKernel<NativeEncrypt>},
+    {"kernel-ordered", EncryptKernel<NativeEncryptOrdered>},
+#endif
+};
+
+constexpr LoopForm<DecryptLoop> kDecryptForms[] = {
+    {"portable", DecryptPipelined<2, 2>},
+    {"portable-3", DecryptPipelined<1, 1>},
+    {"portable-2", DecryptPipelined<1, 0>},
+#if SKARNEL_CIPHER_X86_64
+    {"kernel", DecryptKernel},
+#endif
+};
 
 // ---- The byte-array transforms. ----
 
@@ -446,9 +527,17 @@ std::uint8_t DecryptByte(CipherState& state, std::uint8_t cipher) {
   return cipher;
 }
 
+std::span<const LoopForm<EncryptLoop>> EncryptForms() {
+  return kEncryptForms;
+}
+
+std::span<const LoopForm<DecryptLoop>> DecryptForms() {
+  return kDecryptForms;
+}
+
 void EncryptRun(CipherState& state, std::uint8_t* data, std::size_t n) {
-  if (n >= kMirrorFrom) {
-    EncryptMirrored(state, data, n);
+  if (n >= kLongRunFrom) {
+    kEncryptForms[ChosenLoops().encrypt].run(state, data, n);
     return;
   }
   Counters c(state);
@@ -460,12 +549,12 @@ void EncryptRun(CipherState& state, std::uint8_t* data, std::size_t n) {
 }
 
 void DecryptRun(CipherState& state, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
-  if (n >= kMirrorFrom && NativeLoopsInUse()) {
-    DecryptNative(state, src, dst, n);
+  if (n >= kLongRunFrom) {
+    kDecryptForms[ChosenLoops().decrypt].run(state, src, dst, n);
     return;
   }
-  if (n >= 4) {
-    DecryptOverlapped(state, src, dst, n);
+  if (n >= kPipelinedFrom) {
+    DecryptPipelined<2, 2>(state, src, dst, n);
     return;
   }
   Counters c(state);

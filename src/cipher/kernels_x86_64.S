@@ -6,6 +6,7 @@
 //
 //   void skarnel_encrypt_mirrored(uint16_t* tables, uint32_t counters[7], uint8_t* data,
 //                                 size_t n);
+//   void skarnel_encrypt_mirrored_ordered(...), the same arguments
 //   void skarnel_decrypt_mirrored(uint16_t* tables, uint32_t counters[7],
 //                                 const uint8_t* src, uint8_t* dst, size_t n);
 //
@@ -29,6 +30,9 @@
 // neither scaled nor displaced, returns a cycle sooner than any other form, so the
 // encrypting chain loads all take that form but the first, which scales the feedback byte;
 // %rbp and %r13 never serve as their base (as a base they always carry a displacement).
+// The ordered form of encrypting loads each stage's slot a through an address that also
+// takes in (as zero) the stage's j of the step before: the load then waits for the store to
+// slot j it may alias instead of running ahead of it and being replayed when it did alias.
 // Decrypting feeds back the input, so bytes depend on each other only through the counters
 // and the tables; its loop runs the stages of three bytes side by side, its loads of slots t
 // and e in the same form.
@@ -66,8 +70,15 @@
 // the stage's first half. Leaves 4t in %r15 and in %r14 the address of the second field of
 // slot a: the slot e is at -2(%r14,%r15). Scratch: %esi slot a, %rbx slot c address, %ebp
 // slot t.
-.macro STEP off, n, q, j, x, sc, limit
+.macro STEP off, n, q, j, x, sc, limit, ordered
+.if \ordered
+        movq    \j, %rsi
+        subq    \j, %rsi                        // 0, once j is known
+        addq    \q, %rsi
+        movl    (%rsi,%rdx,4), %esi             // slot a
+.else
         movl    (\q,%rdx,4), %esi               // slot a
+.endif
         movzwl  %si, %ebx
         leaq    \off+2(%rdi,%rbx), %r14
         leaq    (\j,%rbx), %rbx                 // &slot a + j
@@ -89,18 +100,18 @@
 // The key byte of a step: %al = e1 + e2 + e3 mod 256, %rcx = the input of the next stage.
 // The entries of the first two stages are offsets, brought back to their value beside the
 // chain; the last stage's second field is its entry.
-.macro KEY_BYTE
-        STEP    OFF1, N1, %r8, %r11, %rax, 4, F_LIMIT1
+.macro KEY_BYTE ordered
+        STEP    OFF1, N1, %r8, %r11, %rax, 4, F_LIMIT1, \ordered
         movzwl  (%r14,%r15), %ecx
         movzwl  -2(%r14,%r15), %eax
         shrl    $2, %eax
         movzbl  %al, %eax
-        STEP    OFF2, N2, %r9, %r12, %rcx, 1, F_LIMIT2
+        STEP    OFF2, N2, %r9, %r12, %rcx, 1, F_LIMIT2, \ordered
         movzwl  (%r14,%r15), %ecx
         movzwl  -2(%r14,%r15), %ebx
         shrl    $2, %ebx
         addb    %bl, %al
-        STEP    OFF3, N3, %r10, %r13, %rcx, 1, F_LIMIT3
+        STEP    OFF3, N3, %r10, %r13, %rcx, 1, F_LIMIT3, \ordered
         addb    (%r14,%r15), %al
 .endm
 
@@ -206,16 +217,18 @@
 
         .text
 
-        .globl  skarnel_encrypt_mirrored
-        .type   skarnel_encrypt_mirrored, @function
+// An encrypting kernel: name, and whether its slot a loads are ordered.
+.macro ENCRYPT name, ordered
+        .globl  \name
+        .type   \name, @function
         .p2align 5
-skarnel_encrypt_mirrored:
+\name:
         ENTER   %rcx
 2:
         NEXT_STRETCH
         .p2align 5
 1:
-        KEY_BYTE
+        KEY_BYTE \ordered
         xorb    (%rdx), %al                     // the ciphertext byte, the next feedback
         movb    %al, (%rdx)
         incq    %rdx
@@ -224,7 +237,11 @@ skarnel_encrypt_mirrored:
         cmpq    F_END(%rsp), %rdx
         jne     2b
         LEAVE
-        .size   skarnel_encrypt_mirrored, .-skarnel_encrypt_mirrored
+        .size   \name, .-\name
+.endm
+
+        ENCRYPT skarnel_encrypt_mirrored, 0
+        ENCRYPT skarnel_encrypt_mirrored_ordered, 1
 
 // ---- Decrypting, three bytes at a time in the stages. ----
 //

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cipher/cipher.hpp"
+#include "cipher/kernels.hpp"
 #include "cipher/reduce.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
@@ -46,8 +47,8 @@ void Identity(std::array<std::uint16_t, N>& p) {
 //
 // Entry x + 1 is read before step x stores into p[a], so that the read never waits on the
 // store whose index the chain is computing; step x then takes the entry it swapped in when
-// a = x + 1. The step for either case is formed beside the chain, which is then a compare,
-// a move, an addition and a reduction.
+// a = x + 1. That case (one step in N) takes a branch, so that the step for the next
+// position is formed beside the chain, which is then an addition and a reduction.
 template <Index N>
 void Shuffle(std::array<std::uint16_t, N>& p, Index& a, const CyclicBytes<N>& bytes) {
   static_assert(256 <= 2 * N, "a byte reduces with one conditional subtraction");
@@ -61,9 +62,13 @@ void Shuffle(std::array<std::uint16_t, N>& p, Index& a, const CyclicBytes<N>& by
     p[x] = static_cast<std::uint16_t>(pa);
     p[a] = static_cast<std::uint16_t>(px);
     const Index key = x + 1 < N ? Reduce<N>(bytes.b[x + 1]) : 0;
-    const bool swapped_in = a == x + 1;
-    step = swapped_in ? Reduce<N>(px + key) : Reduce<N>(following + key);
-    px = swapped_in ? px : following;
+    Index next = following;
+    if (a == x + 1) [[unlikely]] {
+      next = px;
+      asm volatile("");  // keeps this a branch: a conditional move would join the chain
+    }
+    step = Reduce<N>(next + key);
+    px = next;
   }
 }
 
@@ -80,6 +85,7 @@ void Fold(const std::array<std::uint16_t, N>& p, CyclicBytes<M>& fold) {
 }  // namespace
 
 void SetKey(CipherState& s, std::u16string_view key, std::u16string_view pcc) {
+  ChosenLoops();  // the first key of the process: time the loop forms now, not amid a run
   // Only the first 463 key bytes and 23 PCC bytes can take part.
   const std::size_t lk = std::min<std::size_t>(key.size(), kSize1);
   CyclicBytes<kSize1> k;

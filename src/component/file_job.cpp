@@ -120,7 +120,8 @@ struct FileJob::Impl {
                                  existing, &written, into);
     }
     if (code != status::kOk) {
-      FileResult result = WithStatus(code, obj.KesmoReturnString(), EndsEarly(code, key, pcc));
+      FileResult result =
+          WithStatus(code, obj.KesmoReturnString(), key, pcc, action == FileAction::kDecrypt);
       MarkTaken(result);
       return result;
     }
@@ -158,7 +159,7 @@ struct FileJob::Impl {
           obj.DecryptFileTo(volume_source, FileOutput(append), key, pcc, ExistingOutput::kRefuse);
       if (code != status::kOk) {
         joined.reset();
-        return WithStatus(code, obj.KesmoReturnString());
+        return WithStatus(code, obj.KesmoReturnString(), key, pcc, true);
       }
     }
     return pending ? FileResult() : CommitJoined();
@@ -182,16 +183,17 @@ struct FileJob::Impl {
     if (!error) fs::last_write_time(output, time, error);
     return {};
   }
-  // Whether a decryption that failed with `code` did so because the file is cut short.
-  bool EndsEarly(Integer code, std::u16string_view key, std::u16string_view pcc) const {
-    const bool failed = code == status::kFileRefused || code == status::kDecryptFileError;
-    return action == FileAction::kDecrypt && failed && FileEndsEarly(source, key, pcc);
-  }
-  FileResult WithStatus(Integer code, const String& message, bool ends_early = false) const {
+  // `code` with its message and hint; a decryption that failed or was refused is looked at
+  // once more with `key` and `pcc`, since a file cut short says so in its hint.
+  FileResult WithStatus(Integer code, const String& message, std::u16string_view key = {},
+                        std::u16string_view pcc = {}, bool decrypted = false) const {
     FileResult result;
     result.status = code;
     result.message = message;
     const auto size = identity ? static_cast<std::uintmax_t>(identity->size) : 0;
+    const bool ends_early = decrypted &&
+                            (code == status::kFileRefused || code == status::kDecryptFileError) &&
+                            FileEndsEarly(source, key, pcc);
     result.hint = FileStatusHint(code, message, size, ends_early).value_or(std::string());
     return result;
   }
@@ -336,9 +338,7 @@ FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16s
   const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
   const Integer code =
       obj.DecryptFileTo(impl_->source, FileOutput(discard), key, pcc, ExistingOutput::kRefuse);
-  if (code != status::kOk) {
-    return impl_->WithStatus(code, obj.KesmoReturnString(), impl_->EndsEarly(code, key, pcc));
-  }
+  if (code != status::kOk) return impl_->WithStatus(code, obj.KesmoReturnString(), key, pcc, true);
   for (FileJob& volume : impl_->rest) {
     if (FileResult checked = volume.Check(obj, key, pcc); !checked) return checked;
   }

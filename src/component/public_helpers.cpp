@@ -1,14 +1,22 @@
+#include "cipher/kernels.hpp"
 #include "engine/status.hpp"
 #include "platform/codepage.hpp"
 #include "platform/errors.hpp"
 #include "platform/utf8.hpp"
 #include "platform/wipe.hpp"
+#include "skarnel/cipher_loops.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/status.hpp"
 #include "skarnel/utf8.hpp"
 #include "skarnel/wipe.hpp"
 
 namespace skarnel {
+
+std::string CipherLoopsInUse() {
+  const cipher::LoopChoice c = cipher::ChosenLoops();
+  return std::string("encrypt ") + cipher::EncryptForms()[c.encrypt].name + ", decrypt " +
+         cipher::DecryptForms()[c.decrypt].name;
+}
 
 void SecureWipe(void* data, std::size_t size) {
   platform::SecureWipe(data, size);

@@ -21,7 +21,7 @@ DataDecoder::DataDecoder(const NodeTable& nodes, Long node_count, const std::uin
     child_[i] = {used ? nodes[i].ZeroChild : Integer{-1}, used ? nodes[i].OneChild : Integer{-1}};
     symbol_[i] = used ? nodes[i].Symbol : Integer{-1};
   }
-  BuildTables();
+  if (target >= kTableFrom) BuildTables();
 }
 
 void DataDecoder::MoveInput(const std::uint8_t* block, std::int64_t readable,
@@ -260,7 +260,7 @@ bool DataDecoder::DecodeUntil(std::int64_t end_bit) {
   int node = node_;
 
   for (;;) {
-    if (node == 0) {
+    if (node == 0 && !table_.empty()) {
       while (end_bit - bit >= kMinLanesBits && DecodeTwoLanes(end_bit, bit, count)) {
       }
       DecodeByTable(end_bit, bit, count);

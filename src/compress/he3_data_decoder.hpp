@@ -56,6 +56,9 @@ class DataDecoder {
   static constexpr int kMinLanesBits = 8192;
   // Codes the first lane walks past the second lane's start to meet its boundaries.
   static constexpr int kMostCodesToMeet = 64;
+  // Below this many bytes to decode, building the table costs more than the walk of every
+  // code it would save: such a block is walked, and no table is built.
+  static constexpr std::int64_t kTableFrom = 1024;
 
   struct Lane;
   // A code boundary of the second lane: its bit after the lane's start, its bytes so far.
@@ -82,7 +85,8 @@ class DataDecoder {
   std::array<Integer, kNodeTableSize> symbol_;
   // Entry for the next kTableBits bits at a code boundary: the bits its codes take in bits
   // 0-5, their number (up to three) in bits 6-7, the decoded bytes in bits 8-31; 0 when
-  // the first code needs the tree walk, so that a lookup of it changes nothing.
+  // the first code needs the tree walk, so that a lookup of it changes nothing. Empty for a
+  // block that is walked.
   std::vector<std::uint32_t> table_;
   // Set when every path of 8 bits ends at a byte value: each data byte is then one code.
   bool whole_bytes_ = false;

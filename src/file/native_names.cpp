@@ -8,15 +8,14 @@
 namespace skarnel {
 
 String StoredExtensionOf(const std::filesystem::path& file) {
-  std::string dotted = file.filename().extension().native();
-  if (dotted.size() <= 1) return {};
-  String extension;
-  if (!platform::TextFromUtf8(std::string_view(dotted).substr(1), extension)) return {};
-  return platform::ToLower(extension);
+  const std::optional<String> dotted = platform::ComponentName(file.filename().extension());
+  if (!dotted || dotted->size() <= 1) return {};
+  return platform::ToLower(dotted->substr(1));
 }
 
 std::filesystem::path EncryptedNameOf(const std::filesystem::path& file) {
-  return file.filename().stem().native() + ".zqk";
+  std::filesystem::path name = file.filename().stem();
+  return name += ".zqk";
 }
 
 std::filesystem::path WholeEncryptedNameOf(const std::filesystem::path& file) {
@@ -29,11 +28,8 @@ bool UsableInName(const String& extension) {
 }
 
 std::filesystem::path DecryptedNameOf(const std::filesystem::path& file, const String& extension) {
-  std::string name = file.filename().stem().native();
-  if (!extension.empty() && UsableInName(extension)) {
-    name.push_back('.');
-    name.append(platform::Utf8FromText(extension));
-  }
+  std::filesystem::path name = file.filename().stem();
+  if (!extension.empty() && UsableInName(extension)) name += platform::NativeName(u"." + extension);
   return name;
 }
 

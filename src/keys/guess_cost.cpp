@@ -31,7 +31,7 @@ struct Form {
 // log2 of the guesses that find `bytes` when the words, names, dates, keyboard runs and
 // common passwords that people pick are tried first; `bound` where the build has no
 // estimator. The estimator reads UTF-8, in secret memory as the bytes are.
-double PickedLog2(const platform::SecretBytes& bytes, double bound) {
+double PickedLog2([[maybe_unused]] const platform::SecretBytes& bytes, double bound) {
 #if SKARNEL_ZXCVBN
   platform::SecretBytes utf8;
   utf8.reserve(3 * bytes.size() + 1);

@@ -1,6 +1,5 @@
 #include "platform/errors.hpp"
 
-#include <cstring>
 #include <new>
 
 #include "platform/utf8.hpp"
@@ -16,8 +15,7 @@ RuntimeError::RuntimeError(std::int32_t number, String source, String descriptio
 FileError::FileError(std::int32_t number, String source, String description, int system_error)
     : RuntimeError(number, std::move(source), std::move(description)),
       system_error_(system_error),
-      system_reason_(::strerrordesc_np(system_error) ? ::strerrordesc_np(system_error)
-                                                     : "Unknown error") {}
+      system_reason_(platform::SystemReason(system_error)) {}
 
 namespace platform {
 

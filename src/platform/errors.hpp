@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "skarnel/error.hpp"
@@ -19,6 +20,9 @@ inline constexpr std::u16string_view kErrorSource = u"Skarnel";
 // A file read twice that did not give the same bytes both times, or whose size or change
 // time moved while it was read: the run it belongs to writes nothing.
 [[noreturn]] void RaiseSourceChanged();
+
+// The system's own words for its error number `error`, in UTF-8.
+std::string SystemReason(int error);
 
 // Text conversions between UTF-16 and UTF-8 (unpaired surrogates become U+FFFD).
 std::string Utf8FromText(std::u16string_view text);

@@ -332,8 +332,8 @@ void WriteAll(Descriptor& fd, const fs::path& name, std::span<const std::uint8_t
 // Renames `from` to the output `name` in the folder `dir`, over an existing file of that name
 // only with kReplace.
 void RenameOver(int dir, const std::string& from, const fs::path& name, OnExisting existing) {
-  const std::string leaf = name.filename().native();  // kept: `to` points into it
-  const char* to = leaf.c_str();
+  const fs::path file = name.filename();  // held here: `to` points into it
+  const char* to = file.c_str();
   if (existing == OnExisting::kReplace) {
     Checked(FileOp::kRename, name, [&] { return ::renameat(dir, from.c_str(), dir, to); });
     return;

@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ namespace skarnel::platform {
 // The system's name for a component name: its UTF-8 form. A name holding a 0 character
 // fails with "Bad file name or number".
 std::filesystem::path NativeName(std::u16string_view name);
+// The component name of a system name, NativeName's inverse; nothing when `name` is not valid
+// in the system's encoding.
+std::optional<std::u16string> ComponentName(const std::filesystem::path& name);
 
 // Length in bytes of an existing file; a directory fails.
 std::int64_t FileLength(const std::filesystem::path& name);
@@ -54,8 +58,8 @@ std::vector<std::uint8_t> ReadFirstBytes(const std::filesystem::path& name, std:
 struct FileAttributes {
   mode_t mode = 0;  // permission bits, as st_mode holds them
   timespec modified{};
-  uid_t owner = 0;  // kept only when running as root
-  gid_t group = 0;
+  std::uint32_t owner = 0;  // kept only when running as root
+  std::uint32_t group = 0;
 };
 
 // A file opened for reading in pieces by position. A directory fails.
@@ -150,8 +154,8 @@ class StagedFile {
   std::unique_ptr<Temporary> temp_;
   std::optional<FileAttributes> source_;
   std::vector<std::uint8_t> held_;  // appended, not yet written
-  off_t offset_ = 0;
-  off_t written_back_ = 0;
+  std::int64_t offset_ = 0;
+  std::int64_t written_back_ = 0;
 };
 
 // Fails with "File already exists" when there is a file, a directory or a link of that name.

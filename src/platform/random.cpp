@@ -1,13 +1,11 @@
 #include "platform/random.hpp"
 
-#include <sys/random.h>
-
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/thread_object.hpp"
 #include "platform/wipe.hpp"
 
 namespace skarnel::platform {
@@ -60,32 +58,23 @@ class Generator {
   std::uint64_t s_[4];
 };
 
-Generator& ThisThreadsGenerator() {
-  thread_local Generator generator;
-  return generator;
+// A call after the thread's generator is gone (from a destructor at the thread's end) gets
+// one of its own, freshly seeded.
+template <class Use>
+auto WithGenerator(Use&& use) {
+  if (Generator* own = ThisThreads<Generator>()) return use(*own);
+  Generator fresh;
+  return use(fresh);
 }
 
 }  // namespace
 
-std::size_t SystemRandom(void* out, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t r = getrandom(static_cast<char*>(out) + got, size - got, 0);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
-}
-
 void ReseedRandom() {
-  ThisThreadsGenerator().Reseed();
+  WithGenerator([](Generator& g) { g.Reseed(); });
 }
 
 Single NextRandom() {
-  return static_cast<Single>(ThisThreadsGenerator().Next() >> 40) * 0x1p-24f;
+  return static_cast<Single>(WithGenerator([](Generator& g) { return g.Next(); }) >> 40) * 0x1p-24f;
 }
 
 }  // namespace skarnel::platform

@@ -1,33 +1,19 @@
 #include "platform/secret_memory.hpp"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <mutex>
 
+#include "platform/secret_pages.hpp"
+#include "platform/thread_object.hpp"
 #include "platform/wipe.hpp"
 
 namespace skarnel::platform {
 namespace {
-
-std::size_t PageSize() {
-  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  return page;
-}
 
 std::size_t WholePages(std::size_t size) {
   const std::size_t page = PageSize();
   if (size == 0) return page;
   if (size > std::numeric_limits<std::size_t>::max() - page) throw std::bad_alloc();
   return (size + page - 1) / page * page;
-}
-
-void* MapSecret(std::size_t length) {
-  void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
-  ::madvise(block, length, MADV_DONTDUMP);
-  ::mlock(block, length);  // beyond the lock limit the block is only kept out of dumps
-  return block;
 }
 
 // Released single pages, wiped, kept for the next block: most secrets fit one page, and an
@@ -58,40 +44,32 @@ PageCache& Cache() {
   return *cache;
 }
 
-void Unmap(void* block, std::size_t length) {
-  ::munlock(block, length);
-  ::munmap(block, length);
-}
-
 // A few pages of the thread's own in front of the shared ones, so that threads that make
 // and drop objects side by side do not wait on each other for them. A thread's pages go to
 // the shared ones when it ends; a block released after that takes the shared ones directly.
-thread_local bool thread_pages_gone = false;
-
 struct ThreadPages {
   static constexpr std::size_t kMostKept = 8;
   void* pages[kMostKept];
   std::size_t kept = 0;
 
   ~ThreadPages() {
-    thread_pages_gone = true;
     while (kept > 0) {
       void* page = pages[--kept];
-      if (!Cache().Keep(page)) Unmap(page, PageSize());
+      if (!Cache().Keep(page)) UnmapSecretPages(page, PageSize());
     }
   }
 };
-thread_local ThreadPages thread_pages;
 
 }  // namespace
 
 void* AllocateSecret(std::size_t size) {
   const std::size_t length = WholePages(size);
   if (length == PageSize()) {
-    if (!thread_pages_gone && thread_pages.kept > 0) return thread_pages.pages[--thread_pages.kept];
+    ThreadPages* own = ThisThreads<ThreadPages>();
+    if (own && own->kept > 0) return own->pages[--own->kept];
     if (void* page = Cache().Take()) return page;
   }
-  return MapSecret(length);
+  return MapSecretPages(length);
 }
 
 void ReleaseSecret(void* block, std::size_t size) noexcept {
@@ -99,13 +77,14 @@ void ReleaseSecret(void* block, std::size_t size) noexcept {
   const std::size_t length = WholePages(size);
   SecureWipe(block, length);
   if (length == PageSize()) {
-    if (!thread_pages_gone && thread_pages.kept < ThreadPages::kMostKept) {
-      thread_pages.pages[thread_pages.kept++] = block;
+    ThreadPages* own = ThisThreads<ThreadPages>();
+    if (own && own->kept < ThreadPages::kMostKept) {
+      own->pages[own->kept++] = block;
       return;
     }
     if (Cache().Keep(block)) return;
   }
-  Unmap(block, length);
+  UnmapSecretPages(block, length);
 }
 
 }  // namespace skarnel::platform

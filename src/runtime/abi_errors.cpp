@@ -1,6 +1,7 @@
 #include "runtime/abi_errors.hpp"
 
 #include "platform/errors.hpp"
+#include "platform/thread_object.hpp"
 #include "runtime/abi_strings.hpp"
 
 namespace skarnel::abi {
@@ -14,7 +15,10 @@ struct LastError {
   String description;
 };
 
-thread_local LastError last_error;
+// The calling thread's error. At the thread's end, once it is gone, errors are not kept.
+LastError* ThisThreadsError() {
+  return platform::ThisThreads<LastError>();
+}
 
 // The customary run-time error number of each refusal of the interface.
 std::int32_t NumberOf(skarnel_result result) {
@@ -46,6 +50,9 @@ std::int32_t NumberOf(skarnel_result result) {
 // Keeps the error; without memory for its texts it keeps the number alone.
 skarnel_result SetLastError(skarnel_result result, std::int32_t number, std::u16string_view source,
                             std::u16string_view description) {
+  LastError* last = ThisThreadsError();
+  if (last == nullptr) return result;
+  LastError& last_error = *last;
   last_error.set = true;
   last_error.result = result;
   last_error.number = number;
@@ -66,12 +73,14 @@ void Refuse(skarnel_result result, std::u16string_view description) {
 }
 
 void ClearLastError() {
-  last_error.set = false;
+  if (LastError* last = ThisThreadsError()) last->set = false;
 }
 
 void CopyLastError(skarnel_error_info& info) {
   info = {};
-  if (!last_error.set) return;
+  const LastError* last = ThisThreadsError();
+  if (last == nullptr || !last->set) return;
+  const LastError& last_error = *last;
   info.result = last_error.result;
   info.number = last_error.number;
   try {

@@ -1,11 +1,15 @@
-// The assembly kernels and the portable loops against the plain transcription, run for run,
-// and the choice between them. SKARNEL_CIPHER=portable makes the whole test program use
-// the portable loops (CTest runs it once each way); the tests here run both regardless.
+// Every loop form against the plain transcription, run for run, and the choice among them.
+// SKARNEL_CIPHER=portable makes the whole test program use the portable forms (CTest runs it
+// once each way); the tests here run every form regardless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,18 +26,38 @@ bool PortableAsked() {
   return value != nullptr && std::string_view(value) == "portable";
 }
 
+// The forms the program runs on: the portable ones when asked, else the timed choice.
+LoopChoice ProgramLoops() {
+  static const LoopChoice loops = PortableAsked() ? LoopChoice{} : ChosenLoops();
+  return loops;
+}
+
 // Applies SKARNEL_CIPHER before any test runs.
 const bool kChosen = [] {
-  UsePortableLoops(PortableAsked());
+  UseLoops(ProgramLoops());
   return true;
 }();
 
-// Uses one kind of loop for its scope, then the choice made for the program again.
+// Uses some forms for its scope, then the program's again.
 class LoopsFor {
  public:
-  explicit LoopsFor(bool portable) { UsePortableLoops(portable); }
-  ~LoopsFor() { UsePortableLoops(PortableAsked()); }
+  explicit LoopsFor(LoopChoice choice) { UseLoops(choice); }
+  ~LoopsFor() { UseLoops(ProgramLoops()); }
 };
+
+// One choice for each form of either direction: every form runs under one of them.
+std::vector<LoopChoice> EveryForm() {
+  const std::size_t e = EncryptForms().size(), d = DecryptForms().size();
+  std::vector<LoopChoice> choices;
+  for (std::size_t k = 0; k < std::max(e, d); ++k) {
+    choices.push_back({std::min(k, e - 1), std::min(k, d - 1)});
+  }
+  return choices;
+}
+
+std::string NameOf(LoopChoice c) {
+  return std::string(EncryptForms()[c.encrypt].name) + " / " + DecryptForms()[c.decrypt].name;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -63,26 +87,58 @@ bool Same(const CipherState& s, const reference::State& r) {
          s.j3 == r.j3 && s.feedback == r.feedback;
 }
 
-TEST(Loops, TheChoiceTakesEffect) {
-  EXPECT_EQ(NativeLoopsInUse(), NativeLoopsBuilt() && !PortableAsked());
-  {
-    LoopsFor portable(true);
-    EXPECT_FALSE(NativeLoopsInUse());
+TEST(Loops, TheFormsAndTheChoice) {
+  for (const auto forms : {EncryptForms().size(), DecryptForms().size()}) EXPECT_GE(forms, 2u);
+  EXPECT_EQ(std::string_view(EncryptForms()[0].name), "portable");
+  EXPECT_EQ(std::string_view(DecryptForms()[0].name), "portable");
+  std::set<std::string_view> names;
+  for (const auto& f : EncryptForms()) names.insert(f.name);
+  EXPECT_EQ(names.size(), EncryptForms().size());
+  names.clear();
+  for (const auto& f : DecryptForms()) names.insert(f.name);
+  EXPECT_EQ(names.size(), DecryptForms().size());
+
+  const LoopChoice fastest = FastestLoops();
+  EXPECT_LT(fastest.encrypt, EncryptForms().size());
+  EXPECT_LT(fastest.decrypt, DecryptForms().size());
+  EXPECT_EQ(ChosenLoops(), ProgramLoops());
+  for (const LoopChoice c : EveryForm()) {
+    LoopsFor loops(c);
+    EXPECT_EQ(ChosenLoops(), c);
   }
-  {
-    LoopsFor native(false);
-    EXPECT_EQ(NativeLoopsInUse(), NativeLoopsBuilt());
+  EXPECT_EQ(ChosenLoops(), ProgramLoops());
+}
+
+// Stand-ins for forms: the portable one made slow, and two that are fast but wrong (in the
+// bytes, in the state).
+void SlowEncrypt(CipherState& s, std::uint8_t* data, std::size_t n) {
+  EncryptForms()[0].run(s, data, n);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  while (std::chrono::steady_clock::now() < until) {
   }
-  EXPECT_EQ(NativeLoopsInUse(), NativeLoopsBuilt() && !PortableAsked());
+}
+void NoEncrypt(CipherState&, std::uint8_t*, std::size_t) {}
+void StaleDecrypt(CipherState& s, const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
+  CipherState copy = s;
+  DecryptForms()[ChosenLoops().decrypt].run(copy, src, dst, n);
+}
+
+TEST(Loops, TheFastestFormThatAgreesIsChosen) {
+  const LoopForm<EncryptLoop> slow_first[] = {{"slow", SlowEncrypt}, EncryptForms()[0]};
+  EXPECT_EQ(FastestOf(slow_first), 1u);
+  const LoopForm<EncryptLoop> wrong_bytes[] = {EncryptForms()[0], {"none", NoEncrypt}};
+  EXPECT_EQ(FastestOf(wrong_bytes), 0u);
+  const LoopForm<DecryptLoop> wrong_state[] = {DecryptForms()[0], {"stale", StaleDecrypt}};
+  EXPECT_EQ(FastestOf(wrong_state), 0u);
 }
 
 // Every run length from 0 to 600 (the short paths, the copy's threshold, wraps of all three
 // i counters at every offset) and some long ones, each direction, from states advanced by a
-// random amount, on both kinds of loop: bytes and state equal the transcription's.
-TEST(Loops, EveryLengthBothWaysBothLoops) {
-  for (bool portable : {false, true}) {
-    LoopsFor loops(portable);
-    std::mt19937 rng(portable ? 31 : 37);
+// random amount, on every form: bytes and state equal the transcription's.
+TEST(Loops, EveryLengthBothWaysEveryForm) {
+  for (const LoopChoice form : EveryForm()) {
+    LoopsFor loops(form);
+    std::mt19937 rng(static_cast<unsigned>(31 + form.encrypt + 7 * form.decrypt));
     const String key = RandomKey(rng);
     CipherState fast;
     SetKey(fast, key, u"loops");
@@ -92,7 +148,7 @@ TEST(Loops, EveryLengthBothWaysBothLoops) {
     for (std::size_t n = 0; n <= 600; ++n) lengths.push_back(n);
     for (std::size_t n : {4999u, 5000u, 5001u, 20011u}) lengths.push_back(n);
     for (std::size_t n : lengths) {
-      SCOPED_TRACE(testing::Message() << (portable ? "portable" : "as built") << " length " << n);
+      SCOPED_TRACE(testing::Message() << NameOf(form) << " length " << n);
       const bool decrypt = rng() % 2 == 1;
       const Bytes input = RandomBytes(rng, n);
       Bytes expected = input;
@@ -113,13 +169,12 @@ TEST(Loops, EveryLengthBothWaysBothLoops) {
 
 // Decrypting from one buffer into another and into the front of its own buffer.
 TEST(Loops, DecryptApartAndShifted) {
-  for (bool portable : {false, true}) {
-    LoopsFor loops(portable);
+  for (const LoopChoice form : EveryForm()) {
+    LoopsFor loops(form);
     std::mt19937 rng(41);
     const String key = RandomKey(rng);
     for (std::size_t shift : {0u, 1u, 7u, 300u}) {
-      SCOPED_TRACE(testing::Message()
-                   << (portable ? "portable" : "as built") << " shift " << shift);
+      SCOPED_TRACE(testing::Message() << NameOf(form) << " shift " << shift);
       const Bytes cipher = RandomBytes(rng, 3000);
       reference::State ref;
       reference::SetKey(ref, key, u"");
@@ -146,16 +201,16 @@ TEST(Loops, DecryptApartAndShifted) {
 
 // The byte-array transforms stopped at each poll: the bytes up to that index transformed as
 // the transcription does, the rest untouched, the state advanced by exactly those bytes.
-TEST(Loops, AbortAtEachPollBothWaysBothLoops) {
-  for (bool portable : {false, true}) {
-    LoopsFor loops(portable);
+TEST(Loops, AbortAtEachPollBothWaysEveryForm) {
+  for (const LoopChoice form : EveryForm()) {
+    LoopsFor loops(form);
     std::mt19937 rng(43);
     const String key = RandomKey(rng);
     const Bytes input = RandomBytes(rng, 17000);
     for (bool encode : {true, false}) {
       for (int stop_at = 1; stop_at <= 5; ++stop_at) {  // the 5th poll never comes: no abort
-        SCOPED_TRACE(testing::Message() << (portable ? "portable" : "as built")
-                                        << (encode ? " encode" : " decode") << " poll " << stop_at);
+        SCOPED_TRACE(testing::Message()
+                     << NameOf(form) << (encode ? " encode" : " decode") << " poll " << stop_at);
         Integer last_progress = 0;
         Boolean abort = kFalse;
         int yields = 0;

@@ -7,6 +7,7 @@ namespace skarnel::cli_test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 
 using Usage = CliTest;
@@ -55,7 +56,11 @@ TEST_F(Usage, MistypedCommandIsAUsageErrorBeforeAnythingIsDone) {
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.out, HasSubstr("skarnel text encrypt"));
   EXPECT_EQ(Tool({"help"}).status, 0);
-  EXPECT_THAT(Tool({"-V"}).out, HasSubstr("skarnel 1.0.3"));
+  EXPECT_EQ(Tool({"-V"}).out, "skarnel 1.0.3\n");
+  const Outcome verbose = Tool({"--version", "--verbose"});
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_THAT(verbose.out, MatchesRegex("skarnel 1\\.0\\.3\ncipher loops: encrypt [a-z-]+, decrypt "
+                                        "[a-z0-9-]+\n"));
 }
 
 TEST_F(Usage, KeyOnTheCommandLineIsRefusedWithoutRepeatingIt) {

@@ -46,13 +46,15 @@ class FileLayer : public ::testing::Test {
 };
 
 // A staged file shows under no name until its commit; without unnamed files it is a named
-// file for its owner only, recognised as such, and gone once committed or dropped.
+// file for its owner only, recognised as such, and gone once committed or dropped. The
+// output's name is kept whole however long (a short one fits inside its string).
 TEST_F(FileLayer, StagedFilesShowNoneOrAPrivateNameUntilCommitted) {
+  const std::string out = "an-output-of-a-longer-name.zqk";
   for (const bool unnamed : {true, false}) {
     for (const auto existing : {OnExisting::kFail, OnExisting::kReplace}) {
       if (!unnamed) InjectFileFault(FileOp::kCreate, EOPNOTSUPP);
-      std::filesystem::remove(dir / "out");
-      StagedFile file(dir / "out", existing);
+      std::filesystem::remove(dir / out);
+      StagedFile file(dir / out, existing);
       file.Append(Bytes{1, 2, 3});
       const std::set<std::string> staged = dir.Entries();
       if (unnamed) {
@@ -64,12 +66,12 @@ TEST_F(FileLayer, StagedFilesShowNoneOrAPrivateNameUntilCommitted) {
         EXPECT_EQ(std::filesystem::status(name).permissions(), std::filesystem::perms(0600));
       }
       file.Commit();
-      EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
-      EXPECT_EQ(ReadBytes(dir / "out"), (Bytes{1, 2, 3}));
+      EXPECT_EQ(dir.Entries(), std::set<std::string>{out});
+      EXPECT_EQ(ReadBytes(dir / out), (Bytes{1, 2, 3}));
     }
     InjectFileFault(FileOp::kCreate, EOPNOTSUPP);
     { StagedFile dropped(dir / "dropped", OnExisting::kFail); }
-    EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{out});
   }
   EXPECT_FALSE(IsStagingName("report.tmp"));
   EXPECT_FALSE(IsStagingName(".skarnel-key"));

@@ -31,6 +31,7 @@ TEST(GuessCost, CountsTheClassesTheKeyDrawsFrom) {
 // The passwords people pick fall long before every key of their form has been tried; a
 // random key does not, and no estimate passes the count of its form.
 TEST(GuessCost, JudgesThePasswordsPeoplePick) {
+  if (!SKARNEL_ZXCVBN) GTEST_SKIP() << "without the estimator only the form counts";
   struct Case {
     std::u16string_view key;
     double log2_low, log2_high;
