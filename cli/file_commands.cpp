@@ -46,6 +46,20 @@ std::string Files(std::size_t count, const std::string& what = "file") {
   return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
+// Whether the job's output, or the volumes it would be cut into, are not older than its input.
+bool UpToDate(const Job& job, const Options& o) {
+  const std::int64_t content =
+      o.volume_size > 0 ? static_cast<std::int64_t>(o.volume_size) : kVolumeContent;
+  if (job.action == Action::kEncrypt && job.input.identity.size > content && !job.output.empty()) {
+    const std::vector<FileJob> volumes =
+        job.file->CutIntoVolumes(content, job.output.parent_path());
+    const bool all = !volumes.empty() && std::all_of(volumes.begin(), volumes.end(),
+                                                     [](auto& v) { return v.OutputUpToDate(); });
+    if (all || o.volume_size > 0) return all;
+  }
+  return job.file->OutputUpToDate();
+}
+
 KeyUse KeyUseFor(const std::vector<Job>& jobs) {
   const bool encrypts = std::any_of(jobs.begin(), jobs.end(), [](const Job& job) {
     return Live(job) && job.action == Action::kEncrypt;
@@ -75,7 +89,7 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
     // What naming notes and what the conflicts refuse is told in input order.
     planning.name = [&](Job& job) {
       namer.Name(job);
-      job.up_to_date = o.update && job.file->OutputUpToDate();
+      job.up_to_date = o.update && UpToDate(job, o);
     };
     planning.settle = [&] {
       if (renamed.count > 0 && !o.long_names) {

@@ -173,6 +173,10 @@ TEST_F(TreeRuns, VolumesJoinBackFromTheFirstAndAnIncompleteSetIsRefused) {
             (std::vector<std::string>{"big.bin", "key", "vault/big.bin.001.zqk",
                                       "vault/big.bin.002.zqk", "vault/big.bin.003.zqk"}));
 
+  const Outcome again =
+      Keyed({"encrypt", "-u", "--volume-size", "100k", "big.bin", "-o", "vault/"});
+  EXPECT_THAT(again.err, HasSubstr("skarnel: 1 file up to date, skipped (--update)"));
+
   // From its first volume, or with all of them on a walk: one file, as it was.
   const Outcome first = Keyed({"decrypt", "vault/big.bin.001.zqk", "-o", "back/"});
   ASSERT_EQ(first.status, 0) << first.err;
