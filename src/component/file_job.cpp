@@ -1,11 +1,6 @@
 // FileJob: one file planned, run, committed and its source removed, on the object's file
 // operations.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -208,14 +203,13 @@ FileJob FileJob::Look(const fs::path& source) {
   auto job = std::make_unique<Impl>();
   Impl& j = *job;
   j.source = source;
-  struct ::stat st {};
-  if (::stat(source.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
-      return FileJob(std::move(job));
-    }
-    j.identity = IdentityOf(st);
+  std::error_code error;
+  const fs::file_status st = fs::status(source, error);
+  if (fs::exists(st) && !fs::is_regular_file(st)) {
+    j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
+    return FileJob(std::move(job));
   }
+  if (fs::exists(st)) j.identity = IdentityOf(source);
   if (!j.identity) {
     j.planned = Status(status::kSourceNotFound);
   } else if (j.identity->size < 1) {
@@ -295,12 +289,13 @@ bool FileJob::OutputIsSource() const {
 }
 bool FileJob::OutputUpToDate() const {
   const Impl& j = *impl_;
-  struct stat st {};
-  if (!j.taken || j.is_source || !j.identity || lstat(j.output.c_str(), &st) != 0 ||
-      !S_ISREG(st.st_mode)) {
+  std::error_code error;
+  if (!j.taken || j.is_source || !j.identity ||
+      fs::symlink_status(j.output, error).type() != fs::file_type::regular) {
     return false;
   }
-  return IdentityOf(st).modified_ns >= j.identity->modified_ns;
+  const std::optional<FileIdentity> output = IdentityOf(j.output);
+  return output && output->modified_ns >= j.identity->modified_ns;
 }
 
 void FileJob::Rename(fs::path output) {
@@ -315,10 +310,11 @@ void FileJob::StoreExtension(String extension) {
 fs::path FileJob::FreeOutputName() const {
   const fs::path& wanted = impl_->output;
   const fs::path dir = wanted.parent_path();
-  const std::string stem = wanted.stem().native();
-  const std::string extension = wanted.extension().native();
   for (int n = 2;; ++n) {
-    fs::path candidate = dir / (stem + " (" + std::to_string(n) + ")" + extension);
+    fs::path name = wanted.stem();
+    name += " (" + std::to_string(n) + ")";
+    name += wanted.extension();
+    const fs::path candidate = dir / name;
     std::error_code error;
     if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
   }
@@ -360,6 +356,26 @@ String Text(const std::string& utf8) {
   return text;
 }
 
+String Text(const fs::path& name) {
+  const std::u8string utf8 = name.u8string();
+  return Text(std::string(utf8.begin(), utf8.end()));
+}
+
+using Native = fs::path::string_type;
+
+// NAME.001.zqk for the first of 3 volumes of NAME.
+fs::path VolumeName(const Native& set, std::uint32_t index, std::uint32_t count) {
+  return fs::path(set + fs::path("." + VolumeNumber(index, count) + ".zqk").native());
+}
+
+// The set's name in a volume's own name, when it is named as that volume.
+std::optional<Native> SetNameOf(const fs::path& volume, const Volume& v) {
+  const Native number = fs::path("." + VolumeNumber(v.index, v.count)).native();
+  const Native stem = volume.stem().native();
+  if (!stem.ends_with(number)) return std::nullopt;
+  return stem.substr(0, stem.size() - number.size());
+}
+
 std::uint64_t NewSetIdentity() {
   std::random_device random;
   return std::uint64_t{random()} << 32 | random();
@@ -385,8 +401,8 @@ std::vector<FileJob> FileJob::CutIntoVolumes(std::int64_t volume_content,
         Volume{set, static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(count)};
     volume->offset = i * volume_content;
     volume->length = std::min(volume_content, size - volume->offset);
-    volume->output = folder / (j.source.filename().native() + "." +
-                               VolumeNumber(volume->volume->index, volume->volume->count) + ".zqk");
+    volume->output = folder / VolumeName(j.source.filename().native(), volume->volume->index,
+                                         volume->volume->count);
     volume->LookAtOutput();
     volumes.push_back(FileJob(std::move(volume)));
   }
@@ -402,16 +418,15 @@ FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc
   Impl& j = *impl_;
   const Volume first = *j.volume;
   // big.bin.001.zqk: the set's name is what comes before ".001".
-  const std::string number = "." + VolumeNumber(1, first.count);
-  const std::string stem = j.source.stem().native();
-  if (!stem.ends_with(number)) {
+  const std::optional<Native> name = SetNameOf(j.source, first);
+  if (!name) {
     return Problem(FileProblem::kIncompleteSet,
-                   u"not named as the first volume of its set (NAME" + Text(number) + u".zqk)");
+                   u"not named as the first volume of its set (" +
+                       Text(VolumeName(Native(fs::path("NAME").native()), 1, first.count)) + u")");
   }
-  const std::string name = stem.substr(0, stem.size() - number.size());
   std::vector<FileJob> rest;
   for (std::uint32_t i = 2; i <= first.count; ++i) {
-    const std::string file = name + "." + VolumeNumber(i, first.count) + ".zqk";
+    const fs::path file = VolumeName(*name, i, first.count);
     FileJob volume = FileJob::Look(j.source.parent_path() / file);
     const std::string shown = std::to_string(i) + " of " + std::to_string(first.count);
     if (!volume.planned() || volume.action() != FileAction::kDecrypt) {
@@ -427,7 +442,7 @@ FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc
   }
   j.rest = std::move(rest);
   const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
-  j.output = folder / name;
+  j.output = folder / *name;
   j.LookAtOutput();
   return {};
 }
@@ -435,11 +450,9 @@ FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc
 fs::path FileJob::FirstVolumeName() const {
   const Impl& j = *impl_;
   if (!j.volume) return {};
-  const std::string number = "." + VolumeNumber(j.volume->index, j.volume->count);
-  const std::string stem = j.source.stem().native();
-  if (!stem.ends_with(number)) return {};
-  return j.source.parent_path() / (stem.substr(0, stem.size() - number.size()) + "." +
-                                   VolumeNumber(1, j.volume->count) + ".zqk");
+  const std::optional<Native> name = SetNameOf(j.source, *j.volume);
+  if (!name) return {};
+  return j.source.parent_path() / VolumeName(*name, 1, j.volume->count);
 }
 
 std::vector<fs::path> FileJob::Sources() const {
@@ -471,8 +484,8 @@ FileResult FileJob::RemoveSource() {
   if (!j.identity || !StillTheFile(j.source, *j.identity)) {
     return Problem(FileProblem::kSourceChanged, u"changed since it was read; kept");
   }
-  if (unlink(j.source.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
+  if (std::error_code error; !fs::remove(j.source, error)) {
+    const std::string reason = error.message();
     return Problem(FileProblem::kSourceNotRemoved,
                    u"cannot remove: " + String(reason.begin(), reason.end()));
   }
@@ -508,8 +521,8 @@ std::vector<OutputNaming> NamingsApart(std::span<const fs::path> sources,
     return (here / folder / name).lexically_normal().native();
   };
   std::vector<OutputNaming> namings(sources.size(), OutputNaming::kShort);
-  std::vector<std::string> outputs(sources.size());
-  std::unordered_map<std::string, std::size_t> takers;
+  std::vector<Native> outputs(sources.size());
+  std::unordered_map<Native, std::size_t> takers;
   for (std::size_t i = 0; i < sources.size(); ++i) ++takers[outputs[i] = output(i, namings[i])];
   // Every output of a shared short name goes by its whole name. A whole name may meet
   // another's short name (a.txt.txt and a.txt both as a.txt.zqk): that one goes too, until
@@ -522,7 +535,7 @@ std::vector<OutputNaming> NamingsApart(std::span<const fs::path> sources,
     }
     for (const std::size_t i : meeting) {
       namings[i] = OutputNaming::kWholeName;
-      std::string whole = output(i, namings[i]);
+      Native whole = output(i, namings[i]);
       if (whole == outputs[i]) continue;
       --takers[outputs[i]];
       ++takers[outputs[i] = std::move(whole)];
