@@ -19,7 +19,8 @@ std::filesystem::path EncryptedNameOf(const std::filesystem::path& file) {
 }
 
 std::filesystem::path WholeEncryptedNameOf(const std::filesystem::path& file) {
-  return file.filename().native() + ".zqk";
+  std::filesystem::path name = file.filename();
+  return name += ".zqk";
 }
 
 bool UsableInName(const String& extension) {
