@@ -82,7 +82,7 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
   // The cipher follows the coder window by window; its own polls come once the block is
   // whole, where they come when the block is encrypted after it was made.
   const auto window = static_cast<std::size_t>(std::min<std::int64_t>(block_length, kChunk));
-  WindowCipher follower(sealing, sink, window, block_length > std::int64_t{kChunk});
+  WindowCipher follower(sealing, sink, window, StagedOnThreads(block_length));
   if (length == 0) {
     std::span<std::uint8_t> block = follower.First();
     std::copy(he3::kStoredId.begin(), he3::kStoredId.end(), block.begin());
