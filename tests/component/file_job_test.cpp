@@ -101,8 +101,7 @@ TEST_F(FileJobTest, KesmoFileInPlaceNamesAsTheJobDoes) {
   for (const Case& c : naming_cases::kCases) {
     SCOPED_TRACE(c.name);
     const fs::path source = Make(c);
-    String name;
-    ASSERT_TRUE(TextFromUtf8(source.native(), name));
+    const String name = source.u16string();
     clsDecryption obj;
     const String written = obj.KesmoFile(name, name, kKey, String());
     EXPECT_EQ(obj.KesmoReturnValue(), c.status);
@@ -113,7 +112,7 @@ TEST_F(FileJobTest, KesmoFileInPlaceNamesAsTheJobDoes) {
     }
     // KesmoFile replaces a taken output, as the component always has, and removes the source
     // unless the output took its place.
-    EXPECT_EQ(Utf8FromText(written), (dir_ / c.output).native());
+    EXPECT_EQ(written, (dir_ / c.output).u16string());
     EXPECT_EQ(Content(c), naming_cases::PlainContent());
     EXPECT_EQ(fs::exists(source), c.output == std::string(c.name));
   }
@@ -211,10 +210,8 @@ TEST_F(FileJobTest, KeepsTheOutputsOfARunApartByWholeNames) {
   ASSERT_TRUE(job.RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse));
   const FileJob back = FileJob::Plan(job.output(), kKey, String());
   EXPECT_EQ(back.output(), dir_ / "enc" / plain.name);
-  String name;
-  ASSERT_TRUE(TextFromUtf8(job.output().native(), name));
-  EXPECT_EQ(Utf8FromText(obj.KesmoFile(name, name, kKey, String())),
-            (dir_ / "enc" / plain.name).native());
+  const String name = job.output().u16string();
+  EXPECT_EQ(obj.KesmoFile(name, name, kKey, String()), (dir_ / "enc" / plain.name).u16string());
 }
 
 TEST_F(FileJobTest, AnOutputNotOlderThanItsSourceIsUpToDate) {
