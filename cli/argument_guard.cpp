@@ -1,12 +1,12 @@
 #include "argument_guard.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "exit_status.hpp"
+#include "file_status.hpp"
+#include "utf8.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -56,8 +56,7 @@ std::string Suggestion(std::string_view word) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  return !StatusOf(PathFromUtf8(path), true).error;
 }
 
 // The index of the first word that is neither an option nor an option's value.

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
 #include "stream_job.hpp"
+#include "system.hpp"
 #include "utf8.hpp"
 
 namespace skarnel::cli {
@@ -30,7 +30,7 @@ bool Live(const Job& job) {
 void ReportFailures(std::vector<Job>& jobs, Console& console) {
   for (auto& job : jobs) {
     if (Live(job) || job.reported) continue;
-    console.Error(ShownName(job.input.path.native()) + ": " + job.message);
+    console.Error(ShownPath(job.input.path) + ": " + job.message);
     job.reported = true;
   }
 }
@@ -94,7 +94,7 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
     planning.settle = [&] {
       if (renamed.count > 0 && !o.long_names) {
         console.Note("skarnel: " + Files(renamed.count) + " named after the whole name (as " +
-                     renamed.first.native() +
+                     NameBytes(renamed.first) +
                      "), since another input would take the same output name");
       }
       for (const auto& job : jobs) {
@@ -120,7 +120,7 @@ void AddMessage(JsonLine& line, const std::string& message) {
 // Verification results, in the order the inputs were given.
 void ReportVerifications(std::vector<Job>& jobs, const Options& o, Console& console) {
   for (auto& job : jobs) {
-    const std::string name = job.input.path.native();
+    const std::string name = NameBytes(job.input.path);
     if (o.json) {
       if (o.quiet && Live(job)) continue;
       JsonLine line;
@@ -166,8 +166,8 @@ int RunFiles(const Options& o, Mode mode, Console& console) {
 }
 
 // Whether the file can be opened for reading; `why` receives the system's reason if not.
-bool Readable(const std::string& path, std::string& why) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool Readable(const std::filesystem::path& path, std::string& why) {
+  const int fd = OpenToRead(path);
   if (fd < 0) {
     why = std::strerror(errno);
     return false;
@@ -197,9 +197,9 @@ int FilesCheck(const Options& o, Console& console) {
   int status = exit_status::kOk;
   Crew crew(CrewFor(o));
   for (auto& input : CollectInputs(o.files, o.recursive, o.jobs, crew, console)) {
-    const std::string name = input.path.native();
+    const std::string name = NameBytes(input.path);
     std::string why;
-    if (input.status == 0 && !Readable(name, why)) {
+    if (input.status == 0 && !Readable(input.path, why)) {
       input.status = exit_status::kSourceNotFound;
       input.message = "cannot read: " + why;
     }

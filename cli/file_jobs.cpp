@@ -40,7 +40,7 @@ template <class Failing>
 void FailWith(Failing& failing, const Job& job, const FileResult& result, std::string message) {
   if (result.problem == FileProblem::kOutputTaken) {
     Fail(failing, exit_status::kCannotWrite,
-         ShownName(job.output.native()) + " appeared during the run (use --force to replace it)");
+         ShownPath(job.output) + " appeared during the run (use --force to replace it)");
   } else {
     Fail(failing, result.status, std::move(message));
   }
@@ -72,7 +72,7 @@ class JobRunner {
     return options_.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   }
 
-  std::string Name() const { return ShownName(job_.input.path.native()); }
+  std::string Name() const { return ShownPath(job_.input.path); }
 
   static std::string ComponentMessage(const FileResult& result) {
     return exit_status::WithHint(Utf8FromText(result.message), result.hint);
@@ -85,7 +85,7 @@ class JobRunner {
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir)) {
       Fail(outcome_, exit_status::kCannotWrite,
-           "cannot create " + ShownName(dir.native()) + ": " + error.message());
+           "cannot create " + ShownPath(dir) + ": " + error.message());
       return false;
     }
     return true;
@@ -141,7 +141,7 @@ class JobRunner {
       const FileResult result = volume.Run(*obj_, keys_.key.text(), keys_.pcc.text(), Existing());
       if (result.problem == FileProblem::kOutputTaken) {
         return Fail(outcome_, exit_status::kCannotWrite,
-                    ShownName(volume.output().native()) + " exists (use --force to replace it)");
+                    ShownPath(volume.output()) + " exists (use --force to replace it)");
       }
       if (!result) return FailWith(outcome_, job_, result, ComponentMessage(result));
     }
@@ -172,10 +172,9 @@ bool PutVolumesInPlace(Job& job, Console& console) {
       return false;
     }
   }
-  console.Note(ShownName(job.input.path.native()) + ": encrypted to " +
-               std::to_string(job.volumes.size()) + " volumes, " +
-               ShownName(job.volumes.front().output().native()) + " to " +
-               ShownName(job.volumes.back().output().native()));
+  console.Note(ShownPath(job.input.path) + ": encrypted to " + std::to_string(job.volumes.size()) +
+               " volumes, " + ShownPath(job.volumes.front().output()) + " to " +
+               ShownPath(job.volumes.back().output()));
   return true;
 }
 
@@ -194,8 +193,8 @@ void PutInPlace(Job& job, const RunOptions& options, Console& console) {
     return FailWith(job, job, put, Utf8FromText(put.message));
   }
   const bool encrypting = job.action == Action::kEncrypt;
-  console.Note(ShownName(job.input.path.native()) + ": " +
-               (encrypting ? "encrypted" : "decrypted") + " to " + ShownName(job.output.native()));
+  console.Note(ShownPath(job.input.path) + ": " + (encrypting ? "encrypted" : "decrypted") +
+               " to " + ShownPath(job.output));
   if (!options.replace) return;
   if (job.input.link) {
     Fail(job, exit_status::kCannotWrite, "a symbolic link; links are kept, not replaced");
@@ -329,10 +328,10 @@ class FileRun {
       only = jobs_[i];
     }
     if (units > 0) {
-      console_.bar().Begin(units,
-                           units == 1 ? ShownName(only->input.path.filename().native())
-                                      : std::to_string(units) + " files",
-                           bytes);
+      console_.bar().Begin(
+          units,
+          units == 1 ? ShownPath(only->input.path.filename()) : std::to_string(units) + " files",
+          bytes);
     }
     settled_.store(true);
     settled_.notify_all();
@@ -360,7 +359,7 @@ class FileRun {
   void Report(Job& job, std::size_t i) {
     console_.bar().Complete(unit_[i]);
     if (job.status != 0 && options_.report_failures) {
-      console_.Error(ShownName(job.input.path.native()) + ": " + job.message);
+      console_.Error(ShownPath(job.input.path) + ": " + job.message);
       job.reported = true;
     }
   }

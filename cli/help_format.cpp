@@ -1,14 +1,13 @@
 #include "help_format.hpp"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
 
 #include <CLI/CLI.hpp>
+
+#include "system.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -144,10 +143,9 @@ class Wrapping : public CLI::Formatter {
 }  // namespace
 
 std::size_t HelpWidth() {
-  winsize size{};
   std::size_t width = 80;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    width = size.ws_col;
+  if (const std::size_t columns = TerminalColumns(); columns > 0) {
+    width = columns;
   } else if (const char* columns = std::getenv("COLUMNS")) {
     width = std::strtoul(columns, nullptr, 10);
   }

@@ -1,13 +1,12 @@
 #include "inputs.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "exit_status.hpp"
+#include "file_status.hpp"
 #include "skarnel/file_names.hpp"
 #include "utf8.hpp"
 
@@ -26,7 +25,7 @@ Input Failed(fs::path path, int status, std::string message) {
 
 bool Utf8Name(const fs::path& path) {
   std::u16string ignored;
-  return TextFromUtf8(path.native(), ignored);
+  return TextFromUtf8(NameBytes(path), ignored);
 }
 
 // The name a walked directory keeps under an output directory: none for "." or "/".
@@ -41,25 +40,22 @@ fs::path WalkPrefix(const fs::path& root) {
 // What stat found for an operand (through a symbolic link), or why it could not look, and
 // what the look found.
 struct Examined {
-  int error = 0;
-  struct stat st {};
+  FileStatus st;
   bool link = false;
   std::optional<FileJob> look;
 };
 
 Examined Examine(const fs::path& path, const FileLook& look) {
   Examined examined;
-  struct stat& st = examined.st;
-  if (lstat(path.c_str(), &st) != 0) {
-    examined.error = errno;
-    return examined;
+  FileStatus& st = examined.st;
+  st = StatusOf(path, true);
+  if (st.error) return examined;
+  examined.link = st.type == fs::file_type::symlink;
+  if (examined.link) st = StatusOf(path, false);
+  if (st.error) return examined;
+  if (look && st.type == fs::file_type::regular && st.size > 0 && Utf8Name(path)) {
+    examined.look = look(path);
   }
-  examined.link = S_ISLNK(st.st_mode);
-  if (examined.link && stat(path.c_str(), &st) != 0) {
-    examined.error = errno;
-    return examined;
-  }
-  if (look && S_ISREG(st.st_mode) && st.st_size > 0 && Utf8Name(path)) examined.look = look(path);
   return examined;
 }
 
@@ -72,13 +68,13 @@ class Collector {
   }
 
   void Operand(const fs::path& path, Examined& examined) {
-    const struct stat& st = examined.st;
-    if (examined.error != 0) {
-      const bool missing = examined.error == ENOENT || examined.error == ENOTDIR;
+    const FileStatus& st = examined.st;
+    if (st.error) {
       inputs_.push_back(Failed(path, exit_status::kSourceNotFound,
-                               missing ? exit_status::ComponentMessage(exit_status::kSourceNotFound)
-                                       : std::strerror(examined.error)));
-    } else if (S_ISDIR(st.st_mode)) {
+                               st.Missing()
+                                   ? exit_status::ComponentMessage(exit_status::kSourceNotFound)
+                                   : st.error.message()));
+    } else if (st.type == fs::file_type::directory) {
       if (recursive_) {
         Walk(path, WalkPrefix(path));
       } else {
@@ -94,8 +90,8 @@ class Collector {
   std::vector<Input> Take() { return std::move(inputs_); }
 
  private:
-  void File(const fs::path& path, fs::path relative, const struct stat& st) {
-    if (!S_ISREG(st.st_mode)) {
+  void File(const fs::path& path, fs::path relative, const FileStatus& st) {
+    if (st.type != fs::file_type::regular) {
       inputs_.push_back(Failed(path, exit_status::kWrongKind, "not a regular file"));
     } else if (!Utf8Name(path)) {
       inputs_.push_back(Failed(path, exit_status::kWrongKind, "the file name is not UTF-8"));
@@ -103,7 +99,7 @@ class Collector {
       Input input;
       input.path = path;
       input.relative = std::move(relative);
-      input.identity = IdentityOf(st);
+      input.identity = st.identity;
       inputs_.push_back(std::move(input));
     }
   }
@@ -119,23 +115,23 @@ class Collector {
           Failed(dir, exit_status::kWrongKind, "cannot read the directory: " + error.message()));
       return;
     }
-    if (entries.empty()) console_.Note(ShownName(dir.native()) + ": skipped (empty folder)");
+    if (entries.empty()) console_.Note(ShownPath(dir) + ": skipped (empty folder)");
     std::sort(entries.begin(), entries.end());
     for (const auto& entry : entries) {
-      struct stat st {};
-      if (lstat(entry.c_str(), &st) != 0) continue;  // gone since the listing
+      const FileStatus st = StatusOf(entry, true);
+      if (st.error) continue;  // gone since the listing
       const fs::path below = relative / entry.filename();
-      if (S_ISDIR(st.st_mode)) {
+      if (st.type == fs::file_type::directory) {
         Walk(entry, below);
-      } else if (S_ISREG(st.st_mode) && IsUnfinishedOutputName(entry)) {
-        console_.Note(ShownName(entry.native()) +
-                      ": skipped (an unfinished output of a stopped run)");
-      } else if (S_ISREG(st.st_mode)) {
+      } else if (st.type == fs::file_type::regular && IsUnfinishedOutputName(entry)) {
+        console_.Note(ShownPath(entry) + ": skipped (an unfinished output of a stopped run)");
+      } else if (st.type == fs::file_type::regular) {
         File(entry, below, st);
         inputs_.back().walked = true;
       } else {
-        console_.Note(ShownName(entry.native()) + ": skipped (" +
-                      (S_ISLNK(st.st_mode) ? "symbolic link" : "not a regular file") + ")");
+        console_.Note(ShownPath(entry) + ": skipped (" +
+                      (st.type == fs::file_type::symlink ? "symbolic link" : "not a regular file") +
+                      ")");
       }
     }
   }
@@ -156,11 +152,12 @@ std::vector<Input> CollectInputs(const std::vector<std::string>& operands, bool 
   std::atomic<std::size_t> next{0};
   crew.Run(ThreadsForQuickItems(operands.size(), parallel), [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < operands.size();) {
-      examined[i] = Examine(operands[i], look);
+      examined[i] = Examine(PathFromUtf8(operands[i]), look);
     }
   });
   Collector collector(operands.size(), recursive, console);
-  for (std::size_t i = 0; i < operands.size(); ++i) collector.Operand(operands[i], examined[i]);
+  for (std::size_t i = 0; i < operands.size(); ++i)
+    collector.Operand(PathFromUtf8(operands[i]), examined[i]);
   return collector.Take();
 }
 

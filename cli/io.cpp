@@ -1,6 +1,5 @@
 #include "io.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "exit_status.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/output_file.hpp"
+#include "system.hpp"
 #include "utf8.hpp"
 
 namespace skarnel::cli {
@@ -37,7 +37,7 @@ std::size_t WriteFd(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  const int fd = IsStream(path) ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = IsStream(path) ? STDIN_FILENO : OpenToRead(PathFromUtf8(path));
   if (fd < 0) throw ExitError(exit_status::kSourceNotFound, ShownName(path) + ": " + Reason());
   struct stat st {};
   if (fd != STDIN_FILENO && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -64,7 +64,7 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
 }
 
 void RefuseEncryptedToTerminal(const std::string& path, bool force) {
-  if (force || !IsStream(path) || isatty(STDOUT_FILENO) != 1) return;
+  if (force || !IsStream(path) || !IsTerminal(STDOUT_FILENO)) return;
   throw ExitError(exit_status::kWrongKind,
                   "will not write encrypted data to a terminal (use -o FILE or a pipe, or "
                   "--force)");
@@ -79,7 +79,8 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bo
     return;
   }
   try {
-    WriteOutputFile(path, data, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
+    WriteOutputFile(PathFromUtf8(path), data,
+                    force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
   } catch (const FileError& error) {
     if (error.number() == error_number::kFileAlreadyExists) {
       throw ExitError(exit_status::kCannotWrite,

@@ -1,6 +1,5 @@
 #include "key_input.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "skarnel/key_strength.hpp"
 #include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
+#include "system.hpp"
 #include "tty_prompt.hpp"
 #include "utf8.hpp"
 
@@ -44,7 +44,7 @@ Secret FromUtf8(std::string_view bytes, const std::string& where) {
 
 // The whole file or a usage error: a key read only in part would be another key.
 Secret FromFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenToRead(PathFromUtf8(path));
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) {
     const int error = errno;
@@ -105,15 +105,7 @@ enum class Fallback { kAsk, kEmpty };
 
 Secret Read(const Source& source, KeyUse use, Fallback fallback) {
   if (!source.file.empty()) return FromFile(source.file);
-  if (char* value = std::getenv(source.variable)) {
-    // Read once, then gone: no child inherits it, and /proc/PID/environ, which shows the
-    // environment's first memory, holds it no more.
-    const SecretUtf8 bytes(value);
-    ::unsetenv(source.variable);
-    WipeBytes(value - std::strlen(source.variable) - 1,
-              std::strlen(value) + std::strlen(source.variable) + 1);
-    return FromUtf8(bytes, source.variable);
-  }
+  if (const auto bytes = TakeEnvironment(source.variable)) return FromUtf8(*bytes, source.variable);
   if (fallback == Fallback::kEmpty) return Secret();
   return Ask(source, use);
 }

@@ -1,5 +1,3 @@
-#include <sys/random.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include "skarnel/error.hpp"
 #include "skarnel/keys.hpp"
 #include "skarnel/output_file.hpp"
+#include "system.hpp"
 #include "utf8.hpp"
 
 namespace skarnel::cli {
@@ -26,14 +25,8 @@ constexpr std::string_view kKeyCharacters =
 
 std::uint8_t RandomByte() {
   std::uint8_t byte;
-  for (;;) {
-    const ssize_t n = getrandom(&byte, 1, 0);
-    if (n == 1) return byte;
-    if (n < 0 && errno != EINTR) {
-      throw ExitError(exit_status::kInternal,
-                      std::string("no random source: ") + std::strerror(errno));
-    }
-  }
+  SystemRandom({&byte, 1});
+  return byte;
 }
 
 // A uniform draw from the set: bytes that would favour its first characters are drawn again.
@@ -74,7 +67,8 @@ SecretUtf8 NewKey(std::size_t length) {
 // that dies part-way leaves no key behind.
 void WriteSecretFile(const std::string& path, std::string_view content, bool force) {
   try {
-    OutputFile output(path, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
+    OutputFile output(PathFromUtf8(path),
+                      force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
     output.MakePrivate();
     output.Append({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
     output.Commit();
@@ -98,7 +92,7 @@ void WriteStandardOutput(std::string_view content) {
 }  // namespace
 
 int KeyNew(const Options& o, Console& console) {
-  if (o.output.empty() && isatty(STDOUT_FILENO) == 1 && !o.show) {
+  if (o.output.empty() && IsTerminal(STDOUT_FILENO) && !o.show) {
     console.Error(
         "skarnel: warning: the new key is shown on the terminal and stays in its scroll-back; "
         "-o FILE writes it to a file of mode 0600 instead (--show silences this)");

@@ -1,9 +1,5 @@
 // skarnel: the command-line tool. Parses the command line, runs the command, and turns its
 // outcome into the exit status.
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,6 +13,7 @@
 #include "help_format.hpp"
 #include "interrupt.hpp"
 #include "options.hpp"
+#include "system.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -58,7 +55,7 @@ int Dispatch(const Options& o, Console& console) {
 std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
   std::vector<std::string> args;
   try {
-    args = GuardArguments(std::vector<std::string>(argv, argv + argc));
+    args = GuardArguments(Arguments(argc, argv));
   } catch (const ExitError& error) {
     std::fprintf(stderr, "skarnel: %s\n", error.what());
     return error.status();
@@ -73,16 +70,8 @@ std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
   return std::nullopt;
 }
 
-// The process holds keys: it leaves no core dump, and other processes of the user cannot
-// read its memory.
-void KeepMemoryPrivate() {
-  const rlimit none{0, 0};
-  setrlimit(RLIMIT_CORE, &none);
-  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-}
-
 int Main(int argc, char** argv) {
-  KeepMemoryPrivate();
+  PrepareProcess();
   InstallInterruptHandler();
   CLI::App app;
   app.name("skarnel");
@@ -90,7 +79,7 @@ int Main(int argc, char** argv) {
   Options options;
   DefineCommands(app, options);
   if (const auto status = Parse(app, argc, argv)) return *status;
-  const bool terminal = isatty(STDERR_FILENO) == 1;
+  const bool terminal = IsTerminal(2);
   ProgressBar bar(!options.quiet && (options.progress || terminal), terminal);
   Console console(options.quiet, bar);
   try {

@@ -1,8 +1,5 @@
 #include "plan.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +9,7 @@
 #include <utility>
 
 #include "exit_status.hpp"
+#include "file_status.hpp"
 #include "skarnel/file_names.hpp"
 #include "utf8.hpp"
 
@@ -70,7 +68,7 @@ void NameOutput(Job& job, const OutputRule& rule, const Keys& keys) {
   }
   job.output = file.output();
   if (file.ExtensionInexact()) {
-    job.note = ShownName(job.input.path.native()) + ": the extension " + Quoted(file.extension()) +
+    job.note = ShownPath(job.input.path) + ": the extension " + Quoted(file.extension()) +
                " cannot be stored exactly; characters outside Windows-1252 come back as \"?\"";
   }
 }
@@ -83,14 +81,13 @@ Place PlaceResolvedWhole(const fs::path& path) {
   if (error) resolved = fs::absolute(path, error).lexically_normal();
   Place place{resolved.native(), std::nullopt};
   if (const auto id = IdentityOf(path)) place.inode = std::make_pair(id->device, id->inode);
-  struct stat st {};
-  place.taken = place.inode || lstat(path.c_str(), &st) == 0;
+  place.taken = place.inode || !StatusOf(path, true).error;
   return place;
 }
 
 struct InodeHash {
-  std::size_t operator()(const std::pair<dev_t, ino_t>& inode) const {
-    return std::hash<ino_t>()(inode.second) * 31 + std::hash<dev_t>()(inode.first);
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& inode) const {
+    return std::hash<std::uint64_t>()(inode.second) * 31 + std::hash<std::uint64_t>()(inode.first);
   }
 };
 
@@ -131,8 +128,8 @@ class PlaceIndex {
     return it != map.end() && (it->second.first != job || it->second.second != Holders::kNone);
   }
 
-  std::unordered_map<std::string, Holders> by_path_;
-  std::unordered_map<std::pair<dev_t, ino_t>, Holders, InodeHash> by_inode_;
+  std::unordered_map<fs::path::string_type, Holders> by_path_;
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Holders, InodeHash> by_inode_;
 };
 
 bool Live(const Job& job) {
@@ -175,13 +172,12 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
     Job& job = jobs[i];
     const bool walked = classified[i] && job.input.walked;
     if (walked && job.status == exit_status::kWrongKind) {
-      console.Note(ShownName(job.input.path.native()) + ": skipped (" + job.message + ")");
+      console.Note(ShownPath(job.input.path) + ": skipped (" + job.message + ")");
       ++skipped.other_kind;
       continue;
     }
     if (walked && job.status == exit_status::kEmptyFile) {
-      console.Note(ShownName(job.input.path.native()) + ": skipped: empty, nothing to " +
-                   nothing_to);
+      console.Note(ShownPath(job.input.path) + ": skipped: empty, nothing to " + nothing_to);
       ++skipped.empty;
       continue;
     }
@@ -196,7 +192,7 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
                          bool recursive) {
   OutputRule rule;
   if (output.empty()) return rule;
-  rule.path = output;
+  rule.path = PathFromUtf8(output);
   std::error_code error;
   const bool walked = recursive && std::any_of(operands.begin(), operands.end(), [](auto& op) {
                         std::error_code ignored;
@@ -237,7 +233,7 @@ bool Runs(const Job& job) {
 
 namespace {
 
-std::string Absolute(const fs::path& path) {
+fs::path::string_type Absolute(const fs::path& path) {
   std::error_code error;
   return fs::absolute(path, error).lexically_normal().native();
 }
@@ -247,7 +243,8 @@ std::string Absolute(const fs::path& path) {
 OutputNamer::OutputNamer(OutputRule rule, const Keys& keys, const std::vector<Job>& jobs)
     : rule_(std::move(rule)), keys_(keys), files_(jobs.size()) {
   for (const auto& job : jobs) {
-    if (job.input.path.native().ends_with(".zqk")) inputs_.insert(Absolute(job.input.path));
+    if (job.input.path.native().ends_with(fs::path(".zqk").native()))
+      inputs_.insert(Absolute(job.input.path));
   }
 }
 
@@ -258,8 +255,8 @@ void OutputNamer::NameVolume(Job& job) {
     const fs::path first = file.FirstVolumeName();
     job.in_set = !first.empty() && inputs_.contains(Absolute(first));
     if (!job.in_set) {
-      job.note = ShownName(job.input.path.native()) + ": volume " + std::to_string(volume.index) +
-                 " of " + std::to_string(volume.count) +
+      job.note = ShownPath(job.input.path) + ": volume " + std::to_string(volume.index) + " of " +
+                 std::to_string(volume.count) +
                  ", decrypted alone into its piece; its first volume decrypts the whole set";
     }
     return;
@@ -290,8 +287,7 @@ Place OutputNamer::SourcePlace(const Input& input) {
   const Directory& dir = Known(input.path.parent_path(), false);
   if (!dir.resolved) return PlaceResolvedWhole(input.path);
   return Place{(fs::path(*dir.resolved) / name).native(),
-               std::make_pair(static_cast<dev_t>(input.identity.device),
-                              static_cast<ino_t>(input.identity.inode))};
+               std::make_pair(input.identity.device, input.identity.inode)};
 }
 
 // The directory's resolved name followed by the file's own name: what resolving the whole
@@ -300,15 +296,15 @@ Place OutputNamer::PlaceOf(const fs::path& path) {
   const fs::path name = path.filename();
   if (name.empty() || name == "." || name == "..") return PlaceResolvedWhole(path);
   const Directory& dir = Known(path.parent_path(), true);
-  struct stat st {};
   const bool unlisted = dir.names && !dir.names->contains(name.native());
-  const bool exists = !unlisted && lstat(path.c_str(), &st) == 0;
-  if (!dir.resolved || (exists && S_ISLNK(st.st_mode)) ||
-      (!exists && !unlisted && errno != ENOENT)) {
+  const FileStatus st = unlisted ? FileStatus{} : StatusOf(path, true);
+  const bool exists = !unlisted && !st.error;
+  if (!dir.resolved || (exists && st.type == fs::file_type::symlink) ||
+      (!exists && !unlisted && st.error != std::errc::no_such_file_or_directory)) {
     return PlaceResolvedWhole(path);
   }
   Place place{(fs::path(*dir.resolved) / name).native(), std::nullopt};
-  if (exists) place.inode = std::make_pair(st.st_dev, st.st_ino);
+  if (exists) place.inode = std::make_pair(st.identity.device, st.identity.inode);
   place.taken = exists;
   return place;
 }
@@ -317,21 +313,18 @@ namespace {
 
 // The names in `dir`, when there are not many more of them than files in the run: reading
 // them costs less than looking for each output in turn.
-std::optional<std::unordered_set<std::string>> ListNames(const fs::path& dir, std::size_t files) {
+std::optional<std::unordered_set<fs::path::string_type>> ListNames(const fs::path& dir,
+                                                                   std::size_t files) {
   constexpr std::size_t kNamesPerFile = 16;
-  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
-  if (stream == nullptr) return std::nullopt;
-  std::unordered_set<std::string> names;
-  bool whole = true;
-  while (const dirent* entry = readdir(stream)) {
-    if (names.size() > files * kNamesPerFile) {
-      whole = false;
-      break;
-    }
-    names.emplace(entry->d_name);
+  std::error_code error;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, error);
+  if (error) return std::nullopt;
+  std::unordered_set<fs::path::string_type> names;
+  for (fs::directory_iterator end; it != end; it.increment(error)) {
+    if (names.size() > files * kNamesPerFile) return std::nullopt;
+    names.emplace(it->path().filename().native());
   }
-  closedir(stream);
-  if (!whole) return std::nullopt;
+  if (error) return std::nullopt;
   return names;
 }
 
@@ -377,7 +370,7 @@ void RefuseConflicts(std::vector<Job>& jobs, bool force, bool replace) {
     }
     if (!Writes(jobs[j])) continue;
     const Place& out = jobs[j].target;
-    const std::string name = ShownName(jobs[j].output.native());
+    const std::string name = ShownPath(jobs[j].output);
     if (out.path == in.path || (out.inode && out.inode == in.inode)) {
       refusals.emplace_back(j, "the output " + name + " would replace the input itself");
     } else if (read.HeldByOther(out, j)) {

@@ -5,8 +5,7 @@
 // job with every other and run once all are placed.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -35,8 +34,8 @@ enum class Action { kEncrypt, kDecrypt, kVerify };
 // A file as the conflict check compares it: its resolved name, its inode once it exists, and
 // whether anything has its name, a symbolic link that leads nowhere included.
 struct Place {
-  std::string path;
-  std::optional<std::pair<dev_t, ino_t>> inode;
+  std::filesystem::path::string_type path;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> inode;  // device and inode
   bool taken = false;
 };
 
@@ -114,9 +113,9 @@ class OutputNamer {
   // in a run of many files, the names in it.
   struct Directory {
     std::once_flag resolving;
-    std::optional<std::string> resolved;
+    std::optional<std::filesystem::path::string_type> resolved;
     std::once_flag listing;
-    std::optional<std::unordered_set<std::string>> names;
+    std::optional<std::unordered_set<std::filesystem::path::string_type>> names;
   };
 
   Place SourcePlace(const Input& input);
@@ -127,9 +126,11 @@ class OutputNamer {
   const OutputRule rule_;
   const Keys& keys_;
   const std::size_t files_;
-  std::unordered_set<std::string> inputs_;  // the inputs' names, absolute and normal
+  std::unordered_set<std::filesystem::path::string_type>
+      inputs_;  // the inputs' names, absolute and normal
   std::shared_mutex mutex_;
-  std::map<std::string, Directory> directories_;  // its entries stay where they are
+  std::map<std::filesystem::path::string_type, Directory>
+      directories_;  // its entries stay where they are
 };
 
 // Fails with 73 every job whose output exists (unless `force`), would replace its own or

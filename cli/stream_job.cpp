@@ -24,6 +24,7 @@
 #include "skarnel/formats.hpp"
 #include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
+#include "system.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -124,10 +125,10 @@ PipeRun PlanRun(const Options& o) {
   }
   PipeRun run;
   run.from_stdin = IsDash(o.files[0]);
-  run.input = run.from_stdin ? fs::path() : fs::path(o.files[0]);
+  run.input = run.from_stdin ? fs::path() : PathFromUtf8(o.files[0]);
   run.name = run.from_stdin ? kStandardInput : ShownName(o.files[0]);
   run.to_stdout = o.to_stdout || IsDash(o.output) || (run.from_stdin && o.output.empty());
-  if (!run.to_stdout) run.output = o.output;
+  if (!run.to_stdout) run.output = PathFromUtf8(o.output);
   return run;
 }
 
@@ -136,8 +137,8 @@ PipeRun PlanRun(const Options& o) {
 void CheckNamedInput(const PipeRun& run, Mode mode, Console& console, String& extension) {
   Skipped skipped;
   Crew alone(1);
-  auto jobs = ClassifyInputs(CollectInputs({run.input.native()}, false, 1, alone, console), mode, 1,
-                             alone, console, skipped);
+  auto jobs = ClassifyInputs(CollectInputs({NameBytes(run.input)}, false, 1, alone, console), mode,
+                             1, alone, console, skipped);
   if (jobs.empty()) throw ExitError(exit_status::kSourceNotFound, run.name + ": not found");
   const Job& job = jobs.front();
   if (job.status != 0) throw ExitError(job.status, run.name + ": " + job.message);
@@ -148,7 +149,7 @@ void CheckNamedOutput(const PipeRun& run, const Options& o) {
   std::error_code error;
   if (!run.to_stdout && !o.force && fs::exists(fs::symlink_status(run.output, error))) {
     throw ExitError(exit_status::kCannotWrite,
-                    ShownName(run.output.native()) + " exists (use --force to replace it)");
+                    ShownPath(run.output) + " exists (use --force to replace it)");
   }
 }
 
@@ -156,7 +157,7 @@ int Finish(clsDecryption& obj, Integer status, const PipeRun& run, const OutputW
            Console& console) {
   if (status == 0) return exit_status::kOk;
   // The component knows only that the output took no more; the reason is the tool's.
-  const bool full = run.to_stdout && (*out.error == ENOSPC || *out.error == EDQUOT);
+  const bool full = run.to_stdout && OutOfSpace(*out.error);
   const String text = full ? StatusMessage(status, u"no space left on the output").value()
                            : obj.KesmoReturnString();
   const std::string message = Utf8FromText(text);
@@ -213,8 +214,7 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
       run.from_stdin ? FileInput(InputReader(std::move(head), encrypting)) : FileInput(run.input);
   const FileOutput output = run.to_stdout ? FileOutput(StreamWriter(out)) : FileOutput(run.output);
   const ExistingOutput existing = o.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
-  console.bar().Begin(1,
-                      run.from_stdin ? kStandardInput : ShownName(run.input.filename().native()));
+  console.bar().Begin(1, run.from_stdin ? kStandardInput : ShownPath(run.input.filename()));
   const Integer status =
       encrypting
           ? obj->EncryptFileTo(input, output, extension, keys.key.text(), keys.pcc.text(), existing)

@@ -12,6 +12,7 @@
 #include "skarnel/text_armour.hpp"
 #include "skarnel/texts.hpp"
 #include "skarnel/utf8.hpp"
+#include "system.hpp"
 #include "utf8.hpp"
 
 namespace skarnel::cli {
@@ -38,7 +39,7 @@ std::string_view CharsOf(const Bytes& bytes) {
 // The input's bytes, to be read as UTF-8. A leading byte order mark is dropped: it is no part
 // of the text.
 Bytes ReadInput(const Options& o, Console& console) {
-  if (FromStandardInput(o) && isatty(STDIN_FILENO) == 1) {
+  if (FromStandardInput(o) && IsTerminal(STDIN_FILENO)) {
     console.Note("skarnel: reading the text from the terminal; end with Ctrl-D");
   }
   Bytes bytes = ReadAll(o.input);
@@ -56,7 +57,7 @@ FoundMessage ReadMessage(const Options& o, Console& console) {
 // A text shown on a terminal ends with a line end, so that the prompt starts on a line of its
 // own.
 void WriteText(const Options& o, Bytes& utf8, int failure_status) {
-  const bool to_terminal = (o.output.empty() || o.output == "-") && isatty(STDOUT_FILENO) == 1;
+  const bool to_terminal = (o.output.empty() || o.output == "-") && IsTerminal(STDOUT_FILENO);
   if (to_terminal && (utf8.empty() || utf8.back() != '\n')) utf8.push_back('\n');
   WriteAll(o.output, utf8, o.force, failure_status);
 }

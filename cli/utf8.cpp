@@ -115,4 +115,17 @@ std::string ShownName(std::string_view name) {
   return out;
 }
 
+std::string NameBytes(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+std::filesystem::path PathFromUtf8(std::string_view name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string ShownPath(const std::filesystem::path& path) {
+  return ShownName(NameBytes(path));
+}
+
 }  // namespace skarnel::cli

@@ -2,6 +2,7 @@
 // JSON) is made with; the UTF-8 conversions themselves are the library's (skarnel/utf8.hpp).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,12 @@ std::string Printable(std::u16string_view in);
 // characters, otherwise quoted as a shell reads it back, its control characters and bytes
 // that are not UTF-8 escaped: 'esc'$'\033'']0;title'$'\a''.txt'.
 std::string ShownName(std::string_view name);
+
+// A name as UTF-8: its bytes unchanged where names are bytes, from UTF-16 on Windows.
+std::string NameBytes(const std::filesystem::path& path);
+// The name a text of the command line (UTF-8) gives.
+std::filesystem::path PathFromUtf8(std::string_view name);
+// ShownName of the path's NameBytes.
+std::string ShownPath(const std::filesystem::path& path);
 
 }  // namespace skarnel::cli
