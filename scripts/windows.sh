@@ -3,8 +3,9 @@
 # build-win64/ and build-win32/, then runs them under Wine, headless, in a prefix of their
 # own inside build-win64/: registration and unregistration of both DLLs with the registry
 # checked before and after, the VBScript host through the 64- and 32-bit cscript, the C++
-# dispatch host against the bytes of the Linux build in build/, and the installer, silently
-# installed, used and uninstalled. Installs what it lacks.
+# dispatch host against the bytes of the Linux build in build/, skarnel.exe against the Linux
+# tool both ways, and the installer, silently installed, used and uninstalled. Installs what
+# it lacks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,19 +33,19 @@ install_missing() {
 }
 
 cross_build() {
-  local dir=$1 arch=$2 tests=$3
+  local dir=$1 arch=$2 tests=$3 cli=$4
   cmake --no-warn-unused-cli -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DSKARNEL_WERROR=ON -DSKARNEL_TESTS="$tests" -DSKARNEL_BENCH=OFF \
-    -DSKARNEL_CLI=OFF -DSKARNEL_EXAMPLES=OFF -DSKARNEL_DESKTOP=OFF >/dev/null
-  cmake --build "$dir" -j "$jobs" -- "${@:4}"
+    -DSKARNEL_CLI="$cli" -DSKARNEL_EXAMPLES=OFF -DSKARNEL_DESKTOP=OFF >/dev/null
+  cmake --build "$dir" -j "$jobs" -- "${@:5}"
 }
 
 step "packages"
 install_missing
 step "cross-build 64-bit"
-cross_build build-win64 x86_64 ON
+cross_build build-win64 x86_64 ON ON
 step "cross-build 32-bit"
-cross_build build-win32 i686 OFF skarnel_com
+cross_build build-win32 i686 OFF OFF skarnel_com
 step "the Linux tool"
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKARNEL_WERROR=ON >/dev/null
@@ -198,6 +199,38 @@ echo "C++ dispatch host: $last"
 "$linux_tool" decrypt -q -o "$cross/linux_report.txt" "$cross/client_report.zqk" &&
   cmp -s "$cross/linux_report.txt" "$cross/report.txt" ||
   fail "the Linux tool on the dispatch host's file"
+
+step "skarnel.exe"
+# Files and messages made by either tool open with the other; a wrong key fails alike.
+tool=$root/build-win64/tool
+exe=$root/build-win64/cli/skarnel.exe
+rm -rf "$tool"
+mkdir -p "$tool/windows" "$tool/linux"
+pushd "$tool" >/dev/null
+for side in windows linux; do
+  cp "$cross/report.txt" "$side/Grüße.txt"
+  cp "$cross/message.txt" "$side/message.txt"
+done
+"$wine64" "$exe" encrypt -q windows/Grüße.txt || fail "skarnel.exe encrypt"
+"$linux_tool" encrypt -q linux/Grüße.txt
+"$wine64" "$exe" text encrypt -i windows/message.txt -o windows/message.asc ||
+  fail "skarnel.exe text encrypt"
+"$linux_tool" text encrypt -i linux/message.txt -o linux/message.asc
+"$linux_tool" decrypt -q -o from-windows.txt windows/Grüße.zqk &&
+  cmp -s from-windows.txt "$cross/report.txt" || fail "the Linux tool on skarnel.exe's file"
+"$wine64" "$exe" decrypt -q -o from-linux.txt linux/Grüße.zqk &&
+  cmp -s from-linux.txt "$cross/report.txt" || fail "skarnel.exe on the Linux tool's file"
+"$linux_tool" text decrypt -i windows/message.asc | cmp -s - "$cross/message.txt" ||
+  fail "the Linux tool on skarnel.exe's message"
+"$wine64" "$exe" text decrypt -i linux/message.asc | cmp -s - "$cross/message.txt" ||
+  fail "skarnel.exe on the Linux tool's message"
+cd linux
+linux_status=0 exe_status=0
+SKARNEL_KEY=wrong-key-42 "$linux_tool" decrypt -o x Grüße.zqk 2>../linux.err || linux_status=$?
+SKARNEL_KEY=wrong-key-42 "$wine64" "$exe" decrypt -o x Grüße.zqk 2>../exe.err || exe_status=$?
+[[ $exe_status == "$linux_status" && $exe_status != 0 ]] &&
+  cmp -s ../linux.err ../exe.err || fail "skarnel.exe with a wrong key ($exe_status)"
+popd >/dev/null
 unset SKARNEL_KEY SKARNEL_PCC
 
 step "unregistration"
