@@ -243,13 +243,21 @@ step "installer"
 version=$(sed -n 's/^project(skarnel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 setup=$root/build-win64/skarnel-$version-setup.exe
 makensis -V2 -DVERSION="$version" -DDLL64="$root/build-win64/win/skarnel.dll" \
-  -DDLL32="$root/build-win32/win/skarnel.dll" -DREADME="$root/README.md" -DOUTFILE="$setup" \
+  -DDLL32="$root/build-win32/win/skarnel.dll" -DEXE="$exe" -DREADME="$root/README.md" -DOUTFILE="$setup" \
   win/installer.nsi
 installed=$WINEPREFIX/drive_c/Program\ Files/Skarnel
 "$wine32" "$setup" /S || fail "silent install"
 check_registered 64 'C:\Program Files\Skarnel\x64\skarnel.dll' 64
 check_registered 32 'C:\Program Files\Skarnel\x86\skarnel.dll' 32
 [[ -f $installed/README.md ]] || fail "README installed"
+system_path() {
+  "$wine64" reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' \
+    /v Path | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ    //p'
+}
+[[ $(system_path) == *'C:\Program Files\Skarnel\bin'* ]] || fail "skarnel.exe's folder on the PATH"
+# A process started now finds the tool by the PATH alone.
+[[ $("$wine64" cmd /c skarnel --version | tr -d '\r') == "$("$linux_tool" --version)" ]] ||
+  fail "skarnel.exe through the PATH"
 run_script "$wine64" 'C:\windows\system32\cscript.exe' installed-64-bit
 run_script "$wine32" 'C:\windows\syswow64\cscript.exe' installed-32-bit
 # The uninstaller runs from a copy of itself and returns at once: wait for its end.
@@ -259,6 +267,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ ! -e $installed ]] || fail "files left after uninstalling"
+[[ $(system_path) != *Skarnel* ]] || fail "skarnel.exe's folder left on the PATH"
 left=$(registered_keys 64; registered_keys 32)
 [[ -z $left ]] || fail "keys left after uninstalling: $left"
 reg_in 64 query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skarnel' \
