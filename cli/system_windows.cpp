@@ -29,8 +29,16 @@ void PrepareProcess() {
   // No error box that waits for a click: a failure ends the process.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   for (int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
-  // Messages are UTF-8; the console shows them as such.
+  // Messages are UTF-8, and the progress bar redraws its line with the terminal's escapes;
+  // the console shows both as a terminal would.
   ::SetConsoleOutputCP(CP_UTF8);
+  for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE handle = ::GetStdHandle(stream);
+    DWORD mode;
+    if (::GetConsoleMode(handle, &mode)) {
+      ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
+  }
 }
 
 std::vector<std::string> Arguments(int, char**) {

@@ -43,13 +43,13 @@ class Console {
   HANDLE out_;
 };
 
-// The console's input line by line, with echo off, for as long as it lives; Ctrl-C still
-// reaches the process.
+// The console's input key by key, with neither echo nor line editing, for as long as it
+// lives; Ctrl-C still reaches the process.
 class EchoOff {
  public:
   EchoOff(const Console& console, DWORD saved) : console_(console), saved_(saved) {
     ::SetConsoleMode(console_.in(),
-                     (saved & ~ENABLE_ECHO_INPUT) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+                     (saved & ~(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT)) | ENABLE_PROCESSED_INPUT);
   }
   ~EchoOff() {
     ::SetConsoleMode(console_.in(), saved_);
@@ -65,20 +65,29 @@ class EchoOff {
 
 enum class LineEnd { kNewline, kEndOfInput, kInterrupt };
 
-// Reads UTF-16 units until the line ends; Ctrl-Z at the line's start is the end of input.
+// Reads the keys typed until Enter: Backspace takes back the last character, Ctrl-Z as the
+// first is the end of input. Waits in short steps, since a Ctrl-C brings no key.
 LineEnd ReadLine(HANDLE in, SecretText& line) {
   for (;;) {
-    wchar_t c;
-    DWORD got = 0;
-    const BOOL read = ::ReadConsoleW(in, &c, 1, &got, nullptr);
-    // A Ctrl-C ends the read with nothing; the handler has raised the flag by then, or
-    // does so at once.
-    for (int i = 0; i < 20 && got == 0 && !Interrupted(); ++i) ::Sleep(5);
     if (Interrupted()) return LineEnd::kInterrupt;
-    if (!read || got == 0) return LineEnd::kEndOfInput;
-    if (c == L'\n') return LineEnd::kNewline;
-    if (c == 0x1A && line.empty()) return LineEnd::kEndOfInput;
-    line.push_back(static_cast<char16_t>(c));
+    const DWORD waited = ::WaitForSingleObject(in, 50);
+    if (waited == WAIT_TIMEOUT) continue;
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (waited != WAIT_OBJECT_0 || !::ReadConsoleInputW(in, &record, 1, &got)) {
+      return LineEnd::kEndOfInput;
+    }
+    if (got == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+    const wchar_t c = record.Event.KeyEvent.uChar.UnicodeChar;
+    for (WORD n = record.Event.KeyEvent.wRepeatCount; n > 0; --n) {
+      if (c == L'\r' || c == L'\n') return LineEnd::kNewline;
+      if (c == 0x1A && line.empty()) return LineEnd::kEndOfInput;
+      if (c == L'\b') {
+        if (!line.empty()) line.pop_back();
+      } else if (c != 0) {
+        line.push_back(static_cast<char16_t>(c));
+      }
+    }
   }
 }
 
@@ -97,7 +106,6 @@ std::optional<Secret> AskSecret(const char* prompt) {
     end = ReadLine(console.in(), line);
   }
   if (end == LineEnd::kInterrupt) DieOfInterrupt();
-  if (!line.empty() && line.back() == u'\r') line.pop_back();
   if (end != LineEnd::kNewline) {
     throw ExitError(exit_status::kUsage, "no key given: the terminal input ended");
   }
