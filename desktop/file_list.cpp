@@ -86,7 +86,7 @@ void FileList::setOutcome(QTreeWidgetItem* row, const FileOutcome& outcome) {
   row->setIcon(kResult, style()->standardIcon(kIcons[static_cast<int>(outcome.result)]));
   row->setText(kResult, outcome.text);
   row->setToolTip(kResult,
-                  outcome.hint.isEmpty() ? outcome.text : outcome.text + "\n" + outcome.hint);
+                  outcome.details.isEmpty() ? outcome.text : outcome.text + "\n" + outcome.details);
   // A file that failed stays to be run again, with another key for instance.
   row->setData(0, kDoneRole, outcome.result != FileOutcome::Result::kFailed);
   Q_EMIT rowsChanged();

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "message_bar.hpp"
 #include "native_path.hpp"
 #include "skarnel/status.hpp"
-#include "wording.hpp"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +25,8 @@ FileOutcome Failed(const FileResult& result) {
     default:
       break;
   }
-  return {FileOutcome::Result::kFailed, result.status, QString::fromStdU16String(result.message),
-          result.hint.empty() ? QString() : Sentence(result.hint)};
+  const auto words = PlainWordsOf(result.message, result.hint);
+  return {FileOutcome::Result::kFailed, result.status, words.text, words.details};
 }
 
 FileOutcome Skipped(const fs::path& taken) {

@@ -17,8 +17,8 @@ struct FileOutcome {
   enum class Result { kWritten, kSkipped, kFailed };
   Result result = Result::kFailed;
   Integer status = 0;  // the component's status, 0 when it did not run or succeeded
-  QString text;        // what happened, for the list
-  QString hint;
+  QString text;        // what happened, in plain words
+  QString details;     // the component's own words for it, when they differ
 };
 
 class FileRun {

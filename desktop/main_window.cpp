@@ -267,11 +267,11 @@ void MainWindow::reportFiles(const QList<QTreeWidgetItem*>& rows,
   if (outcomes.size() == 1) {
     const FileOutcome& outcome = outcomes.front();
     if (hooks_->cancelled()) {
-      return message_->showMessage(MessageBar::Kind::kWarning, outcome.text, outcome.hint);
+      return message_->showMessage(MessageBar::Kind::kWarning, outcome.text, outcome.details);
     }
     return message_->showMessage(
         is_failed(outcome) ? MessageBar::Kind::kError : MessageBar::Kind::kSuccess,
-        rows.front()->text(FileList::kName) + ": " + outcome.text, outcome.hint);
+        rows.front()->text(FileList::kName) + ": " + outcome.text, outcome.details);
   }
   const auto failed = std::count_if(outcomes.begin(), outcomes.end(), is_failed);
   const auto total = static_cast<qsizetype>(outcomes.size());
@@ -290,7 +290,7 @@ void MainWindow::reportFiles(const QList<QTreeWidgetItem*>& rows,
   message_->showMessage(
       MessageBar::Kind::kError,
       tr("%1 of %2 files failed; the first, %3: %4").arg(failed).arg(total).arg(name, first->text),
-      first->hint);
+      first->details);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

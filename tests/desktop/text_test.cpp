@@ -74,28 +74,28 @@ class TextTest : public QObject {
   // What a user who gets the key wrong, or types a poor one, is told.
   void statusShown_data() {
     QTest::addColumn<QString>("decrypt_key");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("hint");
-    QTest::newRow("wrong key") << kOtherKey << "Failed decoding the text (Error 33)"
-                               << "Wrong key or PCC, or the message is damaged.";
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("wrong key") << kOtherKey << "Wrong key or PCC, or the message is damaged."
+                               << "Failed decoding the text (Error 33)";
     QTest::newRow("refused key") << "abab"
-                                 << "Key too small/is repeating (Error 3)"
                                  << "A key needs at least 5 characters and must not be one "
-                                    "block repeated.";
+                                    "block repeated."
+                                 << "Key too small/is repeating (Error 3)";
   }
 
   void statusShown() {
     QFETCH(QString, decrypt_key);
-    QFETCH(QString, message);
-    QFETCH(QString, hint);
+    QFETCH(QString, plain);
+    QFETCH(QString, details);
     WindowFixture f;
     const QString encrypted = Encrypt(f, "a secret");
     f.window().textPane()->inputEdit()->setPlainText(encrypted);
     f.typeKeys(decrypt_key);
     QTest::mouseClick(f.window().textPane()->decryptButton(), Qt::LeftButton);
     QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
-    QCOMPARE(f.window().messageBar()->text(), message);
-    QCOMPARE(f.window().messageBar()->hint(), hint);
+    QCOMPARE(f.window().messageBar()->text(), plain);
+    QCOMPARE(f.window().messageBar()->details(), details);
     QVERIFY(f.window().textPane()->resultEdit()->toPlainText().isEmpty());
   }
 
@@ -106,7 +106,7 @@ class TextTest : public QObject {
     f.typeKeys("abcd");
     f.window().textPane()->inputEdit()->setPlainText("text");
     QTest::keyClick(&f.window(), Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(f.window().messageBar()->text(), "Key too small/is repeating (Error 3)");
+    QCOMPARE(f.window().messageBar()->details(), "Key too small/is repeating (Error 3)");
 
     f.typeKeys(kKey, QString(kKey) + "x");
     QTest::keyClick(&f.window(), Qt::Key_E, Qt::ControlModifier);
