@@ -13,6 +13,7 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kDoneRole = Qt::UserRole + 1;
 constexpr int kKindRole = Qt::UserRole + 2;
+constexpr int kResultRole = Qt::UserRole + 3;
 
 QString ActionOf(Integer kind) {
   switch (kind) {
@@ -72,6 +73,12 @@ QString FileList::pathOf(const QTreeWidgetItem* row) {
   return row->data(0, kPathRole).toString();
 }
 
+std::optional<FileOutcome::Result> FileList::resultOf(const QTreeWidgetItem* row) {
+  const QVariant result = row->data(0, kResultRole);
+  if (!result.isValid()) return std::nullopt;
+  return static_cast<FileOutcome::Result>(result.toInt());
+}
+
 bool FileList::anyToEncrypt() const {
   const auto rows = pendingRows();
   return std::any_of(rows.begin(), rows.end(), [](const QTreeWidgetItem* row) {
@@ -80,15 +87,18 @@ bool FileList::anyToEncrypt() const {
 }
 
 void FileList::setOutcome(QTreeWidgetItem* row, const FileOutcome& outcome) {
-  static constexpr QStyle::StandardPixmap kIcons[] = {QStyle::SP_DialogApplyButton,
-                                                      QStyle::SP_MessageBoxInformation,
-                                                      QStyle::SP_MessageBoxCritical};
+  static constexpr QStyle::StandardPixmap kIcons[] = {
+      QStyle::SP_DialogApplyButton, QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxCritical,
+      QStyle::SP_BrowserStop};
   row->setIcon(kResult, style()->standardIcon(kIcons[static_cast<int>(outcome.result)]));
   row->setText(kResult, outcome.text);
   row->setToolTip(kResult,
                   outcome.details.isEmpty() ? outcome.text : outcome.text + "\n" + outcome.details);
-  // A file that failed stays to be run again, with another key for instance.
-  row->setData(0, kDoneRole, outcome.result != FileOutcome::Result::kFailed);
+  row->setData(0, kResultRole, static_cast<int>(outcome.result));
+  // A file that failed or was cancelled stays to be run again, with another key for instance.
+  row->setData(0, kDoneRole,
+               outcome.result == FileOutcome::Result::kWritten ||
+                   outcome.result == FileOutcome::Result::kSkipped);
   Q_EMIT rowsChanged();
 }
 

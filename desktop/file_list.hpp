@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 #include "file_run.hpp"
 
@@ -23,6 +24,8 @@ class FileList : public QTreeWidget {
   // The rows not run yet or failed, in list order.
   QList<QTreeWidgetItem*> pendingRows() const;
   static QString pathOf(const QTreeWidgetItem* row);
+  // How the row's last run ended; nothing before it has run.
+  static std::optional<FileOutcome::Result> resultOf(const QTreeWidgetItem* row);
   void setOutcome(QTreeWidgetItem* row, const FileOutcome& outcome);
   void removeSelected();
   bool anyToEncrypt() const;

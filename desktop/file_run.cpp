@@ -25,9 +25,22 @@ FileOutcome Failed(const FileResult& result) {
     default:
       break;
   }
+  if (result.status == status::kEncodeAborted || result.status == status::kDecodeAborted) {
+    return {FileOutcome::Result::kCancelled, result.status, tr("Cancelled: nothing written"),
+            QString::fromStdU16String(result.message)};
+  }
   const auto words = PlainWordsOf(result.message, result.hint);
   return {FileOutcome::Result::kFailed, result.status, words.text, words.details};
 }
+
+}  // namespace
+
+FileOutcome NotStarted() {
+  return {FileOutcome::Result::kCancelled, status::kOk, tr("Not started: the run was cancelled"),
+          QString()};
+}
+
+namespace {
 
 FileOutcome Skipped(const fs::path& taken) {
   return {FileOutcome::Result::kSkipped, status::kOk,

@@ -155,7 +155,7 @@ void MainWindow::setInputsEnabled(bool enabled) {
 }
 
 void MainWindow::addFiles(const QStringList& paths) {
-  if (paths.isEmpty()) return;
+  if (paths.isEmpty() || hooks_->running()) return;
   files_->addFiles(
       paths, [this](const QString& path) { return obj_->CheckKesmoFile(ComponentName(path)); });
   tabs_->setCurrentIndex(tabs_->indexOf(files_->parentWidget()));
@@ -240,14 +240,22 @@ void MainWindow::processFiles() {
     return message_->showStatus(status::kKeyRefused,
                                 StatusMessage(status::kKeyRefused).value_or(String()), {});
   }
+  // The results show where the files are, whichever tab the run was started from.
+  tabs_->setCurrentIndex(tabs_->indexOf(files_->parentWidget()));
   FileRun run(*obj_, *keys, ask_, remove_original_->isChecked());
   std::vector<FileOutcome> outcomes;
   hooks_->run(static_cast<int>(rows.size()), [&] {
     for (int i = 0; i < rows.size(); ++i) {
       FileOutcome outcome;
       if (hooks_->cancelled()) {
-        outcome.text = tr("Not started: the run was cancelled");
+        outcome = NotStarted();
       } else {
+        message_->showMessage(
+            MessageBar::Kind::kInformation,
+            tr("Running %1 of %2: %3 (%4)…")
+                .arg(i + 1)
+                .arg(rows.size())
+                .arg(rows[i]->text(FileList::kName), rows[i]->text(FileList::kAction)));
         progress_->beginStep(i);
         outcome = run.process(FileList::pathOf(rows[i]));
         progress_->finishStep();
@@ -276,9 +284,12 @@ void MainWindow::reportFiles(const QList<QTreeWidgetItem*>& rows,
   const auto failed = std::count_if(outcomes.begin(), outcomes.end(), is_failed);
   const auto total = static_cast<qsizetype>(outcomes.size());
   if (hooks_->cancelled()) {
+    const auto cancelled = std::count_if(
+        outcomes.begin(), outcomes.end(),
+        [](const FileOutcome& o) { return o.result == FileOutcome::Result::kCancelled; });
     return message_->showMessage(MessageBar::Kind::kWarning,
                                  tr("Cancelled: %1 of %2 files done; the others stay on the list.")
-                                     .arg(total - failed)
+                                     .arg(total - failed - cancelled)
                                      .arg(total));
   }
   if (failed == 0) {
