@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <numeric>
 
 #include "native_path.hpp"
 #include "skarnel/error.hpp"
@@ -244,7 +245,10 @@ void MainWindow::processFiles() {
   tabs_->setCurrentIndex(tabs_->indexOf(files_->parentWidget()));
   FileRun run(*obj_, *keys, ask_, remove_original_->isChecked());
   std::vector<FileOutcome> outcomes;
+  std::vector<qint64> sizes;
+  for (const QTreeWidgetItem* row : rows) sizes.push_back(QFileInfo(FileList::pathOf(row)).size());
   hooks_->run(static_cast<int>(rows.size()), [&] {
+    progress_->setTotalBytes(std::accumulate(sizes.begin(), sizes.end(), qint64{0}));
     for (int i = 0; i < rows.size(); ++i) {
       FileOutcome outcome;
       if (hooks_->cancelled()) {
@@ -256,7 +260,7 @@ void MainWindow::processFiles() {
                 .arg(i + 1)
                 .arg(rows.size())
                 .arg(rows[i]->text(FileList::kName), rows[i]->text(FileList::kAction)));
-        progress_->beginStep(i);
+        progress_->beginStep(i, rows[i]->text(FileList::kName), sizes[static_cast<size_t>(i)]);
         outcome = run.process(FileList::pathOf(rows[i]));
         progress_->finishStep();
       }

@@ -2,6 +2,7 @@
 // bar, the inputs held off during yields, the busy cursor, the mouse feeding the entropy
 // pool, and the keys wiped when the window closes.
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -133,6 +134,9 @@ class RunTest : public QObject {
     f.write("other.bin", SampleBytes(kLongFile / 3));
 
     QSignalSpy values(f.window().progress(), &QProgressBar::valueChanged);
+    QStringList texts;
+    connect(f.window().progress(), &QProgressBar::valueChanged, this,
+            [&] { texts.append(f.window().progress()->text()); });
     QStringList paths;
     for (const QString& name : files) paths.append(f.path(name));
     f.window().openFiles(paths);
@@ -147,6 +151,29 @@ class RunTest : public QObject {
     }
     QCOMPARE(last, f.window().progress()->maximum());
     QCOMPARE(f.window().progress()->maximum(), 100 * files.size());
+
+    // The bar names the file it is on, with the speed and, but for the last, the time left.
+    for (const QString& name : files) {
+      const auto on = texts.filter(QRegularExpression("^" + QRegularExpression::escape(name) +
+                                                      R"(: \d+% · [\d.]+ [kMG]?B/s)"));
+      QVERIFY2(!on.isEmpty(), qPrintable(name));
+    }
+    QVERIFY(texts.filter(" left").size() > 0);
+  }
+
+  void timeLeftInWords_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("under a second") << 0.2 << "about 1 s left";
+    QTest::newRow("seconds") << 59.4 << "about 59 s left";
+    QTest::newRow("minutes") << 125.0 << "about 2 min 5 s left";
+    QTest::newRow("hours") << 7300.0 << "about 2 h 1 min left";
+  }
+
+  void timeLeftInWords() {
+    QFETCH(double, seconds);
+    QFETCH(QString, words);
+    QCOMPARE(DescribeTimeLeft(seconds), words);
   }
 
   void mouseFeedsTheEntropyPool() {
