@@ -14,6 +14,7 @@ KeyMeter::KeyMeter(QWidget* parent)
   bar_->setFormat(tr("Quality %v of 100"));
   bar_->setAccessibleName(tr("Key quality"));
   verdict_->setWordWrap(true);
+  verdict_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   verdict_->setAccessibleName(tr("Key verdict"));
   verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* layout = new QVBoxLayout(this);

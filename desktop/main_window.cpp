@@ -179,10 +179,15 @@ void MainWindow::runDefault() {
 
 void MainWindow::encryptText() {
   if (hooks_->running()) return;
+  const String text = text_->input();
+  if (text.empty()) {
+    return message_->showMessage(MessageBar::Kind::kInformation,
+                                 tr("Nothing to encrypt: the text is empty. Type or paste the "
+                                    "text to encrypt first."));
+  }
   QString why;
   const auto keys = keys_->keysFor(KeyUse::kEncrypt, why);
   if (!keys) return message_->showMessage(MessageBar::Kind::kError, why);
-  const String text = text_->input();
   String message;
   try {
     hooks_->run(1, [&] {

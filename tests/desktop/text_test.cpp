@@ -121,6 +121,53 @@ class TextTest : public QObject {
     QVERIFY(!f.window().textPane()->result().empty());
   }
 
+  // The second key is compared as it is typed; nothing is said while it is a beginning of
+  // the first.
+  void keyMismatchShowsAsTyped_data() {
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("not typed yet") << ""
+                                   << "";
+    QTest::newRow("being typed") << QString(kKey).left(6) << "";
+    QTest::newRow("a wrong character") << QString(kKey).left(5) + "#"
+                                       << "The two keys differ.";
+    QTest::newRow("one too many") << QString(kKey) + "x"
+                                  << "The two keys differ.";
+    QTest::newRow("the same") << QString(kKey) << "The keys match.";
+  }
+
+  void keyMismatchShowsAsTyped() {
+    QFETCH(QString, repeat);
+    QFETCH(QString, note);
+    WindowFixture f;
+    f.typeKeys(kKey, repeat);
+    QCOMPARE(f.window().keyPanel()->matchNote()->text(), note);
+  }
+
+  // A long line in the status bar, words and then a long path, wraps or is cut
+  // rather than widening the window.
+  void aWarningDoesNotWidenTheWindow() {
+    WindowFixture f;
+    const int width = f.window().width();
+    const int least = f.window().minimumSizeHint().width();
+    f.window().messageBar()->showMessage(MessageBar::Kind::kWarning,
+                                         QString("word ").repeated(100) + QString(300, u'x'),
+                                         QString(600, u'y'));
+    f.window().messageBar()->detailsToggle()->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.window().minimumSizeHint().width(), least);
+    QCOMPARE(f.window().width(), width);
+  }
+
+  void encryptingAnEmptyTextSaysWhy() {
+    WindowFixture f;
+    f.typeKeys(kKey, kKey);
+    QTest::mouseClick(f.window().textPane()->encryptButton(), Qt::LeftButton);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kInformation);
+    QVERIFY(f.window().messageBar()->text().startsWith("Nothing to encrypt: the text is empty."));
+    QVERIFY(f.window().textPane()->result().empty());
+  }
+
   void keyOutsideTheCodePageIsRefused() {
     WindowFixture f;
     f.typeKeys(u8"Schlüssel ☃ 2024", u8"Schlüssel ☃ 2024");
