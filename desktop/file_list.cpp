@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPainter>
 #include <QStyle>
 #include <algorithm>
 
@@ -100,6 +101,16 @@ void FileList::setOutcome(QTreeWidgetItem* row, const FileOutcome& outcome) {
                outcome.result == FileOutcome::Result::kWritten ||
                    outcome.result == FileOutcome::Result::kSkipped);
   Q_EMIT rowsChanged();
+}
+
+void FileList::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  if (topLevelItemCount() > 0) return;
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
+                   Qt::AlignCenter | Qt::TextWordWrap,
+                   tr("Drop files here, or add them with Add files..."));
 }
 
 void FileList::removeSelected() {

@@ -30,6 +30,10 @@ class FileList : public QTreeWidget {
   void removeSelected();
   bool anyToEncrypt() const;
 
+ protected:
+  // An empty list says where files come from.
+  void paintEvent(QPaintEvent* event) override;
+
  Q_SIGNALS:
   void rowsChanged();
 };

@@ -8,11 +8,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <numeric>
 
+#include "help_texts.hpp"
 #include "native_path.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/formats.hpp"
@@ -147,6 +149,19 @@ void MainWindow::makeActions() {
   QMenu* text = menuBar()->addMenu(tr("&Text"));
   action(text, tr("&Encrypt text"), QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::encryptText);
   action(text, tr("&Decrypt text"), QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::decryptText);
+  // Help stays at hand during a run: it is not among the actions a run turns off.
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("Choosing a &key"), this,
+                  [this] { showHelp(tr("Choosing a key"), KeyAdviceText()); });
+  help->addAction(tr("&About Skarnel"), this,
+                  [this] { showHelp(tr("About Skarnel"), AboutText()); });
+}
+
+void MainWindow::showHelp(const QString& title, const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Close, this);
+  box->setTextFormat(Qt::RichText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void MainWindow::setInputsEnabled(bool enabled) {
