@@ -23,10 +23,10 @@ KeyMeter::KeyMeter(QWidget* parent)
   layout->addWidget(bar_);
   layout->addWidget(verdict_);
   layout->addStretch(1);
-  judge(String(), String());
+  judge({}, {});
 }
 
-void KeyMeter::judge(const String& key, const String& pcc) {
+void KeyMeter::judge(std::u16string_view key, std::u16string_view pcc) {
   int quality = 0;
   QString verdict;
   if (key.empty()) {

@@ -1,5 +1,8 @@
 // Texts through the window: encrypted and decrypted by clicking its buttons, the statuses
-// shown in the component's words, and the armour state shown as a text is typed.
+// shown in plain words and the component's, the armour state shown as a text is typed, and
+// the keys as the fields hand them on.
+#include <unistd.h>
+
 #include <QTest>
 
 #include "skarnel/formats.hpp"
@@ -166,6 +169,29 @@ class TextTest : public QObject {
     QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kInformation);
     QVERIFY(f.window().messageBar()->text().startsWith("Nothing to encrypt: the text is empty."));
     QVERIFY(f.window().textPane()->result().empty());
+  }
+
+  // A key taken from its field lies in a block of the library's secret memory (whole pages
+  // of its own), short keys included, and a move hands on the block itself.
+  void keysLiveInSecretMemory_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("short") << "abc";
+    QTest::newRow("typical") << QString(kKey);
+    QTest::newRow("long") << QString("0123456789").repeated(500);
+    QTest::newRow("beyond one unit a character") << QString::fromUtf8(u8"Schlüssel 😀");
+  }
+
+  void keysLiveInSecretMemory() {
+    QFETCH(QString, key);
+    WindowFixture f;
+    f.window().keyPanel()->keyField()->edit()->setText(key);
+    desktop::SecretText secret = f.window().keyPanel()->keyField()->secret();
+    QVERIFY(secret.text() == key.toStdU16String());
+    const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const char16_t* block = secret.text().data();
+    QCOMPARE(reinterpret_cast<quintptr>(block) % page, quintptr{0});
+    const desktop::SecretText moved = std::move(secret);
+    QCOMPARE(moved.text().data(), block);
   }
 
   void keyOutsideTheCodePageIsRefused() {
