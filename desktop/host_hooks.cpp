@@ -38,8 +38,7 @@ void HostHookAdapter::run(int steps, const std::function<void()>& work) {
       self.cancel_.setEnabled(false);
       self.set_inputs_enabled_(true);
       self.running_ = false;
-      // A cancelled run leaves nothing done: the bar says so.
-      if (self.cancelled_) self.progress_.start(0);
+      self.progress_.finishRun(self.cancelled_);
     }
   };
   {

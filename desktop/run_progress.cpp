@@ -59,6 +59,15 @@ void RunProgress::finishStep() {
   step_bytes_ = 0;
 }
 
+void RunProgress::finishRun(bool cancelled) {
+  if (cancelled) return start(0);
+  const double seconds = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+  if (name_.isEmpty() || bytes_before_ == 0 || seconds <= 0)
+    return setFormat(QStringLiteral("%p%"));
+  name_.clear();
+  setFormat(tr("Done · %1").arg(DescribeSpeed(static_cast<double>(bytes_before_) / seconds)));
+}
+
 void RunProgress::advanceTo(int value) {
   if (value <= this->value()) return;
   setValue(std::min(value, maximum()));

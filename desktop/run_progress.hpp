@@ -26,6 +26,8 @@ class RunProgress : public QProgressBar {
   void report(int percent);
   // The current step is done, whatever it reported.
   void finishStep();
+  // The run has ended: cancelled, the bar is empty again; else it says how fast it went.
+  void finishRun(bool cancelled);
 
  private:
   void advanceTo(int value);

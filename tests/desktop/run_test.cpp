@@ -159,6 +159,7 @@ class RunTest : public QObject {
       QVERIFY2(!on.isEmpty(), qPrintable(name));
     }
     QVERIFY(texts.filter(" left").size() > 0);
+    QVERIFY(f.window().progress()->text().startsWith("Done · "));
   }
 
   void timeLeftInWords_data() {
