@@ -90,7 +90,7 @@ bool FileList::anyToEncrypt() const {
 void FileList::setOutcome(QTreeWidgetItem* row, const FileOutcome& outcome) {
   static constexpr QStyle::StandardPixmap kIcons[] = {
       QStyle::SP_DialogApplyButton, QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxCritical,
-      QStyle::SP_BrowserStop};
+      QStyle::SP_MessageBoxWarning};
   row->setIcon(kResult, style()->standardIcon(kIcons[static_cast<int>(outcome.result)]));
   row->setText(kResult, outcome.text);
   row->setToolTip(kResult,
