@@ -204,6 +204,7 @@ void MainWindow::encryptText() {
   const auto keys = keys_->keysFor(KeyUse::kEncrypt, why);
   if (!keys) return message_->showMessage(MessageBar::Kind::kError, why);
   String message;
+  message_->showMessage(MessageBar::Kind::kInformation, tr("Encrypting the text…"));
   try {
     hooks_->run(1, [&] {
       obj_->cse(text_armour::kNone);
@@ -228,6 +229,7 @@ void MainWindow::decryptText() {
   if (!keys) return message_->showMessage(MessageBar::Kind::kError, why);
   FoundMessage found = FindMessage(text_->message());
   OpenedText opened;
+  message_->showMessage(MessageBar::Kind::kInformation, tr("Decrypting the message…"));
   hooks_->run(1, [&] {
     opened = OpenMessage(*obj_, found, keys->key.text(), keys->pcc.text());
     progress_->finishStep();
