@@ -12,9 +12,9 @@ namespace skarnel::cli {
 namespace {
 
 // Options whose value is the next argument: the word after them is no command.
-constexpr std::array<std::string_view, 10> kValueOptions{
-    "--key-file", "--pcc-file", "-o",     "--output", "-i",
-    "--input",    "-j",         "--jobs", "--length", "--ext"};
+constexpr std::array<std::string_view, 11> kValueOptions{
+    "--key-file", "--pcc-file", "-o",       "--output", "-i",           "--input",
+    "-j",         "--jobs",     "--length", "--ext",    "--volume-size"};
 
 bool GivesSecret(std::string_view arg) {
   for (std::string_view word : {"--key", "--password", "--passphrase"}) {

@@ -41,6 +41,25 @@ int FirstFailure(const std::vector<Job>& jobs) {
   return failed == jobs.end() ? exit_status::kOk : failed->status;
 }
 
+// "1 file", "2 files".
+std::string Files(std::size_t count, const std::string& what = "file") {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// Whether the job's output, or the volumes it would be cut into, are not older than its input.
+bool UpToDate(const Job& job, const Options& o) {
+  const std::int64_t content =
+      o.volume_size > 0 ? static_cast<std::int64_t>(o.volume_size) : kVolumeContent;
+  if (job.action == Action::kEncrypt && job.input.identity.size > content && !job.output.empty()) {
+    const std::vector<FileJob> volumes =
+        job.file->CutIntoVolumes(content, job.output.parent_path());
+    const bool all = !volumes.empty() && std::all_of(volumes.begin(), volumes.end(),
+                                                     [](auto& v) { return v.OutputUpToDate(); });
+    if (all || o.volume_size > 0) return all;
+  }
+  return job.file->OutputUpToDate();
+}
+
 KeyUse KeyUseFor(const std::vector<Job>& jobs) {
   const bool encrypts = std::any_of(jobs.begin(), jobs.end(), [](const Job& job) {
     return Live(job) && job.action == Action::kEncrypt;
@@ -62,20 +81,33 @@ void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew,
     return;
   }
   const bool verifying = mode == Mode::kVerify;
-  OutputNamer namer(OutputRuleFor(o.output, o.files, o.recursive), keys, jobs.size());
+  const OutputRule rule = OutputRuleFor(o.output, o.files, o.recursive);
+  const WholeNames renamed = verifying ? WholeNames() : NameApart(jobs, rule, o.long_names);
+  OutputNamer namer(rule, keys, jobs);
   Planning planning{.name = [](Job&) {}, .settle = [] {}};
   if (!verifying) {
     // What naming notes and what the conflicts refuse is told in input order.
-    planning.name = [&](Job& job) { namer.Name(job); };
+    planning.name = [&](Job& job) {
+      namer.Name(job);
+      job.up_to_date = o.update && UpToDate(job, o);
+    };
     planning.settle = [&] {
+      if (renamed.count > 0 && !o.long_names) {
+        console.Note("skarnel: " + Files(renamed.count) + " named after the whole name (as " +
+                     renamed.first.native() +
+                     "), since another input would take the same output name");
+      }
       for (const auto& job : jobs) {
         if (!job.note.empty()) console.Note(job.note);
       }
-      RefuseConflicts(jobs, o.force, o.replace);
+      RefuseConflicts(jobs, o.force || o.update, o.replace);
       ReportFailures(jobs, console);
     };
   }
-  RunJobs(jobs, RunOptions{o.force, o.replace, o.jobs, !verifying}, keys, planning, crew, console);
+  const bool volumes = rule.path.empty() || rule.into_directory;
+  RunJobs(jobs,
+          RunOptions{o.force || o.update, o.replace, o.jobs, o.volume_size, volumes, !verifying},
+          keys, planning, crew, console);
 }
 
 // A message with its hint, as JSON fields.
@@ -120,12 +152,15 @@ int RunFiles(const Options& o, Mode mode, Console& console) {
   if (std::any_of(jobs.begin(), jobs.end(), Live)) RunPlanned(jobs, o, mode, crew, console);
   if (verifying) ReportVerifications(jobs, o, console);
   if (skipped.other_kind > 0) {
-    console.Note("skarnel: " + std::to_string(skipped.other_kind) +
-                 (skipped.other_kind == 1 ? " file" : " files") + " of the other kind skipped");
+    console.Note("skarnel: " + Files(skipped.other_kind) + " of the other kind skipped");
   }
-  if (skipped.empty > 0) {
-    console.Note("skarnel: " + std::to_string(skipped.empty) +
-                 (skipped.empty == 1 ? " empty file" : " empty files") + " skipped");
+  if (skipped.empty > 0)
+    console.Note("skarnel: " + Files(skipped.empty, "empty file") + " skipped");
+  const auto up_to_date =
+      std::count_if(jobs.begin(), jobs.end(), [](auto& j) { return j.up_to_date && Live(j); });
+  if (up_to_date > 0) {
+    console.Note("skarnel: " + Files(static_cast<std::size_t>(up_to_date)) +
+                 " up to date, skipped (--update)");
   }
   return FirstFailure(jobs);
 }

@@ -22,9 +22,10 @@ namespace {
 struct Outcome {
   int status = 0;
   std::string message;
-  std::string note;     // for standard error
-  std::string result;   // for standard output
-  bool commit = false;  // the file job holds an output to put in place
+  std::string note;              // for standard error
+  std::string result;            // for standard output
+  bool commit = false;           // the file job holds an output to put in place
+  std::vector<FileJob> volumes;  // or its volumes do
 };
 
 template <class Failing>
@@ -95,11 +96,27 @@ class JobRunner {
   void Write() {
     if (!job_.output.empty() && !MakeOutputDirectory()) return;
     FileJob& file = *job_.file;
+    const std::int64_t size = job_.input.identity.size;
+    const auto asked = static_cast<std::int64_t>(options_.volume_size);
+    const bool encrypting = job_.action == Action::kEncrypt && options_.volumes;
+    if (encrypting && asked > 0 && size > asked) return WriteVolumes(asked);
     const FileResult result = file.Run(*obj_, keys_.key.text(), keys_.pcc.text(), Existing());
+    // Too large for one encrypted file: cut into volumes that each hold what one can.
+    if (encrypting && asked == 0 && size > kVolumeContent &&
+        !FormatLimitsNote(Utf8FromText(result.message)).empty()) {
+      outcome_.note = Name() +
+                      ": too large for one encrypted file (it holds about 256 MiB of data that "
+                      "does not compress); cut into volumes";
+      return WriteVolumes(kVolumeContent);
+    }
     if (result.status != 0) {
       std::string message = ComponentMessage(result);
       const std::string note = FormatLimitsNote(Utf8FromText(result.message));
-      if (!note.empty()) message += "\n" + note;
+      if (!note.empty()) {
+        message += "\n" + note;
+        if (!options_.volumes)
+          message += "; name an output folder (-o DIR/) to cut it into volumes";
+      }
       return FailWith(outcome_, job_, result, std::move(message));
     }
     if (result.problem == FileProblem::kHeaderChanged) {
@@ -112,6 +129,24 @@ class JobRunner {
       outcome_.note = Name() + ": the stored extension \"" + Printable(file.extension()) +
                       "\" cannot be part of a file name; written without it";
     }
+  }
+
+  void WriteVolumes(std::int64_t content) {
+    std::vector<FileJob> volumes = job_.file->CutIntoVolumes(content, job_.output.parent_path());
+    if (volumes.empty()) {
+      return Fail(outcome_, exit_status::kCannotWrite,
+                  "it would take more than " + std::to_string(kMostVolumes) + " volumes");
+    }
+    for (FileJob& volume : volumes) {
+      const FileResult result = volume.Run(*obj_, keys_.key.text(), keys_.pcc.text(), Existing());
+      if (result.problem == FileProblem::kOutputTaken) {
+        return Fail(outcome_, exit_status::kCannotWrite,
+                    ShownName(volume.output().native()) + " exists (use --force to replace it)");
+      }
+      if (!result) return FailWith(outcome_, job_, result, ComponentMessage(result));
+    }
+    outcome_.volumes = std::move(volumes);
+    outcome_.commit = true;
   }
 
   // Decrypts the file as a decryption would, in a few MiB, into nothing.
@@ -129,8 +164,32 @@ class JobRunner {
 
 // Puts a complete output in place, says so and, with --replace, removes its source, which
 // is then no longer needed.
+// An encryption cut into volumes: each put in place, and said once.
+bool PutVolumesInPlace(Job& job, Console& console) {
+  for (FileJob& volume : job.volumes) {
+    if (const FileResult put = volume.Commit(); !put) {
+      FailWith(job, job, put, Utf8FromText(put.message));
+      return false;
+    }
+  }
+  console.Note(ShownName(job.input.path.native()) + ": encrypted to " +
+               std::to_string(job.volumes.size()) + " volumes, " +
+               ShownName(job.volumes.front().output().native()) + " to " +
+               ShownName(job.volumes.back().output().native()));
+  return true;
+}
+
 void PutInPlace(Job& job, const RunOptions& options, Console& console) {
   FileJob& file = *job.file;
+  if (!job.volumes.empty()) {
+    if (!PutVolumesInPlace(job, console)) return;
+    if (options.replace) {
+      if (const FileResult removed = file.RemoveSource(); !removed) {
+        Fail(job, exit_status::kCannotWrite, Utf8FromText(removed.message));
+      }
+    }
+    return;
+  }
   if (const FileResult put = file.Commit(); !put) {
     return FailWith(job, job, put, Utf8FromText(put.message));
   }
@@ -185,6 +244,7 @@ class FileRun {
     for (std::size_t i; (i = next_run_.fetch_add(1)) < jobs_.size();) {
       named_[i].wait(false);
       Job& job = *jobs_[i];
+      if (!Runs(job)) continue;
       const bool early = !settled_ && StartsEarly(job) && MayHoldOneMore();
       if (!early) {
         settled_.wait(false);
@@ -263,7 +323,7 @@ class FileRun {
     std::uint64_t bytes = 0;
     const Job* only = nullptr;
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
-      if (jobs_[i]->status != 0) continue;
+      if (jobs_[i]->status != 0 || !Runs(*jobs_[i])) continue;
       unit_[i] = units++;
       bytes += static_cast<std::uint64_t>(jobs_[i]->input.identity.size);
       only = jobs_[i];
@@ -287,6 +347,7 @@ class FileRun {
 
   void Finish(Job& job, std::size_t i, Outcome outcome, CommitQueue& commits) {
     Fail(job, outcome.status, std::move(outcome.message));
+    job.volumes = std::move(outcome.volumes);
     if (!outcome.note.empty()) console_.Note(outcome.note);
     if (!outcome.result.empty()) console_.Result(outcome.result);
     if (!outcome.commit) return Report(job, i);

@@ -20,10 +20,12 @@
 namespace skarnel::cli {
 
 struct RunOptions {
-  bool force = false;
+  bool force = false;    // replace outputs that exist
   bool replace = false;  // remove each source once its output is complete
   unsigned parallel = 1;
-  bool report_failures = true;  // as they happen; else the caller reports them in order
+  std::uint64_t volume_size = 0;  // encrypting: cut files larger than this; 0: only too large
+  bool volumes = true;            // whether a file may be cut (not for one exact -o name)
+  bool report_failures = true;    // as they happen; else the caller reports them in order
 };
 
 // How a run is planned on the job threads.
@@ -35,9 +37,9 @@ struct Planning {
   std::function<void()> settle;
 };
 
-// Runs every job whose status is still 0, leaving each with its outcome; reports each
-// failure on standard error as it happens unless told not to. A verification says nothing
-// on success.
+// Runs every job whose status is still 0 and whose output was not found up to date when it
+// was named, leaving each with its outcome; reports each failure on standard error as it
+// happens unless told not to. A verification says nothing on success.
 void RunJobs(std::vector<Job>& jobs, const RunOptions& options, const Keys& keys,
              const Planning& planning, Crew& crew, Console& console);
 

@@ -7,6 +7,7 @@
 
 #include "exit_status.hpp"
 #include "skarnel/cipher_loops.hpp"
+#include "skarnel/files.hpp"
 
 namespace skarnel::cli {
 namespace {
@@ -82,7 +83,7 @@ void AddFilesOperand(CLI::App& cmd, Options& o, bool required) {
 void AddWalkOptions(CLI::App& cmd, Options& o) {
   cmd.add_flag("-r,--recursive", o.recursive,
                "Go through the directories named, without following symbolic links; special "
-               "files are skipped (e.g. -r docs/)");
+               "files and empty files are skipped with a note (e.g. -r docs/)");
   cmd.add_option("-j,--jobs", o.jobs,
                  "Work on N files at once (default: the number of processors; e.g. -j 4)")
       ->type_name("N")
@@ -97,9 +98,25 @@ void AddFileOptions(CLI::App& cmd, Options& o) {
                  "keeps the paths below it (e.g. -o out/)")
       ->type_name("PATH");
   cmd.add_flag("-f,--force", o.force, "Replace outputs that exist already (e.g. --force)");
+  cmd.add_flag("-u,--update", o.update,
+               "Skip each input whose output exists and is not older than it, as a run leaves "
+               "it; replace older outputs (e.g. -u -r docs/ -o vault/)");
   cmd.add_flag("--replace", o.replace,
                "Remove each source once its output is complete, if it is still the file that "
                "was read (e.g. --replace)");
+}
+
+void AddLongNamesOption(CLI::App& cmd, Options& o) {
+  cmd.add_flag("--long-names", o.long_names,
+               "Name each encrypted file after its whole name, storing no extension: "
+               "report.TXT as report.TXT.zqk, which decrypts to report.TXT (e.g. --long-names)");
+  cmd.add_option("--volume-size", o.volume_size,
+                 "Cut each file larger than SIZE into volumes of SIZE bytes: big.bin.001.zqk, "
+                 "big.bin.002.zqk, ... (without it, only a file too large for one encrypted "
+                 "file is cut, into volumes of 256,000,000 bytes; e.g. --volume-size 100M)")
+      ->type_name("SIZE")
+      ->transform(CLI::AsSizeValue(false).description(""))
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{kVolumeContent}).description(""));
 }
 
 // "-" as the FILE reads standard input; -c and -o - write standard output.
@@ -154,6 +171,7 @@ void DefineCommands(CLI::App& app, Options& o) {
   app.require_subcommand(0, 1);
   AddFilesOperand(app, o, false);
   AddFileOptions(app, o);
+  AddLongNamesOption(app, o);
   AddKeyOptions(app, o, Pcc::kWith);
   AddWeakKeyOption(app, o);
   AddChatterOptions(app, o);
@@ -183,6 +201,7 @@ void DefineCommands(CLI::App& app, Options& o) {
     AddChatterOptions(*cmd, o);
   }
   AddWeakKeyOption(*encrypt, o);
+  AddLongNamesOption(*encrypt, o);
 
   auto* check = AddCommand(app, "check", "Tell for each file: plain, encrypted or bad version", o,
                            Command::kCheck);

@@ -1,6 +1,7 @@
 // The command line: every command and option of the tool, parsed with CLI11.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct Options {
   bool ext_given = false;
   bool recursive = false;
   bool force = false;
+  bool update = false;      // skip the inputs whose outputs are not older than they are
+  bool long_names = false;  // name every encrypted file after its whole name
+  std::uint64_t volume_size =
+      0;  // cut files larger than this into volumes; 0: only those too large
   bool replace = false;
   unsigned jobs = 1;
   bool quiet = false;

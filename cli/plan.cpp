@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "exit_status.hpp"
+#include "skarnel/file_names.hpp"
 #include "utf8.hpp"
 
 namespace fs = std::filesystem;
@@ -49,15 +50,22 @@ std::string Quoted(const String& text) {
 
 // Names the job's output by the rule: beside the input, under the output directory as the
 // input lies under its operand, or exactly. An exact name needs no header read.
+// The folder of an output named by the rule's directory or beside its input (empty).
+fs::path FolderFor(const Job& job, const OutputRule& rule) {
+  return rule.path.empty() ? fs::path() : rule.path / job.input.relative.parent_path();
+}
+
+bool ExactName(const OutputRule& rule) {
+  return !rule.path.empty() && !rule.into_directory;
+}
+
 void NameOutput(Job& job, const OutputRule& rule, const Keys& keys) {
   FileJob& file = *job.file;
-  if (!rule.path.empty() && !rule.into_directory) {
+  if (ExactName(rule)) {
     if (job.action == Action::kEncrypt) file.Name(keys.key.text(), keys.pcc.text());
     file.Rename(rule.path);
   } else {
-    const fs::path folder =
-        rule.path.empty() ? fs::path() : rule.path / job.input.relative.parent_path();
-    file.Name(keys.key.text(), keys.pcc.text(), folder);
+    file.Name(keys.key.text(), keys.pcc.text(), FolderFor(job, rule), job.naming);
     job.named_by_extension = job.action == Action::kDecrypt && !file.output().empty();
   }
   job.output = file.output();
@@ -131,7 +139,7 @@ bool Live(const Job& job) {
   return job.status == 0;
 }
 bool Writes(const Job& job) {
-  return job.action != Action::kVerify && !job.output.empty();
+  return job.action != Action::kVerify && !job.output.empty() && !job.up_to_date && !job.in_set;
 }
 
 }  // namespace
@@ -159,19 +167,21 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
       classified[i] = 1;
     }
   });
-  const char* const empty_note = mode == Mode::kEncrypt || mode == Mode::kAuto
-                                     ? ": skipped: empty, nothing to encrypt"
-                                     : ": skipped: empty, nothing to decrypt";
+  const char* const nothing_to =
+      mode == Mode::kDecrypt || mode == Mode::kVerify ? "decrypt" : "encrypt";
+  skipped = {};
   std::size_t kept = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Job& job = jobs[i];
-    if (classified[i] && job.input.walked && job.status == exit_status::kWrongKind) {
+    const bool walked = classified[i] && job.input.walked;
+    if (walked && job.status == exit_status::kWrongKind) {
       console.Note(ShownName(job.input.path.native()) + ": skipped (" + job.message + ")");
       ++skipped.other_kind;
       continue;
     }
-    if (classified[i] && job.input.walked && job.status == exit_status::kEmptyFile) {
-      console.Note(ShownName(job.input.path.native()) + empty_note);
+    if (walked && job.status == exit_status::kEmptyFile) {
+      console.Note(ShownName(job.input.path.native()) + ": skipped: empty, nothing to " +
+                   nothing_to);
       ++skipped.empty;
       continue;
     }
@@ -197,8 +207,78 @@ OutputRule OutputRuleFor(const std::string& output, const std::vector<std::strin
   return rule;
 }
 
+WholeNames NameApart(std::vector<Job>& jobs, const OutputRule& rule, bool long_names) {
+  WholeNames renamed;
+  if (ExactName(rule)) return renamed;
+  std::vector<Job*> encrypting;
+  std::vector<fs::path> sources, folders;
+  for (auto& job : jobs) {
+    if (!Live(job) || job.action != Action::kEncrypt) continue;
+    encrypting.push_back(&job);
+    sources.push_back(job.input.path);
+    folders.push_back(FolderFor(job, rule));
+  }
+  const std::vector<OutputNaming> namings =
+      long_names ? std::vector<OutputNaming>(sources.size(), OutputNaming::kWholeName)
+                 : NamingsApart(sources, folders);
+  for (std::size_t i = 0; i < encrypting.size(); ++i) {
+    encrypting[i]->naming = namings[i];
+    const fs::path whole = WholeEncryptedNameOf(sources[i]);
+    if (namings[i] == OutputNaming::kWholeName && whole != EncryptedNameOf(sources[i])) {
+      if (renamed.count++ == 0) renamed.first = whole;
+    }
+  }
+  return renamed;
+}
+
+bool Runs(const Job& job) {
+  return !job.up_to_date && !job.in_set && !job.refused;
+}
+
+namespace {
+
+std::string Absolute(const fs::path& path) {
+  std::error_code error;
+  return fs::absolute(path, error).lexically_normal().native();
+}
+
+}  // namespace
+
+OutputNamer::OutputNamer(OutputRule rule, const Keys& keys, const std::vector<Job>& jobs)
+    : rule_(std::move(rule)), keys_(keys), files_(jobs.size()) {
+  for (const auto& job : jobs) {
+    if (job.input.path.native().ends_with(".zqk")) inputs_.insert(Absolute(job.input.path));
+  }
+}
+
+void OutputNamer::NameVolume(Job& job) {
+  FileJob& file = *job.file;
+  const Volume volume = *file.volume();
+  if (volume.index != 1) {
+    const fs::path first = file.FirstVolumeName();
+    job.in_set = !first.empty() && inputs_.contains(Absolute(first));
+    if (!job.in_set) {
+      job.note = ShownName(job.input.path.native()) + ": volume " + std::to_string(volume.index) +
+                 " of " + std::to_string(volume.count) +
+                 ", decrypted alone into its piece; its first volume decrypts the whole set";
+    }
+    return;
+  }
+  const fs::path folder = rule_.into_directory ? FolderFor(job, rule_) : fs::path();
+  if (const FileResult joined = file.JoinVolumes(keys_.key.text(), keys_.pcc.text(), folder);
+      !joined) {
+    Fail(job, exit_status::kWrongKind, "a set of volumes: " + Utf8FromText(joined.message));
+    job.refused = true;
+    return;
+  }
+  if (ExactName(rule_)) file.Rename(rule_.path);
+  job.output = file.output();
+  job.named_by_extension = false;
+}
+
 void OutputNamer::Name(Job& job) {
   if (job.action != Action::kVerify) NameOutput(job, rule_, keys_);
+  if (job.action == Action::kDecrypt && job.file->volume()) NameVolume(job);
   job.source = SourcePlace(job.input);
   if (Writes(job)) job.target = PlaceOf(job.output);
 }

@@ -23,6 +23,11 @@
 
 namespace skarnel::cli {
 
+struct Job;
+// Whether a job runs, as its naming decided: not when its output is up to date, when another
+// job decrypts it with its set, or when naming refused it.
+bool Runs(const Job& job);
+
 // What the command asks for; kAuto does what each file's classification says.
 enum class Mode { kEncrypt, kDecrypt, kAuto, kVerify };
 enum class Action { kEncrypt, kDecrypt, kVerify };
@@ -38,8 +43,13 @@ struct Place {
 struct Job {
   Input input;
   Action action = Action::kEncrypt;
-  std::optional<FileJob> file;      // the library's job, once classified
+  std::optional<FileJob> file;  // the library's job, once classified
+  OutputNaming naming = OutputNaming::kShort;
   std::filesystem::path output;     // the file job's output; empty when none could be named
+  bool up_to_date = false;          // --update: the output is not older than the input; skipped
+  bool in_set = false;              // a volume the first volume of its set decrypts with it
+  bool refused = false;             // failed when named: it does not run
+  std::vector<FileJob> volumes;     // an encryption cut into volumes, once they are written
   bool named_by_extension = false;  // decrypting: by the stored extension, not exactly
   std::string note;  // what naming has to say, told in input order once all are named
   Place source;      // the places of the input and the output, once named
@@ -75,17 +85,31 @@ std::vector<Job> ClassifyInputs(std::vector<Input> inputs, Mode mode, unsigned p
 OutputRule OutputRuleFor(const std::string& output, const std::vector<std::string>& operands,
                          bool recursive);
 
+// The outputs named after their whole names rather than their short ones: how many, and the
+// first one's name.
+struct WholeNames {
+  std::size_t count = 0;
+  std::filesystem::path first;
+};
+
+// Chooses how each encryption's output is named: after its whole name with `long_names`,
+// else as the library keeps the outputs of the run apart.
+WholeNames NameApart(std::vector<Job>& jobs, const OutputRule& rule, bool long_names);
+
 // Names the output of each job still to run, and finds the places of its input and output.
 // The file job names it; decryption reads the stored extension with the run's keys. Jobs may be
 // named side by side, each by one thread.
 class OutputNamer {
  public:
   // For a run of `files` files.
-  OutputNamer(OutputRule rule, const Keys& keys, std::size_t files)
-      : rule_(std::move(rule)), keys_(keys), files_(files) {}
+  // `jobs` are the run's, named or not: a volume whose set's first volume is among them is
+  // decrypted with it.
+  OutputNamer(OutputRule rule, const Keys& keys, const std::vector<Job>& jobs);
   void Name(Job& job);
 
  private:
+  // A volume's job: the first joins its set, the others go with it or alone.
+  void NameVolume(Job& job);
   // What is known of a directory, found once for all the files in it: its resolved name and,
   // in a run of many files, the names in it.
   struct Directory {
@@ -103,6 +127,7 @@ class OutputNamer {
   const OutputRule rule_;
   const Keys& keys_;
   const std::size_t files_;
+  std::unordered_set<std::string> inputs_;  // the inputs' names, absolute and normal
   std::shared_mutex mutex_;
   std::map<std::string, Directory> directories_;  // its entries stay where they are
 };

@@ -20,6 +20,7 @@
 #include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/file_names.hpp"
+#include "skarnel/files.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
@@ -36,10 +37,12 @@ bool IsDash(const std::string& name) {
   return name == "-";
 }
 
-// Standard input, with the bytes already read from it (`head`) given back first.
+// Standard input, with the bytes already read from it (`head`) given back first. Encrypting,
+// it stops as soon as what it read can no longer fit in one encrypted file.
 class InputReader {
  public:
-  explicit InputReader(std::vector<std::uint8_t> head) : head_(std::move(head)) {}
+  InputReader(std::vector<std::uint8_t> head, bool encrypting)
+      : head_(std::move(head)), bound_(encrypting ? std::make_shared<ContentBound>() : nullptr) {}
 
   std::size_t operator()(std::span<std::uint8_t> buffer) {
     if (given_ < head_.size()) {
@@ -50,14 +53,26 @@ class InputReader {
     }
     for (;;) {
       const ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
-      if (n >= 0) return static_cast<std::size_t>(n);
+      if (n >= 0) return Watched(buffer.first(static_cast<std::size_t>(n)));
       if (errno != EINTR) throw RuntimeError(error_number::kDeviceIo, u"", u"Device I/O error");
     }
   }
 
  private:
+  std::size_t Watched(std::span<const std::uint8_t> read) {
+    if (!bound_) return read.size();
+    bound_->Add(read);
+    if (bound_->TooLarge()) {
+      throw RuntimeError(error_number::kOverflow, u"",
+                         u"Overflow: standard input is too large for one encrypted file; "
+                         u"stopped reading it there");
+    }
+    return read.size();
+  }
+
   std::vector<std::uint8_t> head_;
   std::size_t given_ = 0;
+  std::shared_ptr<ContentBound> bound_;  // a reader is copied into the library's stream
 };
 
 // The first bytes of standard input, up to `count`.
@@ -195,7 +210,7 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
 
   OutputWriter out;
   const FileInput input =
-      run.from_stdin ? FileInput(InputReader(std::move(head))) : FileInput(run.input);
+      run.from_stdin ? FileInput(InputReader(std::move(head), encrypting)) : FileInput(run.input);
   const FileOutput output = run.to_stdout ? FileOutput(StreamWriter(out)) : FileOutput(run.output);
   const ExistingOutput existing = o.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   console.bar().Begin(1,

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build libcli11-dev libzxcvbn-dev)
 if [[ ${1:-} != demo ]]; then
   packages+=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-    clang-format-14 man-db dpkg-dev file lintian zsh fish qt6-base-dev)
+    clang-format-14 man-db dpkg-dev file lintian zsh fish qt6-base-dev python3-dev
+    python3-pybind11 python3-mypy)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,8 @@
 # Builds the Debian packages from build/, checks them with lintian, and installs them into
 # a scratch root with a dpkg database of its own, so that the packages installed on this
 # machine stay as they are. There it runs the installed tool on the samples, reads its
-# manual page, and builds and runs the example hosts against the development package.
+# manual page, builds and runs the example hosts against the development package, and
+# imports the Python module with /usr/bin/python3 and runs it against the installed tool.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SKARNEL_BUILD_DIR:-$root/build}
@@ -68,6 +69,18 @@ if [[ " ${names[*]} " == *" skarnel-desktop "* ]]; then
     share/mime/packages/skarnel-desktop.xml share/icons/hicolor/scalable/apps/skarnel-desktop.svg; do
     [[ -e $usr/$f ]] || fail "/usr/$f not installed"
   done
+fi
+if [[ " ${names[*]} " == *" python3-skarnel "* ]]; then
+  if dpkg-deb -f "$tool" Depends | grep -qi python; then fail "skarnel depends on Python"; fi
+  site=$usr/lib/python3/dist-packages
+  [[ -f $site/skarnel/__init__.py ]] || fail "skarnel is not in /usr/lib/python3/dist-packages"
+  (cd / && PYTHONPATH=$site SKARNEL_KEY=package-test-key run python /usr/bin/python3 -c '
+import os, subprocess, sys, skarnel
+assert skarnel.__file__.startswith(sys.argv[1]), skarnel.__file__
+message = skarnel.encrypt_text("packaged", os.environ["SKARNEL_KEY"])
+out = subprocess.run([sys.argv[2], "text", "decrypt"], input=message.encode(),
+                     capture_output=True, check=True).stdout
+assert out == b"packaged", out' "$site" "$usr/bin/skarnel")
 fi
 bash "$root/examples/run.sh" --installed "$usr"
 echo "package-test.sh: the packages install and run"

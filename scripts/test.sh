@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The whole test suite: formatting, the release build's tests, the installed-package example,
+# The whole test suite: formatting, the release build's tests, the same with every stage on the
+# caller's thread, the web page's module and page (built with emscripten, run in Node and
+# headless Chromium), the installed-package example,
 # the Debian packages checked and installed in a scratch root, the Windows builds under Wine
 # (scripts/windows.sh), the sanitizer build's tests, the run-time's thread tests under
 # ThreadSanitizer and every fuzz target for a bounded time.
@@ -46,6 +48,8 @@ step format bash scripts/check-format.sh
 step includes bash scripts/check-includes.sh
 step build bash scripts/build.sh
 step tests ctest --test-dir build --output-on-failure -j "$jobs"
+step single-thread bash scripts/single-thread.sh
+step web bash scripts/web.sh --test
 step windows bash scripts/windows.sh
 step example bash examples/run.sh
 step consumer bash tests/consumer/run.sh

@@ -5,7 +5,7 @@ _skarnel() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      --key-file | --pcc-file | -o | --output | -i | --input | -j | --jobs | --length | --ext)
+      --key-file | --pcc-file | -o | --output | -i | --input | -j | --jobs | --length | --ext | --volume-size)
         ((i++)) ;;
       -*) ;;
       *)
@@ -23,21 +23,21 @@ _skarnel() {
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
-    -j | --jobs | --length | --ext)
+    -j | --jobs | --length | --ext | --volume-size)
       COMPREPLY=()
       return
       ;;
   esac
 
-  local files="-r --recursive -j --jobs -o --output -c --stdout --ext -f --force --replace"
+  local files="-r --recursive -j --jobs -o --output -c --stdout --ext -f --force -u --update --replace"
   local keys="--key-file --pcc-file --ask-pcc"
   local chatter="-q --quiet --progress"
   local stream="-i --input -o --output -f --force"
   local options="" words=""
   case $command/$sub in
     /) words="encrypt decrypt check verify text raw key help"
-      options="$files $keys --weak-key-ok $chatter -h --help -V --version --verbose" ;;
-    encrypt/) options="$files $keys --weak-key-ok $chatter -h --help" ;;
+      options="$files --long-names --volume-size $keys --weak-key-ok $chatter -h --help -V --version --verbose" ;;
+    encrypt/) options="$files --long-names --volume-size $keys --weak-key-ok $chatter -h --help" ;;
     decrypt/) options="$files $keys $chatter -h --help" ;;
     check/) options="-r --recursive --json -q --quiet -h --help" ;;
     verify/) options="-r --recursive -j --jobs $keys --json -q --quiet --progress -h --help" ;;

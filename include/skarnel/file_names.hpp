@@ -5,6 +5,8 @@
 //
 //   dir/report.TXT  encrypts to  report.zqk, storing the extension "txt"
 //   dir/report.zqk  storing "txt" decrypts to  report.txt
+//   dir/report.TXT  encrypts after its whole name to  report.TXT.zqk, storing none,
+//                   which decrypts to  report.TXT
 #pragma once
 
 #include <filesystem>
@@ -19,6 +21,9 @@ namespace skarnel {
 SKARNEL_CXX_API String StoredExtensionOf(const std::filesystem::path& file);
 // The base name of `file` without its extension, followed by ".zqk".
 SKARNEL_CXX_API std::filesystem::path EncryptedNameOf(const std::filesystem::path& file);
+// The whole base name of `file`, followed by ".zqk": with no extension stored, it decrypts to
+// the base name of `file` again.
+SKARNEL_CXX_API std::filesystem::path WholeEncryptedNameOf(const std::filesystem::path& file);
 // Whether a stored extension may become part of a name: no "/" and no control character
 // (C0, DEL or C1). An empty extension is usable.
 SKARNEL_CXX_API bool UsableInName(const String& extension);

@@ -32,13 +32,16 @@ using StreamWriter = std::function<bool(std::span<const std::uint8_t> bytes)>;
 // What the native-path file operations do when the output name already exists.
 enum class ExistingOutput { kReplace, kRefuse };
 
-// Where a file operation reads: a named file, or a stream when `stream` is set.
+// Where a file operation reads: a named file, or a stream when `stream` is set. Of a named
+// file, a stretch only: `length` bytes from `offset` on (-1: to its end), as for a volume.
 struct FileInput {
   FileInput(std::filesystem::path name) : path(std::move(name)) {}  // NOLINT: a name is one
   FileInput(const char* name) : path(name) {}                       // NOLINT
   FileInput(StreamReader reader) : stream(std::move(reader)) {}     // NOLINT
   std::filesystem::path path;
   StreamReader stream;
+  std::int64_t offset = 0;
+  std::int64_t length = -1;
 };
 
 // Where it writes: a named file, or a stream when `stream` is set. An empty name with no

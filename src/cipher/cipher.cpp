@@ -149,7 +149,7 @@ inline std::uint16_t Reduce16(std::uint16_t x) {
 // kernels, which add them to an address without scaling (a load so indexed comes a cycle
 // sooner); their key byte of the last stage is that stage's second field.
 constexpr std::uint16_t kIndices = 1;
-constexpr std::uint16_t kOffsets = 4;
+[[maybe_unused]] constexpr std::uint16_t kOffsets = 4;  // unused by the portable loops alone
 
 // The next stage's input of each entry, as kNext holds it, computed, in form kScale.
 template <std::uint16_t kScale>

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "component/object_state.hpp"
@@ -32,7 +33,8 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
                        std::u16string_view key, std::u16string_view pcc);
 Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
                       const String& extension, std::u16string_view key, std::u16string_view pcc,
-                      ExistingOutput existing, PendingOutput* pending = nullptr);
+                      ExistingOutput existing, PendingOutput* pending = nullptr,
+                      std::span<const std::uint8_t> salt_note = {});
 Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
                       const std::function<FileOutput(const String& extension)>& output_for,
                       std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,

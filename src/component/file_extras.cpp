@@ -119,6 +119,7 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
           },
       .store = [&] { content = std::move(file); },
       .after_store = nullptr,
+      .salt_note = {},
   };
   auto run = obj.context();
   obj.Take(RunEncryption(run, job, key, pcc));
@@ -145,7 +146,8 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
 
 Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
                       const String& extension, std::u16string_view key, std::u16string_view pcc,
-                      ExistingOutput existing, PendingOutput* pending) {
+                      ExistingOutput existing, PendingOutput* pending,
+                      std::span<const std::uint8_t> salt_note) {
   obj.ResetStatus();
   if (pending) *pending = PendingOutput();
   Output out(existing, platform::Flush::kAtCommit);
@@ -166,6 +168,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
           },
       .store = [&] { out.Deliver(obj, pending, nullptr); },
       .after_store = nullptr,
+      .salt_note = {salt_note.begin(), salt_note.end()},
   };
   auto run = obj.context();
   obj.Take(RunEncryption(run, job, key, pcc));

@@ -1,20 +1,22 @@
 // FileJob: one file planned, run, committed and its source removed, on the object's file
 // operations.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <optional>
+#include <random>
+#include <string>
+#include <unordered_map>
 
 #include "component/file_entry.hpp"
 #include "component/object_state.hpp"
 #include "file/file_ops.hpp"
+#include "file/volumes.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/files.hpp"
 #include "skarnel/formats.hpp"
+#include "skarnel/output_file.hpp"
 #include "skarnel/status.hpp"
+#include "skarnel/utf8.hpp"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +53,12 @@ struct FileJob::Impl {
   bool is_source = false;
   ExistingOutput existing = ExistingOutput::kRefuse;
   PendingOutput pending;
+  // A volume: its record, and the stretch of the source it holds when encrypting.
+  std::optional<Volume> volume;
+  std::int64_t offset = 0;
+  std::int64_t length = -1;
+  std::vector<FileJob> rest;         // a joined set: the volumes after the first
+  std::optional<OutputFile> joined;  // and the output they all go to
 
   void LookAtOutput() {
     std::error_code error;
@@ -85,9 +93,19 @@ struct FileJob::Impl {
     }
     Integer code = 0;
     fs::path written;
-    if (action == FileAction::kEncrypt) {
+    if (action == FileAction::kEncrypt && volume) {
+      FileInput stretch(source);
+      stretch.offset = offset;
+      stretch.length = length;
+      const auto note = file::SaltNoteOf({volume->set, volume->index, volume->count});
+      code = file::EncryptFileTo(detail::ObjectAccess::Of(obj), stretch, output, extension, key,
+                                 pcc, existing, into, note);
+      written = output;
+    } else if (action == FileAction::kEncrypt) {
       code = obj.EncryptFileTo(source, output, extension, key, pcc, existing, into);
       written = output;
+    } else if (!rest.empty()) {
+      return WriteJoined(obj, key, pcc, into != nullptr);
     } else {
       const auto output_for = [&](const String& found) -> FileOutput {
         if (stored && found != *stored) return {};
@@ -107,6 +125,57 @@ struct FileJob::Impl {
                      u"the stored extension is not the one the output was named by; nothing "
                      u"written");
     }
+    return {};
+  }
+  // A joined set: every volume decrypted in turn into one output, put in place at Commit
+  // (or at once, without `pending`).
+  FileResult WriteJoined(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
+                         bool pending) {
+    try {
+      joined.emplace(output, existing);
+    } catch (const RuntimeError& error) {
+      FileResult result = WithStatus(
+          FailureStatus(), StatusMessage(FailureStatus(), error.description()).value_or(String()));
+      MarkTaken(result);
+      return result;
+    }
+    // A write that fails ends the volume's decryption with 22, "Device I/O error".
+    const StreamWriter append = [&](std::span<const std::uint8_t> bytes) {
+      try {
+        joined->Append(bytes);
+        return true;
+      } catch (const RuntimeError&) {
+        return false;
+      }
+    };
+    for (std::size_t i = 0; i <= rest.size(); ++i) {
+      const fs::path& volume_source = i == 0 ? source : rest[i - 1].source();
+      const Integer code =
+          obj.DecryptFileTo(volume_source, FileOutput(append), key, pcc, ExistingOutput::kRefuse);
+      if (code != status::kOk) {
+        joined.reset();
+        return WithStatus(code, obj.KesmoReturnString(), key, pcc, true);
+      }
+    }
+    return pending ? FileResult() : CommitJoined();
+  }
+  FileResult CommitJoined() {
+    try {
+      joined->Commit();
+    } catch (const RuntimeError& error) {
+      joined.reset();
+      FileResult result = WithStatus(
+          FailureStatus(), StatusMessage(FailureStatus(), error.description()).value_or(String()));
+      MarkTaken(result);
+      return result;
+    }
+    joined.reset();
+    // The joined file takes the permissions and time that the volumes took from the file
+    // they were cut from.
+    std::error_code error;
+    fs::permissions(output, fs::status(source, error).permissions(), error);
+    const auto time = fs::last_write_time(source, error);
+    if (!error) fs::last_write_time(output, time, error);
     return {};
   }
   // `code` with its message and hint; a decryption that failed or was refused is looked at
@@ -134,14 +203,13 @@ FileJob FileJob::Look(const fs::path& source) {
   auto job = std::make_unique<Impl>();
   Impl& j = *job;
   j.source = source;
-  struct ::stat st {};
-  if (::stat(source.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
-      return FileJob(std::move(job));
-    }
-    j.identity = IdentityOf(st);
+  std::error_code error;
+  const fs::file_status st = fs::status(source, error);
+  if (fs::exists(st) && !fs::is_regular_file(st)) {
+    j.planned = Problem(FileProblem::kNotAFile, u"not a regular file");
+    return FileJob(std::move(job));
   }
+  if (fs::exists(st)) j.identity = IdentityOf(source);
   if (!j.identity) {
     j.planned = Status(status::kSourceNotFound);
   } else if (j.identity->size < 1) {
@@ -162,15 +230,20 @@ FileJob FileJob::Look(const fs::path& source) {
   return FileJob(std::move(job));
 }
 
-void FileJob::Name(std::u16string_view key, std::u16string_view pcc,
-                   const fs::path& output_folder) {
+void FileJob::Name(std::u16string_view key, std::u16string_view pcc, const fs::path& output_folder,
+                   OutputNaming naming) {
   Impl& j = *impl_;
   const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
-  if (j.action == FileAction::kEncrypt) {
+  if (j.action == FileAction::kEncrypt && naming == OutputNaming::kWholeName) {
+    j.extension.clear();
+    j.output = folder / WholeEncryptedNameOf(j.source);
+  } else if (j.action == FileAction::kEncrypt) {
     j.extension = StoredExtensionOf(j.source);
     j.output = folder / EncryptedNameOf(j.source);
   } else {
-    j.stored = file::ReadStoredExtension(j.source, key, pcc);
+    std::optional<file::VolumeRecord> record;
+    j.stored = file::ReadStoredExtension(j.source, key, pcc, &record);
+    if (record) j.volume = Volume{record->set, record->index, record->count};
     if (j.stored) {
       j.extension = *j.stored;
       j.output = folder / DecryptedNameOf(j.source, j.extension);
@@ -180,9 +253,9 @@ void FileJob::Name(std::u16string_view key, std::u16string_view pcc,
 }
 
 FileJob FileJob::Plan(const fs::path& source, std::u16string_view key, std::u16string_view pcc,
-                      const fs::path& output_folder) {
+                      const fs::path& output_folder, OutputNaming naming) {
   FileJob job = Look(source);
-  if (job.planned()) job.Name(key, pcc, output_folder);
+  if (job.planned()) job.Name(key, pcc, output_folder, naming);
   return job;
 }
 
@@ -214,6 +287,16 @@ bool FileJob::OutputTaken() const {
 bool FileJob::OutputIsSource() const {
   return impl_->is_source;
 }
+bool FileJob::OutputUpToDate() const {
+  const Impl& j = *impl_;
+  std::error_code error;
+  if (!j.taken || j.is_source || !j.identity ||
+      fs::symlink_status(j.output, error).type() != fs::file_type::regular) {
+    return false;
+  }
+  const std::optional<FileIdentity> output = IdentityOf(j.output);
+  return output && output->modified_ns >= j.identity->modified_ns;
+}
 
 void FileJob::Rename(fs::path output) {
   impl_->output = std::move(output);
@@ -227,10 +310,11 @@ void FileJob::StoreExtension(String extension) {
 fs::path FileJob::FreeOutputName() const {
   const fs::path& wanted = impl_->output;
   const fs::path dir = wanted.parent_path();
-  const std::string stem = wanted.stem().native();
-  const std::string extension = wanted.extension().native();
   for (int n = 2;; ++n) {
-    fs::path candidate = dir / (stem + " (" + std::to_string(n) + ")" + extension);
+    fs::path name = wanted.stem();
+    name += " (" + std::to_string(n) + ")";
+    name += wanted.extension();
+    const fs::path candidate = dir / name;
     std::error_code error;
     if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
   }
@@ -251,11 +335,135 @@ FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16s
   const Integer code =
       obj.DecryptFileTo(impl_->source, FileOutput(discard), key, pcc, ExistingOutput::kRefuse);
   if (code != status::kOk) return impl_->WithStatus(code, obj.KesmoReturnString(), key, pcc, true);
+  for (FileJob& volume : impl_->rest) {
+    if (FileResult checked = volume.Check(obj, key, pcc); !checked) return checked;
+  }
   return {};
+}
+
+namespace {
+
+// The number in a volume's name: three digits, more for a set of over 999.
+std::string VolumeNumber(std::uint32_t index, std::uint32_t count) {
+  const std::size_t width = std::max<std::size_t>(3, std::to_string(count).size());
+  std::string number = std::to_string(index);
+  return std::string(width - std::min(width, number.size()), '0') + number;
+}
+
+String Text(const std::string& utf8) {
+  String text;
+  TextFromUtf8(utf8, text);
+  return text;
+}
+
+String Text(const fs::path& name) {
+  const std::u8string utf8 = name.u8string();
+  return Text(std::string(utf8.begin(), utf8.end()));
+}
+
+using Native = fs::path::string_type;
+
+// NAME.001.zqk for the first of 3 volumes of NAME.
+fs::path VolumeName(const Native& set, std::uint32_t index, std::uint32_t count) {
+  return fs::path(set + fs::path("." + VolumeNumber(index, count) + ".zqk").native());
+}
+
+// The set's name in a volume's own name, when it is named as that volume.
+std::optional<Native> SetNameOf(const fs::path& volume, const Volume& v) {
+  const Native number = fs::path("." + VolumeNumber(v.index, v.count)).native();
+  const Native stem = volume.stem().native();
+  if (!stem.ends_with(number)) return std::nullopt;
+  return stem.substr(0, stem.size() - number.size());
+}
+
+std::uint64_t NewSetIdentity() {
+  std::random_device random;
+  return std::uint64_t{random()} << 32 | random();
+}
+
+}  // namespace
+
+std::vector<FileJob> FileJob::CutIntoVolumes(std::int64_t volume_content,
+                                             const fs::path& output_folder) const {
+  const Impl& j = *impl_;
+  const std::int64_t size = j.identity ? j.identity->size : 0;
+  const std::int64_t count = (size + volume_content - 1) / volume_content;
+  if (count < 1 || count > kMostVolumes) return {};
+  const std::uint64_t set = NewSetIdentity();
+  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  std::vector<FileJob> volumes;
+  for (std::int64_t i = 0; i < count; ++i) {
+    auto volume = std::make_unique<Impl>();
+    volume->source = j.source;
+    volume->action = FileAction::kEncrypt;
+    volume->identity = j.identity;
+    volume->volume =
+        Volume{set, static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(count)};
+    volume->offset = i * volume_content;
+    volume->length = std::min(volume_content, size - volume->offset);
+    volume->output = folder / VolumeName(j.source.filename().native(), volume->volume->index,
+                                         volume->volume->count);
+    volume->LookAtOutput();
+    volumes.push_back(FileJob(std::move(volume)));
+  }
+  return volumes;
+}
+
+const std::optional<Volume>& FileJob::volume() const {
+  return impl_->volume;
+}
+
+FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc,
+                                const fs::path& output_folder) {
+  Impl& j = *impl_;
+  const Volume first = *j.volume;
+  // big.bin.001.zqk: the set's name is what comes before ".001".
+  const std::optional<Native> name = SetNameOf(j.source, first);
+  if (!name) {
+    return Problem(FileProblem::kIncompleteSet,
+                   u"not named as the first volume of its set (" +
+                       Text(VolumeName(Native(fs::path("NAME").native()), 1, first.count)) + u")");
+  }
+  std::vector<FileJob> rest;
+  for (std::uint32_t i = 2; i <= first.count; ++i) {
+    const fs::path file = VolumeName(*name, i, first.count);
+    FileJob volume = FileJob::Look(j.source.parent_path() / file);
+    const std::string shown = std::to_string(i) + " of " + std::to_string(first.count);
+    if (!volume.planned() || volume.action() != FileAction::kDecrypt) {
+      return Problem(FileProblem::kIncompleteSet,
+                     u"volume " + Text(shown) + u" is missing (" + Text(file) + u")");
+    }
+    volume.Name(key, pcc);
+    if (volume.volume() != Volume{first.set, i, first.count}) {
+      return Problem(FileProblem::kIncompleteSet,
+                     Text(file) + u" is not volume " + Text(shown) + u" of this set");
+    }
+    rest.push_back(std::move(volume));
+  }
+  j.rest = std::move(rest);
+  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  j.output = folder / *name;
+  j.LookAtOutput();
+  return {};
+}
+
+fs::path FileJob::FirstVolumeName() const {
+  const Impl& j = *impl_;
+  if (!j.volume) return {};
+  const std::optional<Native> name = SetNameOf(j.source, *j.volume);
+  if (!name) return {};
+  return j.source.parent_path() / VolumeName(*name, 1, j.volume->count);
+}
+
+std::vector<fs::path> FileJob::Sources() const {
+  std::vector<fs::path> sources{impl_->source};
+  for (const FileJob& volume : impl_->rest) sources.push_back(volume.source());
+  return sources;
 }
 
 FileResult FileJob::Commit() {
   Impl& j = *impl_;
+  if (j.joined) return j.CommitJoined();
   try {
     j.pending.Commit();
   } catch (const RuntimeError& error) {
@@ -270,15 +478,71 @@ FileResult FileJob::Commit() {
 
 FileResult FileJob::RemoveSource() {
   Impl& j = *impl_;
+  for (FileJob& volume : j.rest) {
+    if (FileResult removed = volume.RemoveSource(); !removed) return removed;
+  }
   if (!j.identity || !StillTheFile(j.source, *j.identity)) {
     return Problem(FileProblem::kSourceChanged, u"changed since it was read; kept");
   }
-  if (unlink(j.source.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
+  if (std::error_code error; !fs::remove(j.source, error)) {
+    const std::string reason = error.message();
     return Problem(FileProblem::kSourceNotRemoved,
                    u"cannot remove: " + String(reason.begin(), reason.end()));
   }
   return {};
+}
+
+void ContentBound::Add(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes) ++counts_[b];
+  total_ += bytes.size();
+  // Up to 2^28 - 1 bytes always fit (at most 8 bits a byte); past that, the entropy of what was
+  // read bounds the compressed form from below, checked once a MiB.
+  constexpr std::uint64_t kAlwaysFits = (std::uint64_t{1} << 28) - 1;
+  constexpr std::uint64_t kCheckEvery = std::uint64_t{1} << 20;
+  if (too_large_ || total_ <= kAlwaysFits || total_ < next_check_) return;
+  next_check_ = total_ + kCheckEvery;
+  double bits = 0;
+  const auto n = static_cast<double>(total_);
+  for (const std::uint64_t count : counts_) {
+    if (count > 0) bits += static_cast<double>(count) * std::log2(n / static_cast<double>(count));
+  }
+  constexpr double kMostBits = 2147483647.0 + 4096.0;  // a margin for the rounding
+  too_large_ = bits > kMostBits;
+}
+
+std::vector<OutputNaming> NamingsApart(std::span<const fs::path> sources,
+                                       std::span<const fs::path> folders) {
+  std::error_code error;
+  const fs::path here = fs::current_path(error);
+  const auto output = [&](std::size_t i, OutputNaming naming) {
+    const fs::path folder = folders[i].empty() ? sources[i].parent_path() : folders[i];
+    const fs::path name = naming == OutputNaming::kShort ? EncryptedNameOf(sources[i])
+                                                         : WholeEncryptedNameOf(sources[i]);
+    return (here / folder / name).lexically_normal().native();
+  };
+  std::vector<OutputNaming> namings(sources.size(), OutputNaming::kShort);
+  std::vector<Native> outputs(sources.size());
+  std::unordered_map<Native, std::size_t> takers;
+  for (std::size_t i = 0; i < sources.size(); ++i) ++takers[outputs[i] = output(i, namings[i])];
+  // Every output of a shared short name goes by its whole name. A whole name may meet
+  // another's short name (a.txt.txt and a.txt both as a.txt.zqk): that one goes too, until
+  // no short name is shared.
+  for (bool renamed = true; renamed;) {
+    renamed = false;
+    std::vector<std::size_t> meeting;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      if (namings[i] == OutputNaming::kShort && takers[outputs[i]] > 1) meeting.push_back(i);
+    }
+    for (const std::size_t i : meeting) {
+      namings[i] = OutputNaming::kWholeName;
+      Native whole = output(i, namings[i]);
+      if (whole == outputs[i]) continue;
+      --takers[outputs[i]];
+      ++takers[outputs[i] = std::move(whole)];
+      renamed = true;
+    }
+  }
+  return namings;
 }
 
 }  // namespace skarnel

@@ -52,6 +52,7 @@ String EncryptFile(detail::ObjectState& obj, const String& source, const String&
             written = staged.Commit(obj.poll());
           },
       .after_store = [&] { DeleteSource(source, target, written); },
+      .salt_note = {},
   };
   auto run = obj.context();
   const RunOutcome outcome = RunEncryption(run, job, key, pcc);

@@ -13,7 +13,7 @@ BlockPipeline::BlockPipeline(ByteSource& source, std::int64_t block_start, Long 
       block_length_(std::max<Long>(block_length, 0)),
       cipher_(cipher),
       decoder_(decoder) {
-  const bool threaded = block_length_ > static_cast<Long>(kChunk);
+  const bool threaded = StagedOnThreads(block_length_);
   const std::size_t chunks = threaded ? kChunksInFlight : 1;
   const auto size = std::min<std::size_t>(kChunk, static_cast<std::size_t>(block_length_));
   for (std::size_t c = 0; c < chunks; ++c) {

@@ -37,6 +37,7 @@ std::uint64_t Digest(const std::uint8_t* bytes, std::size_t n) {
 ChunkedReader::ChunkedReader(ByteSource& source) : source_(source), length_(source.Length()) {
   if (source_.Data() || length_ <= std::int64_t{kChunk}) return;
   digests_.resize(static_cast<std::size_t>((length_ + kChunk - 1) / kChunk));
+  if (!StagedOnThreads(length_)) return;
   spare_.resize(kChunk);
   reader_ = std::thread([this] { ReadAhead(); });
 }

@@ -7,6 +7,8 @@
 #include "platform/codepage.hpp"
 #include "platform/files.hpp"
 
+namespace fs = std::filesystem;
+
 namespace skarnel::file {
 
 platform::OnExisting OnExistingOf(ExistingOutput existing) {
@@ -39,7 +41,7 @@ Integer CheckKesmoFile(const String& source) {
 
 Integer ClassifyFile(const std::filesystem::path& file) {
   if (StartsWithBanner(file)) return kFileEncrypted;
-  std::string_view tail = file.native();
+  std::basic_string_view<fs::path::value_type> tail = file.native();  // wchar_t on Windows
   if (tail.size() > 4) tail.remove_prefix(tail.size() - 4);
   const bool zqk = tail.size() == 4 && tail[0] == '.' && (tail[1] | 0x20) == 'z' &&
                    (tail[2] | 0x20) == 'q' && (tail[3] | 0x20) == 'k';

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "file/volumes.hpp"
 #include "platform/files.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/formats.hpp"
@@ -29,7 +30,9 @@ Integer ClassifyFile(const std::filesystem::path& file);
 // header holds none that the decryption would accept (a file too short for its salt, no
 // terminator within reach, a "."), or the file cannot be read: that file cannot decrypt.
 // The banner is not looked at. Never fails.
+// `volume` receives the volume record its salt holds, if any.
 std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
-                                          std::u16string_view key, std::u16string_view pcc);
+                                          std::u16string_view key, std::u16string_view pcc,
+                                          std::optional<VolumeRecord>* volume = nullptr);
 
 }  // namespace skarnel::file

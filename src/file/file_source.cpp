@@ -18,14 +18,17 @@ constexpr std::int64_t kReadWhole = std::int64_t{64} << 10;
 FileSource::FileSource(const FileInput& input) {
   file_ = input.stream ? platform::ReadableFile::Spool(input.stream, kLongestFile)
                        : std::make_unique<platform::ReadableFile>(input.path);
-  if (file_->length() > kLongestFile) platform::RaiseOverflow();
+  const std::int64_t whole = file_->length();
+  offset_ = std::clamp<std::int64_t>(input.offset, 0, whole);
+  length_ = input.length < 0 ? whole - offset_ : std::min(input.length, whole - offset_);
+  if (length_ > kLongestFile) platform::RaiseOverflow();
 }
 
 void FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
-  const std::int64_t length = file_->length();
+  const std::int64_t length = length_;
   if (!read_whole_ && length <= kReadWhole) {
     std::vector<std::uint8_t> whole(static_cast<std::size_t>(length));
-    whole.resize(file_->ReadAt(0, whole.data(), whole.size()));
+    whole.resize(file_->ReadAt(offset_, whole.data(), whole.size()));
     whole_ = std::move(whole);
     read_whole_ = true;
   }
@@ -34,7 +37,9 @@ void FileSource::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
     std::copy_n(whole_.begin() + offset, out.size(), out.begin());
     return;
   }
-  if (file_->ReadAt(offset, out.data(), out.size()) < out.size()) platform::RaiseSourceChanged();
+  if (file_->ReadAt(offset_ + offset, out.data(), out.size()) < out.size()) {
+    platform::RaiseSourceChanged();
+  }
 }
 
 void FileSource::RequireUnchanged() const {

@@ -21,13 +21,15 @@ namespace skarnel::file {
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(const FileInput& input);
-  std::int64_t Length() const override { return file_->length(); }
+  std::int64_t Length() const override { return length_; }
   const platform::FileAttributes& attributes() const { return file_->attributes(); }
   void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
   void RequireUnchanged() const override;
 
  private:
   std::unique_ptr<platform::ReadableFile> file_;
+  std::int64_t offset_ = 0;  // of the stretch read, in the file
+  std::int64_t length_ = 0;
   std::vector<std::uint8_t> whole_;
   bool read_whole_ = false;
 };

@@ -43,7 +43,8 @@ std::span<const std::uint8_t, kBannerLength> BannerBytes() {
 }
 
 bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
-                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink) {
+                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink,
+                 std::span<const std::uint8_t> salt_note) {
   CheckStorable(extension);
   component::Poll& poll = run.poll;
   Long length = platform::ToLong(content.Length());
@@ -67,6 +68,7 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
   } wiped{sealing};
   std::vector<std::uint8_t> header = keys::MakeSalt(run.random_pool, sealing);
   std::size_t salt_length = header.size();
+  std::copy_n(salt_note.begin(), std::min(salt_note.size(), kLongestSaltNote), header.begin() + 1);
   std::uint8_t t1 = header[salt_length - 2];
   std::uint8_t t2 = header[salt_length - 1];
   std::vector<std::uint8_t> stored = platform::KeyBytes(extension);
@@ -80,7 +82,7 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
   // The cipher follows the coder window by window; its own polls come once the block is
   // whole, where they come when the block is encrypted after it was made.
   const auto window = static_cast<std::size_t>(std::min<std::int64_t>(block_length, kChunk));
-  WindowCipher follower(sealing, sink, window, block_length > std::int64_t{kChunk});
+  WindowCipher follower(sealing, sink, window, StagedOnThreads(block_length));
   if (length == 0) {
     std::span<std::uint8_t> block = follower.First();
     std::copy(he3::kStoredId.begin(), he3::kStoredId.end(), block.begin());
@@ -128,6 +130,7 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
   if (kStreamStart + salt_length > total - 1) return std::nullopt;
   for (Integer h = 2; h <= salt_length; ++h) {
     std::uint8_t plain = decrypt_at(kStreamStart - 1 + h);
+    header.salt.push_back(plain);
     if (h == salt_length - 1) header.s1 = plain;
     if (h == salt_length) header.s2 = plain;
   }

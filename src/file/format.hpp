@@ -45,9 +45,13 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // hold no "." and no 0 character. An output that a reader could not take back fails with
 // overflow after the counting pass, before any cipher work. Content that does not read the
 // same in both passes, or whose file changed (`RequireUnchanged`) by the end of the second,
-// fails with "the file changed while it was being read".
+// fails with "the file changed while it was being read". `salt_note` (at most
+// kLongestSaltNote bytes) takes the place of the salt's first random bytes after its length:
+// every reader skips them.
+inline constexpr std::size_t kLongestSaltNote = 29;
 bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
-                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink);
+                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink,
+                 std::span<const std::uint8_t> salt_note = {});
 
 enum class Opened {
   kContent,     // the sink holds the content, `extension` the stored extension
@@ -78,6 +82,7 @@ struct DecryptedHeader {
   std::uint8_t s2 = 0;
   String extension;  // the stored extension
   Integer block_start = 0;
+  std::vector<std::uint8_t> salt;  // its bytes after the length, the last two included
 };
 
 // Reads the file's first bytes, keys `cipher` and decrypts the salt and the stored

@@ -42,7 +42,7 @@ RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job,
   try {
     String extension;
     std::unique_ptr<ByteSource> content = job.open(extension);
-    if (!SealContent(run, *content, extension, key, pcc, job.stream)) {
+    if (!SealContent(run, *content, extension, key, pcc, job.stream, job.salt_note)) {
       outcome.status = status::kEncodeAborted;
       outcome.ending = Ending::kAborted;
       poll.ReportProgress(0);

@@ -36,6 +36,8 @@ struct EncryptionJob {
   std::function<void()> store;
   // Runs after a completed store (the deletion of a replaced source).
   std::function<void()> after_store;
+  // What the salt carries at its start (SealContent).
+  std::vector<std::uint8_t> salt_note;
 };
 
 // kCompleted when the file reached `store`; status 11 (kAborted) or 12 (kFailed) otherwise.

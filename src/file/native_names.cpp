@@ -18,6 +18,11 @@ std::filesystem::path EncryptedNameOf(const std::filesystem::path& file) {
   return name += ".zqk";
 }
 
+std::filesystem::path WholeEncryptedNameOf(const std::filesystem::path& file) {
+  std::filesystem::path name = file.filename();
+  return name += ".zqk";
+}
+
 bool UsableInName(const String& extension) {
   return std::none_of(extension.begin(), extension.end(),
                       [](char16_t c) { return c == u'/' || c < 0x20 || (c >= 0x7F && c <= 0x9F); });

@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "platform/errors.hpp"
+#include "platform/threads.hpp"
 #include "platform/wipe.hpp"
 
 namespace skarnel::platform {
@@ -169,11 +170,14 @@ std::size_t ReadUpTo(int fd, const fs::path& name, std::uint8_t* out, std::size_
 
 // Large buffers are worked on in parts side by side, since most of the time of reading a
 // whole file goes into the first touch of its buffer's pages.
-constexpr std::size_t kPart = std::size_t{16} << 20;
-constexpr std::size_t kMostParts = 4;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
+#ifdef MADV_POPULATE_WRITE
+constexpr std::size_t kPart = std::size_t{16} << 20;
+constexpr std::size_t kMostParts = 4;
+
 std::size_t PartsOf(std::size_t size) {
+  if (!kThreads) return 1;
   return std::clamp<std::size_t>(size / kPart, 1, kMostParts);
 }
 
@@ -194,6 +198,7 @@ void SideBySide(std::size_t parts, Work&& work) {
   work(0);
   for (std::size_t p = 1; p < started; ++p) helpers[p].join();
 }
+#endif
 
 // Large buffers ask for huge pages before their first touch, which makes the page faults of
 // a whole-file buffer some 500 times fewer, and have their pages made ready side by side.
@@ -203,6 +208,7 @@ void PrepareLargeBuffer(void* data, std::size_t size) {
   auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
   if (end <= begin) return;
   ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
   const std::size_t parts = PartsOf(end - begin);
   if (parts == 1) return;
   const std::uintptr_t step = (end - begin) / parts & ~(kHugePage - 1);
@@ -211,6 +217,7 @@ void PrepareLargeBuffer(void* data, std::size_t size) {
     const std::uintptr_t to = p + 1 == parts ? end : from + step;
     ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
   });
+#endif
 }
 
 std::vector<std::uint8_t> AllocateBytes(std::size_t size) {
@@ -320,7 +327,9 @@ void WriteAll(Descriptor& fd, const fs::path& name, std::span<const std::uint8_t
     done += static_cast<std::size_t>(n);
     off_t whole = offset / kStretch * kStretch;
     if (whole > written_back) {
+#ifdef __linux__  // elsewhere (a web module) it may be declared without a body
       ::sync_file_range(fd.get(), written_back, whole - written_back, SYNC_FILE_RANGE_WRITE);
+#endif
       written_back = whole;
     }
     if (flush == Flush::kAsWritten && offset / kFlushStretch > before / kFlushStretch) {
@@ -339,8 +348,10 @@ void RenameOver(int dir, const std::string& from, const fs::path& name, OnExisti
     return;
   }
   if (int injected = TakeFault(FileOp::kRename)) Fail(injected, name);
+#ifdef RENAME_NOREPLACE
   if (::renameat2(dir, from.c_str(), dir, to, RENAME_NOREPLACE) == 0) return;
   if (errno != EINVAL && errno != ENOSYS) Fail(errno, name);
+#endif
   // The file system cannot rename without replacing: a new link never replaces either.
   if (::linkat(dir, from.c_str(), dir, to, 0) != 0) Fail(errno, name);
   ::unlinkat(dir, from.c_str(), 0);

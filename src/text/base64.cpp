@@ -147,7 +147,7 @@ String Base64EncodeBytes(std::span<const std::uint8_t> bytes, Integer line_len) 
 }
 
 void Base64DecodeInto(std::u16string_view text, std::vector<std::uint8_t>& out) {
-  DecodeInto(std::span(text), out);
+  DecodeInto(std::span(text.data(), text.size()), out);
 }
 void Base64DecodeInto(std::span<const std::uint8_t> text, std::vector<std::uint8_t>& out) {
   DecodeInto(text, out);

@@ -207,5 +207,15 @@ TEST_F(PipeCommands, InputPastTheLimitFailsBeforeAnyOutput) {
   }
 }
 
+// Data that does not compress stops the read just past 256 MiB, not at the end of the pipe.
+TEST_F(PipeCommands, InputThatCannotFitStopsTheReadThere) {
+  Shell(dir_,
+        "(head -c 400000000 /dev/urandom && echo >read-all) | "
+        "$SKARNEL encrypt - -o out.zqk $KEY 2>err; echo $? >status");
+  EXPECT_EQ(Read("status"), "12\n");
+  EXPECT_THAT(Read("err"), HasSubstr("standard input is too large for one encrypted file"));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"err", "key", "status"}));
+}
+
 }  // namespace
 }  // namespace skarnel::cli_test

@@ -101,8 +101,7 @@ TEST_F(FileJobTest, KesmoFileInPlaceNamesAsTheJobDoes) {
   for (const Case& c : naming_cases::kCases) {
     SCOPED_TRACE(c.name);
     const fs::path source = Make(c);
-    String name;
-    ASSERT_TRUE(TextFromUtf8(source.native(), name));
+    const String name = source.u16string();
     clsDecryption obj;
     const String written = obj.KesmoFile(name, name, kKey, String());
     EXPECT_EQ(obj.KesmoReturnValue(), c.status);
@@ -113,7 +112,7 @@ TEST_F(FileJobTest, KesmoFileInPlaceNamesAsTheJobDoes) {
     }
     // KesmoFile replaces a taken output, as the component always has, and removes the source
     // unless the output took its place.
-    EXPECT_EQ(Utf8FromText(written), (dir_ / c.output).native());
+    EXPECT_EQ(written, (dir_ / c.output).u16string());
     EXPECT_EQ(Content(c), naming_cases::PlainContent());
     EXPECT_EQ(fs::exists(source), c.output == std::string(c.name));
   }
@@ -173,6 +172,146 @@ TEST_F(FileJobTest, PlansIntoAFolderAndRefusesWhatIsNoFile) {
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(run.message, obj.KesmoReturnString());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+// Outputs that would take one name are named after their whole names, and come back under
+// the whole name with any reader of the format: the tool, the desktop and KesmoFile.
+TEST_F(FileJobTest, KeepsTheOutputsOfARunApartByWholeNames) {
+  struct Apart {
+    std::vector<std::string> sources;
+    std::vector<OutputNaming> namings;
+  };
+  constexpr auto kShort = OutputNaming::kShort;
+  constexpr auto kWhole = OutputNaming::kWholeName;
+  const Apart cases[] = {
+      {{"report.txt", "report.pdf", "report"}, {kWhole, kWhole, kWhole}},
+      {{"a.txt", "b.txt", "c"}, {kShort, kShort, kShort}},
+      // a.txt.zqk, the whole name of a.txt, is the short name of a.txt.txt.
+      {{"a.txt.txt", "a.txt", "a.pdf"}, {kWhole, kWhole, kWhole}},
+      {{"x/r.txt", "y/r.pdf", "./x/r.md"}, {kWhole, kShort, kWhole}},
+  };
+  for (const Apart& c : cases) {
+    SCOPED_TRACE(c.sources.front());
+    const std::vector<fs::path> sources(c.sources.begin(), c.sources.end());
+    EXPECT_EQ(NamingsApart(sources, std::vector<fs::path>(sources.size())), c.namings);
+  }
+  // One output folder for two folders' files.
+  const std::vector<fs::path> sources{"x/r.txt", "y/r.pdf"};
+  EXPECT_EQ(NamingsApart(sources, std::vector<fs::path>(2, "out")),
+            (std::vector<OutputNaming>{kWhole, kWhole}));
+
+  const Case plain = naming_cases::kCases[0];  // C:\data\Report.TXT
+  const fs::path source = Make(plain);
+  clsDecryption obj;
+  FileJob job = FileJob::Plan(source, kKey, String(), dir_ / "enc", OutputNaming::kWholeName);
+  EXPECT_EQ(job.output(), dir_ / "enc" / "C:\\data\\Report.TXT.zqk");
+  EXPECT_EQ(job.extension(), String());
+  fs::create_directory(dir_ / "enc");
+  ASSERT_TRUE(job.RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse));
+  const FileJob back = FileJob::Plan(job.output(), kKey, String());
+  EXPECT_EQ(back.output(), dir_ / "enc" / plain.name);
+  const String name = job.output().u16string();
+  EXPECT_EQ(obj.KesmoFile(name, name, kKey, String()), (dir_ / "enc" / plain.name).u16string());
+}
+
+TEST_F(FileJobTest, AnOutputNotOlderThanItsSourceIsUpToDate) {
+  const Case plain = naming_cases::kCases[3];  // notes
+  const fs::path source = Make(plain);
+  clsDecryption obj;
+  EXPECT_FALSE(FileJob::Plan(source, kKey, String()).OutputUpToDate()) << "no output yet";
+  ASSERT_TRUE(FileJob::Plan(source, kKey, String())
+                  .RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse));
+  EXPECT_TRUE(FileJob::Plan(source, kKey, String()).OutputUpToDate())
+      << "it took the source's time";
+  const auto then = fs::last_write_time(source);
+  fs::last_write_time(source, then + std::chrono::seconds(1));
+  EXPECT_FALSE(FileJob::Plan(source, kKey, String()).OutputUpToDate()) << "the source is newer";
+  fs::last_write_time(dir_ / plain.output, then + std::chrono::seconds(2));
+  EXPECT_TRUE(FileJob::Plan(source, kKey, String()).OutputUpToDate());
+  // Only a regular file is up to date.
+  fs::remove(dir_ / plain.output);
+  fs::create_directory(dir_ / plain.output);
+  EXPECT_FALSE(FileJob::Plan(source, kKey, String()).OutputUpToDate());
+}
+
+// What was read of a stream can no longer fit once its entropy alone needs more bits than a
+// file holds: just past 2^28 bytes for data that does not compress, never for data that does.
+TEST(ContentBound, TellsWhenWhatWasReadCanNoLongerFit) {
+  std::vector<std::uint8_t> random(1 << 20);
+  std::uint32_t x = 7;
+  for (auto& b : random) b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  ContentBound bound;
+  for (int mib = 0; mib < 256; ++mib) bound.Add(random);
+  EXPECT_FALSE(bound.TooLarge()) << "256 MiB always fit";
+  for (int mib = 0; mib < 3 && !bound.TooLarge(); ++mib) bound.Add(random);
+  EXPECT_TRUE(bound.TooLarge());
+
+  const std::vector<std::uint8_t> text(1 << 20, 'a');
+  ContentBound compressible;
+  for (int mib = 0; mib < 300; ++mib) compressible.Add(text);
+  EXPECT_FALSE(compressible.TooLarge());
+}
+
+// A file cut into volumes: each a standard encrypted file that any reader decrypts into its
+// numbered piece, the pieces joined are the file, and the first volume decrypts the whole set
+// back into one file, refusing a set with a gap or a volume of another set.
+TEST_F(FileJobTest, CutsIntoVolumesThatJoinBackAndRefusesAnIncompleteSet) {
+  std::vector<std::uint8_t> big(250'000);
+  std::uint32_t x = 1;
+  for (auto& b : big) b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  Write("big.bin", big);
+  clsDecryption obj;
+  auto cut = [&](const std::string& folder) {
+    FileJob whole = FileJob::Plan(dir_ / "big.bin", kKey, String());
+    std::vector<FileJob> volumes = whole.CutIntoVolumes(100'000, dir_ / folder);
+    fs::create_directories(dir_ / folder);
+    for (FileJob& v : volumes) {
+      EXPECT_TRUE(v.RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse)) << v.output();
+    }
+    return volumes;
+  };
+  const std::vector<FileJob> volumes = cut("vol");
+  ASSERT_EQ(volumes.size(), 3u);
+  EXPECT_EQ(volumes[2].output(), dir_ / "vol" / "big.bin.003.zqk");
+  EXPECT_EQ(volumes[1].volume()->index, 2u);
+  EXPECT_EQ(volumes[1].volume()->count, 3u);
+
+  // Any reader: each volume alone is its piece; KesmoFile in place names it so too.
+  std::vector<std::uint8_t> joined;
+  for (const char* name : {"big.bin.001.zqk", "big.bin.002.zqk", "big.bin.003.zqk"}) {
+    std::vector<std::uint8_t> bytes = Read(std::string("vol/") + name);
+    String extension = u"?";
+    ASSERT_EQ(clsDecryption().DecryptContent(bytes, extension, kKey, String()), 0) << name;
+    EXPECT_EQ(extension, String());
+    joined.insert(joined.end(), bytes.begin(), bytes.end());
+  }
+  EXPECT_EQ(joined, big);
+
+  FileJob first = FileJob::Plan(dir_ / "vol" / "big.bin.001.zqk", kKey, String());
+  ASSERT_EQ(first.output(), dir_ / "vol" / "big.bin.001");
+  ASSERT_TRUE(first.JoinVolumes(kKey, String(), dir_ / "back"));
+  EXPECT_EQ(first.output(), dir_ / "back" / "big.bin");
+  EXPECT_EQ(first.Sources().size(), 3u);
+  fs::create_directories(dir_ / "back");
+  ASSERT_TRUE(first.Run(obj, kKey, String(), ExistingOutput::kRefuse));
+  EXPECT_FALSE(fs::exists(dir_ / "back" / "big.bin")) << "shown before the commit";
+  ASSERT_TRUE(first.Commit());
+  EXPECT_EQ(Read("back/big.bin"), big);
+
+  // A gap, and a volume of another set in its place: refused before anything is written.
+  const std::vector<FileJob> other = cut("other");
+  fs::remove(dir_ / "vol" / "big.bin.002.zqk");
+  FileJob gap = FileJob::Plan(dir_ / "vol" / "big.bin.001.zqk", kKey, String());
+  const FileResult missing = gap.JoinVolumes(kKey, String());
+  EXPECT_EQ(missing.problem, FileProblem::kIncompleteSet);
+  EXPECT_EQ(missing.message, u"volume 2 of 3 is missing (big.bin.002.zqk)");
+  fs::copy_file(dir_ / "other" / "big.bin.002.zqk", dir_ / "vol" / "big.bin.002.zqk");
+  FileJob foreign = FileJob::Plan(dir_ / "vol" / "big.bin.001.zqk", kKey, String());
+  EXPECT_EQ(foreign.JoinVolumes(kKey, String()).message,
+            u"big.bin.002.zqk is not volume 2 of 3 of this set");
+  EXPECT_EQ(foreign.output(), dir_ / "vol" / "big.bin.001");
+  // An ordinary encrypted file holds no volume record.
+  EXPECT_FALSE(FileJob::Plan(Make(naming_cases::kCases[7]), kKey, String()).volume());
 }
 
 }  // namespace

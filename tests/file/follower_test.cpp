@@ -10,6 +10,7 @@
 #include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
+#include "platform/threads.hpp"
 
 namespace skarnel::file {
 namespace {
@@ -94,7 +95,8 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
     String extension;
     auto run = obj.context();
     EXPECT_EQ(OpenContent(run, source, extension, kKey, kPcc, sink), c.opened);
-    EXPECT_FALSE(sink.on_host_thread());
+    // A build without threads runs the decoder, and so the sink, on the caller's thread.
+    EXPECT_EQ(sink.on_host_thread(), !platform::kThreads);
     EXPECT_EQ(sink.calls(), c.calls);
     if (c.opened == Opened::kContent) {
       EXPECT_EQ(sink.content(), content);
