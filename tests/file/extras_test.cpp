@@ -104,7 +104,7 @@ TEST_F(NativePaths, PendingOutputIsInPlaceOnlyOnceCommitted) {
   ASSERT_TRUE(encrypted);
   EXPECT_EQ(encrypted.name(), dir / "enc");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"src"});
-  std::thread([&] { encrypted.Commit(); }).join();
+  std::thread([&] { EXPECT_TRUE(encrypted.Commit()); }).join();
   EXPECT_FALSE(encrypted);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
 
@@ -116,7 +116,7 @@ TEST_F(NativePaths, PendingOutputIsInPlaceOnlyOnceCommitted) {
             0);
   EXPECT_EQ(written, dir / "dec");
   EXPECT_FALSE(fs::exists(dir / "dec"));
-  decrypted.Commit();
+  EXPECT_TRUE(decrypted.Commit());
   EXPECT_EQ(ReadBytes(dir / "dec"), content);
   EXPECT_THROW(decrypted.Commit(), std::logic_error);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc", "dec"}));
@@ -137,13 +137,9 @@ TEST_F(NativePaths, PendingOutputDroppedOrRefusedLeavesNoTrace) {
                           ExistingOutput::kRefuse, &refused),
             0);
   WriteBytes(dir / "enc", TextBytes("appeared meanwhile"));
-  try {
-    refused.Commit();
-    ADD_FAILURE() << "an output that appeared meanwhile was replaced";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number(), error_number::kFileAlreadyExists);
-    EXPECT_EQ(e.description(), u"File already exists");
-  }
+  const WriteResult committed = refused.Commit();
+  EXPECT_EQ(committed.error, error_number::kFileAlreadyExists);
+  EXPECT_EQ(committed.message, u"File already exists");
   EXPECT_EQ(ReadBytes(dir / "enc"), TextBytes("appeared meanwhile"));
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
 
