@@ -22,8 +22,7 @@ constexpr auto kReplace = platform::OnExisting::kReplace;
 
 // With Target equal to Source, the source goes once the output is complete, unless the
 // output took its place.
-void DeleteSource(const String& source, const String& target,
-                  const platform::FileIdentity& written) {
+void DeleteSource(const String& source, const String& target, const FileIdentity& written) {
   if (target != source || FileExist(source) == kFalse) return;
   std::filesystem::path name = platform::NativeName(source);
   if (platform::IsFile(name, written)) return;
@@ -33,7 +32,7 @@ void DeleteSource(const String& source, const String& target,
 String EncryptFile(detail::ObjectState& obj, const String& source, const String& target,
                    std::u16string_view key, std::u16string_view pcc) {
   String output;
-  platform::FileIdentity written;
+  FileIdentity written;
   StagedOutput staged(kReplace);
   EncryptionJob job{
       .open =

@@ -48,8 +48,8 @@ platform::StagedFile StagedOutput::TakeFinished(const component::Poll& poll) {
   return file;
 }
 
-platform::FileIdentity StagedOutput::Commit(const component::Poll& poll) {
-  platform::FileIdentity written = TakeFinished(poll).Commit();
+FileIdentity StagedOutput::Commit(const component::Poll& poll) {
+  FileIdentity written = TakeFinished(poll).Commit();
   poll.RestoreCursor();
   return written;
 }

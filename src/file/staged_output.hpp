@@ -40,7 +40,7 @@ class StagedOutput {
 
   // Raises the held failure, or flushes the file and renames it over its name under the
   // busy cursor. Returns the written file's identity.
-  platform::FileIdentity Commit(const component::Poll& poll);
+  FileIdentity Commit(const component::Poll& poll);
   // Raises the held failure as Commit would, or hands the finished file over uncommitted.
   PendingOutput Release(const component::Poll& poll);
 

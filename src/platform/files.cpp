@@ -676,7 +676,7 @@ FileIdentity StagedFile::Commit() {
   }
   if (fd.Close() != 0) Fail(errno, name_);
   SyncDirectory(temp_->folder());
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return IdentityOf(st);
 }
 
 FileIdentity WriteFile(const fs::path& name, std::span<const std::span<const std::uint8_t>> pieces,
@@ -699,8 +699,8 @@ void RefuseExisting(const fs::path& name) {
 bool IsFile(const fs::path& name, const FileIdentity& identity) {
   struct stat st;
   if (::lstat(name.c_str(), &st) != 0) return false;
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
-                      static_cast<std::uint64_t>(st.st_ino)} == identity;
+  return static_cast<std::uint64_t>(st.st_dev) == identity.device &&
+         static_cast<std::uint64_t>(st.st_ino) == identity.inode;
 }
 
 void DeleteFile(const fs::path& name) {

@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "skarnel/file_identity.hpp"
+
 namespace skarnel::platform {
 
 // The system's name for a component name: its UTF-8 form. A name holding a 0 character
@@ -94,13 +96,6 @@ class ReadableFile {
   std::int64_t length_ = 0;
   timespec changed_{};
   FileAttributes attributes_;
-};
-
-// Which file a name stands for.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
 enum class OnExisting { kReplace, kFail };
@@ -161,7 +156,8 @@ class StagedFile {
 // Fails with "File already exists" when there is a file, a directory or a link of that name.
 void RefuseExisting(const std::filesystem::path& name);
 
-// True when `name` itself (not a file it links to) is the file of `identity`.
+// True when `name` itself (not a file it links to) is the file of `identity`: the same device
+// and inode, whatever it holds now.
 bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);
 
 void DeleteFile(const std::filesystem::path& name);

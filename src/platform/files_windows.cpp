@@ -233,8 +233,10 @@ FILE_BASIC_INFO BasicInfoOf(HANDLE file) {
 FileIdentity IdentityOfHandle(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(file, &info)) Fail(::GetLastError());
-  return {info.dwVolumeSerialNumber,
-          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  FileIdentity identity;
+  identity.device = info.dwVolumeSerialNumber;
+  identity.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return identity;
 }
 
 // Times as the attributes hold them, and as the system counts them (100 ns since 1601).
@@ -533,8 +535,8 @@ bool IsFile(const fs::path& name, const FileIdentity& identity) {
   Handle file(h);
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(file.get(), &info)) return false;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow} == identity;
+  return info.dwVolumeSerialNumber == identity.device &&
+         ((std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow) == identity.inode;
 }
 
 void DeleteFile(const fs::path& name) {
