@@ -4,7 +4,7 @@
 # the standard library's own template instances.
 set -euo pipefail
 library=${1:?usage: check-exports.sh libskarnel.so}
-internal='skarnel::(platform|cipher|keys|compress|text|file|component|abi|detail)::'
+internal='skarnel::(platform|engine|cipher|keys|compress|text|file|component|runtime|detail)::'
 foreign=$(nm -D --defined-only -C "$library" | cut -d' ' -f3- |
   grep -Ev '^(skarnel_[a-z0-9_]+$|(typeinfo( name)? for |vtable for )?skarnel::|([^ ]+ )?std::)' || true)
 leaked=$(nm -D --defined-only -C "$library" | cut -d' ' -f3- | grep -E "$internal" || true)

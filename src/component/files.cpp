@@ -98,8 +98,8 @@ struct FileJob::Impl {
       stretch.offset = offset;
       stretch.length = length;
       const auto note = file::SaltNoteOf({volume->set, volume->index, volume->count});
-      code = file::EncryptFileTo(detail::ObjectAccess::Of(obj), stretch, output, extension, key,
-                                 pcc, existing, into, note);
+      code = component::EncryptFileTo(detail::ObjectAccess::Of(obj), stretch, output, extension,
+                                      key, pcc, existing, into, note);
       written = output;
     } else if (action == FileAction::kEncrypt) {
       code = obj.EncryptFileTo(source, output, extension, key, pcc, existing, into);
@@ -111,8 +111,8 @@ struct FileJob::Impl {
         if (stored && found != *stored) return {};
         return output;
       };
-      code = file::DecryptFileTo(detail::ObjectAccess::Of(obj), source, output_for, key, pcc,
-                                 existing, &written, into);
+      code = component::DecryptFileTo(detail::ObjectAccess::Of(obj), source, output_for, key, pcc,
+                                      existing, &written, into);
     }
     if (code != status::kOk) {
       FileResult result =

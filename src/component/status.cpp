@@ -51,7 +51,7 @@ std::optional<std::string> FileStatusHint(Integer code, const String& message,
 }
 
 std::optional<String> StatusMessage(Integer code, const String& error_detail) {
-  return component::StatusMessage(code, error_detail);
+  return engine::StatusMessage(code, error_detail);
 }
 
 }  // namespace skarnel

@@ -1,6 +1,6 @@
 #include "engine/status.hpp"
 
-namespace skarnel::component {
+namespace skarnel::engine {
 
 std::optional<String> StatusMessage(Integer code, const String& error_detail) {
   switch (code) {
@@ -45,4 +45,4 @@ void SetReturnString(Integer code, const String& error_detail, String& message) 
   if (auto m = StatusMessage(code, error_detail)) message = std::move(*m);
 }
 
-}  // namespace skarnel::component
+}  // namespace skarnel::engine

@@ -143,7 +143,7 @@ inline Bytes PlainStream(std::uint8_t salt_length, const Bytes& extension, const
 inline Bytes Encrypted(const Bytes& content, const String& extension = u"txt") {
   detail::ObjectState obj;
   Bytes data = content;
-  EXPECT_EQ(EncryptContent(obj, data, extension, kKey, kPcc), 0);
+  EXPECT_EQ(component::EncryptContent(obj, data, extension, kKey, kPcc), 0);
   return data;
 }
 
@@ -169,8 +169,8 @@ inline Bytes He3Block(Bytes content) {
   Integer last = 0;
   Boolean abort = kFalse;
   HostHooks hooks;
-  component::Poll poll(last, abort, hooks);
-  he3::HuffmanEncode(content, static_cast<Long>(content.size()), poll);
+  engine::Poll poll(last, abort, hooks);
+  compress::HuffmanEncode(content, static_cast<Long>(content.size()), poll);
   return content;
 }
 
