@@ -162,16 +162,4 @@ bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);
 
 void DeleteFile(const std::filesystem::path& name);
 
-// Test seam. kRead is a read from an open file, kCreate the creation of the new file (where
-// EOPNOTSUPP stands for a file system without unnamed files), kFlush its flush to disk, and
-// kRename the step that gives it the output name (with kReplace, after its link to a fresh
-// name beside the output).
-enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
-// The operation of kind `op` after the next `skip` ones fails with `error` (an errno value).
-void InjectFileFault(FileOp op, int error, int skip = 0);
-// Before the operation of kind `op` after the next `skip` ones, `action` runs on the thread
-// that makes it (to change a file another process would change); the operation then goes on.
-void InjectFileAction(FileOp op, std::function<void()> action, int skip = 0);
-void ClearFileFaults();
-
 }  // namespace skarnel::platform

@@ -16,6 +16,7 @@
 #include "file/chunks.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
+#include "platform/file_faults.hpp"
 
 namespace skarnel::file {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "file_support.hpp"
+#include "platform/file_faults.hpp"
 
 namespace skarnel::platform {
 namespace {

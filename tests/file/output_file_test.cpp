@@ -9,6 +9,7 @@
 #include <string>
 
 #include "file_support.hpp"
+#include "platform/file_faults.hpp"
 
 namespace skarnel {
 namespace {

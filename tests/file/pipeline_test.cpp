@@ -11,6 +11,7 @@
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
+#include "platform/file_faults.hpp"
 
 namespace skarnel::file {
 namespace {
