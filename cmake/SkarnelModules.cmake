@@ -4,13 +4,18 @@
 # The shared library shows only what the public headers mark for export.
 
 # skarnel_platform_sources(VAR): keeps in the list VAR the sources of the target system:
-# on Windows each X_windows.cpp takes the place of its X.cpp, elsewhere it is left out.
+# on Windows each X_windows.cpp takes the place of its X.cpp, elsewhere it is left out; an
+# X_posix.cpp has no Windows counterpart and is left out there.
 function(skarnel_platform_sources var)
   set(kept)
   foreach(source IN LISTS ${var})
     string(REGEX REPLACE "\\.cpp$" "_windows.cpp" windows_source ${source})
     if(source MATCHES "_windows\\.cpp$")
       if(WIN32)
+        list(APPEND kept ${source})
+      endif()
+    elseif(source MATCHES "_posix\\.cpp$")
+      if(NOT WIN32)
         list(APPEND kept ${source})
       endif()
     elseif(NOT (WIN32 AND EXISTS ${windows_source}))
