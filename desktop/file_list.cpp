@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPainter>
 #include <QStyle>
 #include <algorithm>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kDoneRole = Qt::UserRole + 1;
 constexpr int kKindRole = Qt::UserRole + 2;
+constexpr int kResultRole = Qt::UserRole + 3;
 
 QString ActionOf(Integer kind) {
   switch (kind) {
@@ -72,6 +74,12 @@ QString FileList::pathOf(const QTreeWidgetItem* row) {
   return row->data(0, kPathRole).toString();
 }
 
+std::optional<FileOutcome::Result> FileList::resultOf(const QTreeWidgetItem* row) {
+  const QVariant result = row->data(0, kResultRole);
+  if (!result.isValid()) return std::nullopt;
+  return static_cast<FileOutcome::Result>(result.toInt());
+}
+
 bool FileList::anyToEncrypt() const {
   const auto rows = pendingRows();
   return std::any_of(rows.begin(), rows.end(), [](const QTreeWidgetItem* row) {
@@ -80,16 +88,29 @@ bool FileList::anyToEncrypt() const {
 }
 
 void FileList::setOutcome(QTreeWidgetItem* row, const FileOutcome& outcome) {
-  static constexpr QStyle::StandardPixmap kIcons[] = {QStyle::SP_DialogApplyButton,
-                                                      QStyle::SP_MessageBoxInformation,
-                                                      QStyle::SP_MessageBoxCritical};
+  static constexpr QStyle::StandardPixmap kIcons[] = {
+      QStyle::SP_DialogApplyButton, QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxCritical,
+      QStyle::SP_MessageBoxWarning};
   row->setIcon(kResult, style()->standardIcon(kIcons[static_cast<int>(outcome.result)]));
   row->setText(kResult, outcome.text);
   row->setToolTip(kResult,
-                  outcome.hint.isEmpty() ? outcome.text : outcome.text + "\n" + outcome.hint);
-  // A file that failed stays to be run again, with another key for instance.
-  row->setData(0, kDoneRole, outcome.result != FileOutcome::Result::kFailed);
+                  outcome.details.isEmpty() ? outcome.text : outcome.text + "\n" + outcome.details);
+  row->setData(0, kResultRole, static_cast<int>(outcome.result));
+  // A file that failed or was cancelled stays to be run again, with another key for instance.
+  row->setData(0, kDoneRole,
+               outcome.result == FileOutcome::Result::kWritten ||
+                   outcome.result == FileOutcome::Result::kSkipped);
   Q_EMIT rowsChanged();
+}
+
+void FileList::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  if (topLevelItemCount() > 0) return;
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
+                   Qt::AlignCenter | Qt::TextWordWrap,
+                   tr("Drop files here, or add them with Add files..."));
 }
 
 void FileList::removeSelected() {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 #include "file_run.hpp"
 
@@ -23,9 +24,15 @@ class FileList : public QTreeWidget {
   // The rows not run yet or failed, in list order.
   QList<QTreeWidgetItem*> pendingRows() const;
   static QString pathOf(const QTreeWidgetItem* row);
+  // How the row's last run ended; nothing before it has run.
+  static std::optional<FileOutcome::Result> resultOf(const QTreeWidgetItem* row);
   void setOutcome(QTreeWidgetItem* row, const FileOutcome& outcome);
   void removeSelected();
   bool anyToEncrypt() const;
+
+ protected:
+  // An empty list says where files come from.
+  void paintEvent(QPaintEvent* event) override;
 
  Q_SIGNALS:
   void rowsChanged();

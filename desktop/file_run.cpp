@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "message_bar.hpp"
 #include "native_path.hpp"
 #include "skarnel/status.hpp"
-#include "wording.hpp"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +25,22 @@ FileOutcome Failed(const FileResult& result) {
     default:
       break;
   }
-  return {FileOutcome::Result::kFailed, result.status, QString::fromStdU16String(result.message),
-          result.hint.empty() ? QString() : Sentence(result.hint)};
+  if (result.status == status::kEncodeAborted || result.status == status::kDecodeAborted) {
+    return {FileOutcome::Result::kCancelled, result.status, tr("Cancelled: nothing written"),
+            QString::fromStdU16String(result.message)};
+  }
+  const auto words = PlainWordsOf(result.message, result.hint);
+  return {FileOutcome::Result::kFailed, result.status, words.text, words.details};
 }
+
+}  // namespace
+
+FileOutcome NotStarted() {
+  return {FileOutcome::Result::kCancelled, status::kOk, tr("Not started: the run was cancelled"),
+          QString()};
+}
+
+namespace {
 
 FileOutcome Skipped(const fs::path& taken) {
   return {FileOutcome::Result::kSkipped, status::kOk,

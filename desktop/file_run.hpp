@@ -14,12 +14,15 @@
 namespace skarnel::desktop {
 
 struct FileOutcome {
-  enum class Result { kWritten, kSkipped, kFailed };
+  enum class Result { kWritten, kSkipped, kFailed, kCancelled };
   Result result = Result::kFailed;
   Integer status = 0;  // the component's status, 0 when it did not run or succeeded
-  QString text;        // what happened, for the list
-  QString hint;
+  QString text;        // what happened, in plain words
+  QString details;     // the component's own words for it, when they differ
 };
+
+// A file that a cancelled run did not reach.
+FileOutcome NotStarted();
 
 class FileRun {
  public:

@@ -38,6 +38,7 @@ void HostHookAdapter::run(int steps, const std::function<void()>& work) {
       self.cancel_.setEnabled(false);
       self.set_inputs_enabled_(true);
       self.running_ = false;
+      self.progress_.finishRun(self.cancelled_);
     }
   };
   {

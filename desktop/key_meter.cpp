@@ -14,6 +14,7 @@ KeyMeter::KeyMeter(QWidget* parent)
   bar_->setFormat(tr("Quality %v of 100"));
   bar_->setAccessibleName(tr("Key quality"));
   verdict_->setWordWrap(true);
+  verdict_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   verdict_->setAccessibleName(tr("Key verdict"));
   verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* layout = new QVBoxLayout(this);
@@ -22,10 +23,10 @@ KeyMeter::KeyMeter(QWidget* parent)
   layout->addWidget(bar_);
   layout->addWidget(verdict_);
   layout->addStretch(1);
-  judge(String(), String());
+  judge({}, {});
 }
 
-void KeyMeter::judge(const String& key, const String& pcc) {
+void KeyMeter::judge(std::u16string_view key, std::u16string_view pcc) {
   int quality = 0;
   QString verdict;
   if (key.empty()) {

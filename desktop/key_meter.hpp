@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include <string_view>
+
 #include "skarnel/types.hpp"
 
 namespace skarnel::desktop {
@@ -18,7 +20,7 @@ class KeyMeter : public QWidget {
   explicit KeyMeter(QWidget* parent = nullptr);
 
   // Judges `key` with `pcc`, the second key string, which adds its own guesses.
-  void judge(const String& key, const String& pcc);
+  void judge(std::u16string_view key, std::u16string_view pcc);
 
   int quality() const { return bar_->value(); }
   QString verdict() const { return verdict_->text(); }

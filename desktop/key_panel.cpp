@@ -13,7 +13,12 @@ KeyPanel::KeyPanel(QWidget* parent)
       key_(new KeyField(tr("Key"), this)),
       repeat_(new KeyField(tr("Key again"), this)),
       pcc_(new KeyField(tr("Second key"), this)),
-      meter_(new KeyMeter(this)) {
+      meter_(new KeyMeter(this)),
+      match_(new QLabel(this)) {
+  match_->setAccessibleName(tr("Keys match"));
+  match_->setWordWrap(true);
+  match_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  match_->setFixedHeight(match_->fontMetrics().height());
   repeat_->edit()->setPlaceholderText(tr("needed to encrypt"));
   pcc_->edit()->setPlaceholderText(tr("optional"));
   auto* layout = new QVBoxLayout(this);
@@ -28,10 +33,12 @@ KeyPanel::KeyPanel(QWidget* parent)
   };
   row(tr("&Key:"), key_);
   row(tr("Key &again:"), repeat_);
+  form->addRow(QString(), match_);
   row(tr("Second key (P&CC):"), pcc_);
 
   for (KeyField* field : {key_, repeat_, pcc_}) {
     connect(field, &KeyField::changed, this, &KeyPanel::judge);
+    connect(field, &KeyField::changed, this, &KeyPanel::compareRepeat);
     connect(field, &KeyField::returnPressed, this, &KeyPanel::returnPressed);
   }
   setTabOrder(key_->edit(), key_->showToggle());
@@ -45,6 +52,20 @@ void KeyPanel::judge() {
   const SecretText key = key_->secret();
   const SecretText pcc = pcc_->secret();
   meter_->judge(key.text(), pcc.text());
+}
+
+// Nothing while the second key is still a beginning of the first: it is being typed.
+void KeyPanel::compareRepeat() {
+  const SecretText key = key_->secret();
+  const SecretText repeat = repeat_->secret();
+  if (repeat.text().empty() ||
+      (repeat.text() != key.text() && key.text().starts_with(repeat.text()))) {
+    match_->clear();
+  } else if (repeat.text() == key.text()) {
+    match_->setText(tr("The keys match."));
+  } else {
+    match_->setText(tr("The two keys differ."));
+  }
 }
 
 std::optional<Keys> KeyPanel::keysFor(KeyUse use, QString& why) const {

@@ -3,6 +3,7 @@
 // ever written to settings; wipe() overwrites every field.
 #pragma once
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -36,6 +37,8 @@ class KeyPanel : public QWidget {
   KeyField* repeatField() const { return repeat_; }
   KeyField* pccField() const { return pcc_; }
   KeyMeter* meter() const { return meter_; }
+  // Under the second field as it is typed: whether it matches the key so far.
+  QLabel* matchNote() const { return match_; }
 
  Q_SIGNALS:
   // Enter in any of the fields: run what the window would run.
@@ -43,11 +46,13 @@ class KeyPanel : public QWidget {
 
  private:
   void judge();
+  void compareRepeat();
 
   KeyField* key_;
   KeyField* repeat_;
   KeyField* pcc_;
   KeyMeter* meter_;
+  QLabel* match_;
 };
 
 }  // namespace skarnel::desktop

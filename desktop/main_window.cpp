@@ -8,10 +8,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <numeric>
 
+#include "help_texts.hpp"
 #include "native_path.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/formats.hpp"
@@ -146,6 +149,19 @@ void MainWindow::makeActions() {
   QMenu* text = menuBar()->addMenu(tr("&Text"));
   action(text, tr("&Encrypt text"), QKeySequence(Qt::CTRL | Qt::Key_E), &MainWindow::encryptText);
   action(text, tr("&Decrypt text"), QKeySequence(Qt::CTRL | Qt::Key_D), &MainWindow::decryptText);
+  // Help stays at hand during a run: it is not among the actions a run turns off.
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("Choosing a &key"), this,
+                  [this] { showHelp(tr("Choosing a key"), KeyAdviceText()); });
+  help->addAction(tr("&About Skarnel"), this,
+                  [this] { showHelp(tr("About Skarnel"), AboutText()); });
+}
+
+void MainWindow::showHelp(const QString& title, const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Close, this);
+  box->setTextFormat(Qt::RichText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void MainWindow::setInputsEnabled(bool enabled) {
@@ -155,7 +171,7 @@ void MainWindow::setInputsEnabled(bool enabled) {
 }
 
 void MainWindow::addFiles(const QStringList& paths) {
-  if (paths.isEmpty()) return;
+  if (paths.isEmpty() || hooks_->running()) return;
   files_->addFiles(
       paths, [this](const QString& path) { return obj_->CheckKesmoFile(ComponentName(path)); });
   tabs_->setCurrentIndex(tabs_->indexOf(files_->parentWidget()));
@@ -178,11 +194,17 @@ void MainWindow::runDefault() {
 
 void MainWindow::encryptText() {
   if (hooks_->running()) return;
+  const String text = text_->input();
+  if (text.empty()) {
+    return message_->showMessage(MessageBar::Kind::kInformation,
+                                 tr("Nothing to encrypt: the text is empty. Type or paste the "
+                                    "text to encrypt first."));
+  }
   QString why;
   const auto keys = keys_->keysFor(KeyUse::kEncrypt, why);
   if (!keys) return message_->showMessage(MessageBar::Kind::kError, why);
-  const String text = text_->input();
   String message;
+  message_->showMessage(MessageBar::Kind::kInformation, tr("Encrypting the text…"));
   try {
     hooks_->run(1, [&] {
       obj_->cse(text_armour::kNone);
@@ -207,6 +229,7 @@ void MainWindow::decryptText() {
   if (!keys) return message_->showMessage(MessageBar::Kind::kError, why);
   FoundMessage found = FindMessage(text_->message());
   OpenedText opened;
+  message_->showMessage(MessageBar::Kind::kInformation, tr("Decrypting the message…"));
   hooks_->run(1, [&] {
     opened = OpenMessage(*obj_, found, keys->key.text(), keys->pcc.text());
     progress_->finishStep();
@@ -240,15 +263,26 @@ void MainWindow::processFiles() {
     return message_->showStatus(status::kKeyRefused,
                                 StatusMessage(status::kKeyRefused).value_or(String()), {});
   }
+  // The results show where the files are, whichever tab the run was started from.
+  tabs_->setCurrentIndex(tabs_->indexOf(files_->parentWidget()));
   FileRun run(*obj_, *keys, ask_, remove_original_->isChecked());
   std::vector<FileOutcome> outcomes;
+  std::vector<qint64> sizes;
+  for (const QTreeWidgetItem* row : rows) sizes.push_back(QFileInfo(FileList::pathOf(row)).size());
   hooks_->run(static_cast<int>(rows.size()), [&] {
+    progress_->setTotalBytes(std::accumulate(sizes.begin(), sizes.end(), qint64{0}));
     for (int i = 0; i < rows.size(); ++i) {
       FileOutcome outcome;
       if (hooks_->cancelled()) {
-        outcome.text = tr("Not started: the run was cancelled");
+        outcome = NotStarted();
       } else {
-        progress_->beginStep(i);
+        message_->showMessage(
+            MessageBar::Kind::kInformation,
+            tr("Running %1 of %2: %3 (%4)…")
+                .arg(i + 1)
+                .arg(rows.size())
+                .arg(rows[i]->text(FileList::kName), rows[i]->text(FileList::kAction)));
+        progress_->beginStep(i, rows[i]->text(FileList::kName), sizes[static_cast<size_t>(i)]);
         outcome = run.process(FileList::pathOf(rows[i]));
         progress_->finishStep();
       }
@@ -267,18 +301,21 @@ void MainWindow::reportFiles(const QList<QTreeWidgetItem*>& rows,
   if (outcomes.size() == 1) {
     const FileOutcome& outcome = outcomes.front();
     if (hooks_->cancelled()) {
-      return message_->showMessage(MessageBar::Kind::kWarning, outcome.text, outcome.hint);
+      return message_->showMessage(MessageBar::Kind::kWarning, outcome.text, outcome.details);
     }
     return message_->showMessage(
         is_failed(outcome) ? MessageBar::Kind::kError : MessageBar::Kind::kSuccess,
-        rows.front()->text(FileList::kName) + ": " + outcome.text, outcome.hint);
+        rows.front()->text(FileList::kName) + ": " + outcome.text, outcome.details);
   }
   const auto failed = std::count_if(outcomes.begin(), outcomes.end(), is_failed);
   const auto total = static_cast<qsizetype>(outcomes.size());
   if (hooks_->cancelled()) {
+    const auto cancelled = std::count_if(
+        outcomes.begin(), outcomes.end(),
+        [](const FileOutcome& o) { return o.result == FileOutcome::Result::kCancelled; });
     return message_->showMessage(MessageBar::Kind::kWarning,
                                  tr("Cancelled: %1 of %2 files done; the others stay on the list.")
-                                     .arg(total - failed)
+                                     .arg(total - failed - cancelled)
                                      .arg(total));
   }
   if (failed == 0) {
@@ -290,7 +327,7 @@ void MainWindow::reportFiles(const QList<QTreeWidgetItem*>& rows,
   message_->showMessage(
       MessageBar::Kind::kError,
       tr("%1 of %2 files failed; the first, %3: %4").arg(failed).arg(total).arg(name, first->text),
-      first->hint);
+      first->details);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

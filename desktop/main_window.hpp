@@ -62,6 +62,7 @@ class MainWindow : public QMainWindow {
  private:
   QWidget* makeFilesPage();
   void makeActions();
+  void showHelp(const QString& title, const QString& text);
   void setInputsEnabled(bool enabled);
   void addFiles(const QStringList& paths);
   void reportFiles(const QList<QTreeWidgetItem*>& rows, const std::vector<FileOutcome>& outcomes);

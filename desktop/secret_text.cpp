@@ -1,5 +1,7 @@
 #include "secret_text.hpp"
 
+#include <algorithm>
+
 #include "skarnel/wipe.hpp"
 
 namespace skarnel::desktop {
@@ -13,22 +15,13 @@ void WipeQString(QString& text) {
   text.clear();
 }
 
-// A moved-from string may keep the characters in its own short buffer: wipe it as well.
-SecretText::SecretText(SecretText&& other) noexcept : text_(std::move(other.text_)) {
-  other.Wipe();
-}
-
-SecretText& SecretText::operator=(SecretText&& other) noexcept {
-  if (this != &other) {
-    Wipe();
-    text_ = std::move(other.text_);
-    other.Wipe();
-  }
-  return *this;
-}
-
-void SecretText::Wipe() {
-  SecureWipe(text_);
+// The characters never sit in the string's own short buffer, which lies wherever the
+// string object does (on the stack, say), nor move once copied.
+SecretText::SecretText(const QString& text) {
+  constexpr std::size_t kBeyondShortBuffer = 16;
+  const auto size = static_cast<std::size_t>(text.size());
+  text_.reserve(std::max(size, kBeyondShortBuffer));
+  text_.assign(reinterpret_cast<const char16_t*>(text.utf16()), size);
 }
 
 }  // namespace skarnel::desktop

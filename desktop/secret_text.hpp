@@ -1,9 +1,12 @@
-// A key string on its way from a field to the component: wiped when it goes.
+// A key string on its way from a field to the component, in the library's secret memory
+// (locked, out of core dumps, wiped when released), copied straight from the field's
+// UTF-16 with no plain copy between.
 #pragma once
 
 #include <QString>
+#include <string_view>
 
-#include "skarnel/types.hpp"
+#include "skarnel/secret_text.hpp"
 
 namespace skarnel::desktop {
 
@@ -14,18 +17,17 @@ void WipeQString(QString& text);
 class SecretText {
  public:
   SecretText() = default;
-  explicit SecretText(const QString& text) : text_(text.toStdU16String()) {}
-  SecretText(SecretText&& other) noexcept;
-  SecretText& operator=(SecretText&& other) noexcept;
+  explicit SecretText(const QString& text);
+  // A move takes the block itself; the block a string gives up is wiped as it is released.
+  SecretText(SecretText&&) noexcept = default;
+  SecretText& operator=(SecretText&&) noexcept = default;
   SecretText(const SecretText&) = delete;
   SecretText& operator=(const SecretText&) = delete;
-  ~SecretText() { Wipe(); }
 
-  const String& text() const { return text_; }
+  std::u16string_view text() const { return text_; }
 
  private:
-  void Wipe();
-  String text_;
+  skarnel::SecretText text_;
 };
 
 }  // namespace skarnel::desktop

@@ -67,13 +67,14 @@ class FileTest : public QObject {
     QCOMPARE(ResultOf(f, 0), "Encrypted to a.zqk");
     QCOMPARE(ResultOf(f, 1), "Encrypted to b.zqk");
     QCOMPARE(ResultOf(f, 2), "Cannot process empty file (Error 6)");
-    QCOMPARE(ResultOf(f, 3), "Crypto file version unknown/contains errors (Error 20)");
+    QCOMPARE(ResultOf(f, 3),
+             "The file is named .zqk but is not an encrypted file of this version.");
     QCOMPARE(f.names(), QStringList({"a.txt", "a.zqk", "b.md", "b.zqk", "empty.txt", "fake.zqk"}));
     QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
     QVERIFY(f.window().messageBar()->text().startsWith("2 of 4 files failed"));
   }
 
-  void wrongKeyShowsTheStatus() {
+  void wrongKeyInPlainWords() {
     WindowFixture f;
     f.write("a.txt", SampleBytes(20000));
     f.window().openFiles({f.path("a.txt")});
@@ -83,10 +84,18 @@ class FileTest : public QObject {
     f.window().openFiles({f.path("a.zqk")});
     f.typeKeys(kOtherKey);
     Process(f);
-    QCOMPARE(ResultOf(f, 1), "Failed decoding the file (Error 23)");
-    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
-    QCOMPARE(f.window().messageBar()->text(), "a.zqk: Failed decoding the file (Error 23)");
-    QCOMPARE(f.window().messageBar()->hint(), "Wrong key or PCC, or the file is damaged.");
+    // Plain words first, as the tool says them; the component's own words on demand.
+    QCOMPARE(ResultOf(f, 1), "Wrong key or PCC, or the file is damaged.");
+    QCOMPARE(f.window().fileList()->topLevelItem(1)->toolTip(FileList::kResult),
+             "Wrong key or PCC, or the file is damaged.\nFailed decoding the file (Error 23)");
+    MessageBar* bar = f.window().messageBar();
+    QCOMPARE(bar->kind(), MessageBar::Kind::kError);
+    QCOMPARE(bar->text(), "a.zqk: Wrong key or PCC, or the file is damaged.");
+    QCOMPARE(bar->details(), "Failed decoding the file (Error 23)");
+    QVERIFY(bar->detailsToggle()->isVisible());
+    QVERIFY(!bar->detailsShown());
+    QTest::mouseClick(bar->detailsToggle(), Qt::LeftButton);
+    QVERIFY(bar->detailsShown());
     QCOMPARE(f.names(), QStringList({"a.zqk"}));
   }
 
@@ -107,7 +116,13 @@ class FileTest : public QObject {
       Process(f);
       const QString result = ResultOf(f, 0);
       if (c.status != 0) {
-        QCOMPARE(result, QString::fromStdU16String(*skarnel::StatusMessage(c.status)));
+        // The component's words are always at hand, after the plain ones where there are any.
+        QVERIFY2(f.window()
+                     .fileList()
+                     ->topLevelItem(0)
+                     ->toolTip(FileList::kResult)
+                     .endsWith(QString::fromStdU16String(*skarnel::StatusMessage(c.status))),
+                 c.name);
       } else if (c.taken) {
         QCOMPARE(f.conflictsAsked(), 1);
         QCOMPARE(result, "Skipped: " + output + " exists");

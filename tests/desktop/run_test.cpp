@@ -2,6 +2,7 @@
 // bar, the inputs held off during yields, the busy cursor, the mouse feeding the entropy
 // pool, and the keys wiped when the window closes.
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,17 +32,20 @@ class RunTest : public QObject {
  private Q_SLOTS:
   void cancelWritesNothing_data() {
     QTest::addColumn<bool>("encrypting");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("details");
     QTest::newRow("encrypting") << true << "Encoding has been aborted by user";
     QTest::newRow("decrypting") << false << "Decoding has been aborted by user";
   }
 
+  // Cancel during the first of two files: neither is written, both show as cancelled (not
+  // failed) and stay on the list, and the bar starts again from nothing.
   void cancelWritesNothing() {
     QFETCH(bool, encrypting);
-    QFETCH(QString, message);
+    QFETCH(QString, details);
     WindowFixture f;
     MainWindow& window = f.window();
     f.write("long.bin", SampleBytes(kLongFile));
+    f.write("next.txt", "the second file");
     f.typeKeys(kKey, kKey);
     if (!encrypting) EncryptAndRemove(f, "long.bin");
     const QStringList before = f.names();
@@ -52,6 +56,7 @@ class RunTest : public QObject {
       bool inputs_enabled = true;
       bool cancel_enabled = false;
       bool busy_cursor = false;
+      QString status;
     } seen;
     bool clicked = false;
     connect(window.progress(), &QProgressBar::valueChanged, this, [&](int value) {
@@ -61,27 +66,53 @@ class RunTest : public QObject {
           window.cancelButton(),
           [&] {
             seen = {window.keyPanel()->isEnabled() || window.tabs()->isEnabled(),
-                    window.cancelButton()->isEnabled(), QApplication::overrideCursor() != nullptr};
+                    window.cancelButton()->isEnabled(), QApplication::overrideCursor() != nullptr,
+                    window.messageBar()->text()};
             QTest::mouseClick(window.cancelButton(), Qt::LeftButton);
           },
           Qt::QueuedConnection);
     });
-    window.openFiles({f.path(encrypting ? "long.bin" : "long.zqk")});
+    window.openFiles({f.path(encrypting ? "long.bin" : "long.zqk"), f.path("next.txt")});
     QTest::mouseClick(window.processButton(), Qt::LeftButton);
 
     QVERIFY(clicked);
     QVERIFY(!seen.inputs_enabled);
     QVERIFY(seen.cancel_enabled);
-    QCOMPARE(window.fileList()->topLevelItem(0)->text(FileList::kResult), message);
+    // The status line follows the run.
+    QCOMPARE(seen.status,
+             QString("Running 1 of 2: %1 (%2)…")
+                 .arg(encrypting ? "long.bin" : "long.zqk", encrypting ? "encrypt" : "decrypt"));
+    const auto* first = window.fileList()->topLevelItem(0);
+    const auto* second = window.fileList()->topLevelItem(1);
+    QCOMPARE(first->text(FileList::kResult), "Cancelled: nothing written");
+    QCOMPARE(first->toolTip(FileList::kResult), "Cancelled: nothing written\n" + details);
+    QCOMPARE(second->text(FileList::kResult), "Not started: the run was cancelled");
+    for (const auto* row : {first, second}) {
+      QCOMPARE(FileList::resultOf(row), FileOutcome::Result::kCancelled);
+    }
     QCOMPARE(window.messageBar()->kind(), MessageBar::Kind::kWarning);
-    QCOMPARE(window.messageBar()->text(), message);
+    QCOMPARE(window.messageBar()->text(),
+             "Cancelled: 0 of 2 files done; the others stay on the list.");
+    QCOMPARE(window.progress()->value(), 0);
     QCOMPARE(f.names(), before);
     // The window is back as it was: inputs on, Cancel off, the pointer restored.
     QVERIFY(window.keyPanel()->isEnabled());
     QVERIFY(!window.cancelButton()->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    // A cancelled file stays on the list to run again.
-    QCOMPARE(window.fileList()->pendingRows().size(), 1);
+    QCOMPARE(window.fileList()->pendingRows().size(), 2);
+  }
+
+  // A run started from the Texts tab (Ctrl+R) shows its results on the Files tab.
+  void fileResultsShowOnTheFilesTab() {
+    WindowFixture f;
+    f.write("a.txt", "some text");
+    f.window().openFiles({f.path("a.txt")});
+    f.typeKeys(kKey, kKey);
+    f.window().tabs()->setCurrentIndex(0);
+    QTest::keyClick(&f.window(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(f.window().tabs()->currentWidget(), f.window().fileList()->parentWidget());
+    QCOMPARE(FileList::resultOf(f.window().fileList()->topLevelItem(0)),
+             FileOutcome::Result::kWritten);
   }
 
   // The component reports decryption from 0 to 50, then decompression from 45, and a 0 at
@@ -103,6 +134,9 @@ class RunTest : public QObject {
     f.write("other.bin", SampleBytes(kLongFile / 3));
 
     QSignalSpy values(f.window().progress(), &QProgressBar::valueChanged);
+    QStringList texts;
+    connect(f.window().progress(), &QProgressBar::valueChanged, this,
+            [&] { texts.append(f.window().progress()->text()); });
     QStringList paths;
     for (const QString& name : files) paths.append(f.path(name));
     f.window().openFiles(paths);
@@ -117,6 +151,30 @@ class RunTest : public QObject {
     }
     QCOMPARE(last, f.window().progress()->maximum());
     QCOMPARE(f.window().progress()->maximum(), 100 * files.size());
+
+    // The bar names the file it is on, with the speed and, but for the last, the time left.
+    for (const QString& name : files) {
+      const auto on = texts.filter(QRegularExpression("^" + QRegularExpression::escape(name) +
+                                                      R"(: \d+% · [\d.]+ [kMG]?B/s)"));
+      QVERIFY2(!on.isEmpty(), qPrintable(name));
+    }
+    QVERIFY(texts.filter(" left").size() > 0);
+    QVERIFY(f.window().progress()->text().startsWith("Done · "));
+  }
+
+  void timeLeftInWords_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("under a second") << 0.2 << "about 1 s left";
+    QTest::newRow("seconds") << 59.4 << "about 59 s left";
+    QTest::newRow("minutes") << 125.0 << "about 2 min 5 s left";
+    QTest::newRow("hours") << 7300.0 << "about 2 h 1 min left";
+  }
+
+  void timeLeftInWords() {
+    QFETCH(double, seconds);
+    QFETCH(QString, words);
+    QCOMPARE(DescribeTimeLeft(seconds), words);
   }
 
   void mouseFeedsTheEntropyPool() {
@@ -144,7 +202,7 @@ class RunTest : public QObject {
     QTest::mouseClick(window.processButton(), Qt::LeftButton);
     QVERIFY(closed);
     QCOMPARE(window.fileList()->topLevelItem(0)->text(FileList::kResult),
-             "Encoding has been aborted by user");
+             "Cancelled: nothing written");
     QCOMPARE(f.names(), QStringList({"long.bin"}));
     QVERIFY(!window.isVisible());
     QVERIFY(window.keyPanel()->keyField()->edit()->text().isEmpty());

@@ -1,5 +1,8 @@
 // Texts through the window: encrypted and decrypted by clicking its buttons, the statuses
-// shown in the component's words, and the armour state shown as a text is typed.
+// shown in plain words and the component's, the armour state shown as a text is typed, and
+// the keys as the fields hand them on.
+#include <unistd.h>
+
 #include <QTest>
 
 #include "skarnel/formats.hpp"
@@ -74,28 +77,28 @@ class TextTest : public QObject {
   // What a user who gets the key wrong, or types a poor one, is told.
   void statusShown_data() {
     QTest::addColumn<QString>("decrypt_key");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("hint");
-    QTest::newRow("wrong key") << kOtherKey << "Failed decoding the text (Error 33)"
-                               << "Wrong key or PCC, or the message is damaged.";
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("wrong key") << kOtherKey << "Wrong key or PCC, or the message is damaged."
+                               << "Failed decoding the text (Error 33)";
     QTest::newRow("refused key") << "abab"
-                                 << "Key too small/is repeating (Error 3)"
                                  << "A key needs at least 5 characters and must not be one "
-                                    "block repeated.";
+                                    "block repeated."
+                                 << "Key too small/is repeating (Error 3)";
   }
 
   void statusShown() {
     QFETCH(QString, decrypt_key);
-    QFETCH(QString, message);
-    QFETCH(QString, hint);
+    QFETCH(QString, plain);
+    QFETCH(QString, details);
     WindowFixture f;
     const QString encrypted = Encrypt(f, "a secret");
     f.window().textPane()->inputEdit()->setPlainText(encrypted);
     f.typeKeys(decrypt_key);
     QTest::mouseClick(f.window().textPane()->decryptButton(), Qt::LeftButton);
     QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kError);
-    QCOMPARE(f.window().messageBar()->text(), message);
-    QCOMPARE(f.window().messageBar()->hint(), hint);
+    QCOMPARE(f.window().messageBar()->text(), plain);
+    QCOMPARE(f.window().messageBar()->details(), details);
     QVERIFY(f.window().textPane()->resultEdit()->toPlainText().isEmpty());
   }
 
@@ -106,7 +109,7 @@ class TextTest : public QObject {
     f.typeKeys("abcd");
     f.window().textPane()->inputEdit()->setPlainText("text");
     QTest::keyClick(&f.window(), Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(f.window().messageBar()->text(), "Key too small/is repeating (Error 3)");
+    QCOMPARE(f.window().messageBar()->details(), "Key too small/is repeating (Error 3)");
 
     f.typeKeys(kKey, QString(kKey) + "x");
     QTest::keyClick(&f.window(), Qt::Key_E, Qt::ControlModifier);
@@ -119,6 +122,76 @@ class TextTest : public QObject {
     QTest::keyClick(f.window().keyPanel()->repeatField()->edit(), Qt::Key_Return);
     QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kSuccess);
     QVERIFY(!f.window().textPane()->result().empty());
+  }
+
+  // The second key is compared as it is typed; nothing is said while it is a beginning of
+  // the first.
+  void keyMismatchShowsAsTyped_data() {
+    QTest::addColumn<QString>("repeat");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("not typed yet") << ""
+                                   << "";
+    QTest::newRow("being typed") << QString(kKey).left(6) << "";
+    QTest::newRow("a wrong character") << QString(kKey).left(5) + "#"
+                                       << "The two keys differ.";
+    QTest::newRow("one too many") << QString(kKey) + "x"
+                                  << "The two keys differ.";
+    QTest::newRow("the same") << QString(kKey) << "The keys match.";
+  }
+
+  void keyMismatchShowsAsTyped() {
+    QFETCH(QString, repeat);
+    QFETCH(QString, note);
+    WindowFixture f;
+    f.typeKeys(kKey, repeat);
+    QCOMPARE(f.window().keyPanel()->matchNote()->text(), note);
+  }
+
+  // A long line in the status bar, words and then a long path, wraps or is cut
+  // rather than widening the window.
+  void aWarningDoesNotWidenTheWindow() {
+    WindowFixture f;
+    const int width = f.window().width();
+    const int least = f.window().minimumSizeHint().width();
+    f.window().messageBar()->showMessage(MessageBar::Kind::kWarning,
+                                         QString("word ").repeated(100) + QString(300, u'x'),
+                                         QString(600, u'y'));
+    f.window().messageBar()->detailsToggle()->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.window().minimumSizeHint().width(), least);
+    QCOMPARE(f.window().width(), width);
+  }
+
+  void encryptingAnEmptyTextSaysWhy() {
+    WindowFixture f;
+    f.typeKeys(kKey, kKey);
+    QTest::mouseClick(f.window().textPane()->encryptButton(), Qt::LeftButton);
+    QCOMPARE(f.window().messageBar()->kind(), MessageBar::Kind::kInformation);
+    QVERIFY(f.window().messageBar()->text().startsWith("Nothing to encrypt: the text is empty."));
+    QVERIFY(f.window().textPane()->result().empty());
+  }
+
+  // A key taken from its field lies in a block of the library's secret memory (whole pages
+  // of its own), short keys included, and a move hands on the block itself.
+  void keysLiveInSecretMemory_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("short") << "abc";
+    QTest::newRow("typical") << QString(kKey);
+    QTest::newRow("long") << QString("0123456789").repeated(500);
+    QTest::newRow("beyond one unit a character") << QString::fromUtf8(u8"Schlüssel 😀");
+  }
+
+  void keysLiveInSecretMemory() {
+    QFETCH(QString, key);
+    WindowFixture f;
+    f.window().keyPanel()->keyField()->edit()->setText(key);
+    desktop::SecretText secret = f.window().keyPanel()->keyField()->secret();
+    QVERIFY(secret.text() == key.toStdU16String());
+    const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+    const char16_t* block = secret.text().data();
+    QCOMPARE(reinterpret_cast<quintptr>(block) % page, quintptr{0});
+    const desktop::SecretText moved = std::move(secret);
+    QCOMPARE(moved.text().data(), block);
   }
 
   void keyOutsideTheCodePageIsRefused() {
