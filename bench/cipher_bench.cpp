@@ -76,7 +76,7 @@ struct Fixture {
   Integer last_progress = 0;
   Boolean abort = kFalse;
   HostHooks hooks;
-  component::Poll poll{last_progress, abort, hooks};
+  engine::Poll poll{last_progress, abort, hooks};
   CipherState state;
   ByteArray array;
 

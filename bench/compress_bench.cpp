@@ -126,7 +126,7 @@ class TableDecoder {
   // two differ in decoding only. A bit buffer holds 56 to 63 bits after each refill, enough
   // for four lookups.
   Bytes Decode() const {
-    Bytes out = skarnel::he3::NewBuffer(n_ + 12);
+    Bytes out = skarnel::compress::NewBuffer(n_ + 12);
     std::size_t produced = 0;
     const std::uint8_t* p = data_.data();
     std::uint64_t bits = 0;
@@ -194,7 +194,7 @@ struct Host {
   Integer last = 0;
   Boolean abort = skarnel::kFalse;
   skarnel::HostHooks hooks;
-  skarnel::component::Poll poll{last, abort, hooks};
+  skarnel::engine::Poll poll{last, abort, hooks};
 };
 
 const Bytes& Input(bool text) {
@@ -216,7 +216,7 @@ void BM_Encode(benchmark::State& state) {
     state.PauseTiming();
     buffer = input;
     state.ResumeTiming();
-    skarnel::he3::HuffmanEncode(buffer, static_cast<Long>(kSize), host.poll);
+    skarnel::compress::HuffmanEncode(buffer, static_cast<Long>(kSize), host.poll);
     benchmark::DoNotOptimize(buffer.data());
   }
   state.counters["ratio"] = static_cast<double>(buffer.size()) / kSize;
@@ -230,7 +230,7 @@ void BM_Decode(benchmark::State& state) {
   const Bytes& input = Input(state.range(0) == 1);
   Host host;
   Bytes block = input;
-  skarnel::he3::HuffmanEncode(block, static_cast<Long>(kSize), host.poll);
+  skarnel::compress::HuffmanEncode(block, static_cast<Long>(kSize), host.poll);
   const TableDecoder table(block);
   Bytes buffer;
   double library_seconds = 0;
@@ -239,7 +239,7 @@ void BM_Decode(benchmark::State& state) {
     buffer = block;
     const auto start = Clock::now();
     Integer status = 0;
-    skarnel::he3::HuffmanDecode(buffer, static_cast<Long>(block.size()), host.poll, status);
+    skarnel::compress::HuffmanDecode(buffer, static_cast<Long>(block.size()), host.poll, status);
     benchmark::DoNotOptimize(buffer.data());
     const auto middle = Clock::now();
     const Bytes plain = table.Decode();

@@ -67,7 +67,7 @@ struct Corpus {
                  static_cast<std::streamsize>(bytes.size()));
     }
     detail::ObjectState obj;
-    EncryptFileTo(obj, plain, encrypted, u"txt", kKey, kPcc, ExistingOutput::kReplace);
+    component::EncryptFileTo(obj, plain, encrypted, u"txt", kKey, kPcc, ExistingOutput::kReplace);
   }
   ~Corpus() { fs::remove_all(dir); }
 };
@@ -101,8 +101,8 @@ void BM_EncryptFileTo(benchmark::State& st) {
   double peak = 0;
   for (auto _ : st) {
     ResetPeak();
-    Integer status =
-        EncryptFileTo(obj, c.plain, c.output, u"txt", kKey, kPcc, ExistingOutput::kReplace);
+    Integer status = component::EncryptFileTo(obj, c.plain, c.output, u"txt", kKey, kPcc,
+                                              ExistingOutput::kReplace);
     if (status != 0) st.SkipWithError("status not 0");
     peak = std::max(peak, PeakBytes());
   }
@@ -115,7 +115,7 @@ void BM_DecryptFileTo(benchmark::State& st) {
   double peak = 0;
   for (auto _ : st) {
     ResetPeak();
-    Integer status = DecryptFileTo(
+    Integer status = component::DecryptFileTo(
         obj, c.encrypted, [&](const String&) { return c.output; }, kKey, kPcc,
         ExistingOutput::kReplace, nullptr);
     if (status != 0) st.SkipWithError("status not 0");
@@ -133,7 +133,7 @@ void BM_EncryptInMemory(benchmark::State& st) {
     st.PauseTiming();
     Bytes data = content;
     st.ResumeTiming();
-    he3::HuffmanEncode(data, static_cast<Long>(data.size()), poll);
+    compress::HuffmanEncode(data, static_cast<Long>(data.size()), poll);
     cipher::SetKey(obj.cipher, kKey, kPcc);
     cipher::EncryptRun(obj.cipher, data.data(), data.size());
     benchmark::DoNotOptimize(data.data());
@@ -146,7 +146,7 @@ void BM_DecryptInMemory(benchmark::State& st) {
   Bytes block = Content(st.range(0));
   detail::ObjectState obj;
   auto poll = obj.poll();
-  he3::HuffmanEncode(block, static_cast<Long>(block.size()), poll);
+  compress::HuffmanEncode(block, static_cast<Long>(block.size()), poll);
   cipher::SetKey(obj.cipher, kKey, kPcc);
   cipher::EncryptRun(obj.cipher, block.data(), block.size());
   for (auto _ : st) {
@@ -155,7 +155,7 @@ void BM_DecryptInMemory(benchmark::State& st) {
     st.ResumeTiming();
     cipher::SetKey(obj.cipher, kKey, kPcc);
     cipher::DecryptRun(obj.cipher, data.data(), data.data(), data.size());
-    he3::HuffmanDecode(data, static_cast<Long>(data.size()), poll, obj.KesmoReturnValue);
+    compress::HuffmanDecode(data, static_cast<Long>(data.size()), poll, obj.KesmoReturnValue);
     benchmark::DoNotOptimize(data.data());
   }
   Report(st, 0);

@@ -112,14 +112,14 @@ BENCHMARK(BM_Base64DecodeFreshResult)->Unit(benchmark::kMillisecond);
 // The stages of EncDataSym and DecDataSym, each on its own part of the data.
 struct Stages {
   detail::ObjectState obj;
-  component::Poll poll = obj.poll();
+  engine::Poll poll = obj.poll();
   Bytes block;
   Bytes cipher_text;
   String message;
 
   Stages() {
     block = platform::KeyBytes(Text());
-    he3::HuffmanEncode(block, static_cast<Long>(block.size()), poll);
+    compress::HuffmanEncode(block, static_cast<Long>(block.size()), poll);
     cipher_text = block;
     cipher::SetKey(obj.cipher, kKey, kPcc);
     cipher::EncryptRun(obj.cipher, cipher_text.data(), cipher_text.size());
@@ -136,7 +136,7 @@ void BM_StageCompress(benchmark::State& st) {
   Stages& s = SharedStages();
   for (auto _ : st) {
     Bytes b = platform::KeyBytes(Text());
-    he3::HuffmanEncode(b, static_cast<Long>(b.size()), s.poll);
+    compress::HuffmanEncode(b, static_cast<Long>(b.size()), s.poll);
     benchmark::DoNotOptimize(b.data());
   }
   Report(st, kSize);
@@ -167,7 +167,7 @@ BENCHMARK(BM_StageBase64Encode)->Unit(benchmark::kMillisecond);
 
 void BM_EncDataSym(benchmark::State& st) {
   detail::ObjectState obj;
-  for (auto _ : st) benchmark::DoNotOptimize(EncDataSym(obj, Text(), kKey, kPcc));
+  for (auto _ : st) benchmark::DoNotOptimize(component::EncDataSym(obj, Text(), kKey, kPcc));
   Report(st, kSize);
 }
 BENCHMARK(BM_EncDataSym)->Unit(benchmark::kMillisecond);
@@ -196,7 +196,7 @@ void BM_StageDecompress(benchmark::State& st) {
   Integer status = 0;
   for (auto _ : st) {
     Bytes b = s.block;
-    he3::HuffmanDecode(b, static_cast<Long>(b.size()), s.poll, status);
+    compress::HuffmanDecode(b, static_cast<Long>(b.size()), s.poll, status);
     benchmark::DoNotOptimize(platform::TextOfBytes(b));
   }
   Report(st, kSize);
@@ -205,8 +205,8 @@ BENCHMARK(BM_StageDecompress)->Unit(benchmark::kMillisecond);
 
 void BM_DecDataSym(benchmark::State& st) {
   detail::ObjectState obj;
-  const String message = EncDataSym(obj, Text(), kKey, kPcc);
-  for (auto _ : st) benchmark::DoNotOptimize(DecDataSym(obj, message, kKey, kPcc));
+  const String message = component::EncDataSym(obj, Text(), kKey, kPcc);
+  for (auto _ : st) benchmark::DoNotOptimize(component::DecDataSym(obj, message, kKey, kPcc));
   if (obj.KesmoReturnValue != 0) st.SkipWithError("the message did not decode");
   Report(st, kSize);
 }
@@ -219,8 +219,8 @@ void BM_SmallTextRoundTrip(benchmark::State& st) {
   detail::ObjectState obj;
   const String text = Text().substr(0, static_cast<std::size_t>(st.range(0)));
   for (auto _ : st) {
-    const String message = EncDataSym(obj, text, kKey, kPcc);
-    benchmark::DoNotOptimize(DecDataSym(obj, message, kKey, kPcc));
+    const String message = component::EncDataSym(obj, text, kKey, kPcc);
+    benchmark::DoNotOptimize(component::DecDataSym(obj, message, kKey, kPcc));
   }
   if (obj.KesmoReturnValue != 0) st.SkipWithError("the message did not decode");
   st.counters["texts/s"] =

@@ -78,16 +78,13 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& data, bo
     }
     return;
   }
-  try {
-    WriteOutputFile(PathFromUtf8(path), data,
-                    force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
-  } catch (const FileError& error) {
-    if (error.number() == error_number::kFileAlreadyExists) {
-      throw ExitError(exit_status::kCannotWrite,
-                      ShownName(path) + " exists (use --force to replace it)");
-    }
-    throw ExitError(failure_status, ShownName(path) + ": " + error.system_reason());
+  const WriteResult written = WriteOutputFile(
+      PathFromUtf8(path), data, force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
+  if (written.error == error_number::kFileAlreadyExists) {
+    throw ExitError(exit_status::kCannotWrite,
+                    ShownName(path) + " exists (use --force to replace it)");
   }
+  if (!written) throw ExitError(failure_status, ShownName(path) + ": " + written.hint);
 }
 
 }  // namespace skarnel::cli

@@ -66,19 +66,16 @@ SecretUtf8 NewKey(std::size_t length) {
 // A key file readable by its owner alone, which has no name until it is complete: a run
 // that dies part-way leaves no key behind.
 void WriteSecretFile(const std::string& path, std::string_view content, bool force) {
-  try {
-    OutputFile output(PathFromUtf8(path),
-                      force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
-    output.MakePrivate();
-    output.Append({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
-    output.Commit();
-  } catch (const FileError& error) {
-    if (error.number() == error_number::kFileAlreadyExists) {
-      throw ExitError(exit_status::kCannotWrite,
-                      ShownName(path) + " exists (use --force to replace it)");
-    }
-    throw ExitError(exit_status::kCannotWrite, ShownName(path) + ": " + error.system_reason());
+  OutputFile output(PathFromUtf8(path), force ? ExistingOutput::kReplace : ExistingOutput::kRefuse);
+  output.MakePrivate();
+  WriteResult written =
+      output.Append({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
+  if (written) written = output.Commit();
+  if (written.error == error_number::kFileAlreadyExists) {
+    throw ExitError(exit_status::kCannotWrite,
+                    ShownName(path) + " exists (use --force to replace it)");
   }
+  if (!written) throw ExitError(exit_status::kCannotWrite, ShownName(path) + ": " + written.hint);
 }
 
 void WriteStandardOutput(std::string_view content) {

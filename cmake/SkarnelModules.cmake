@@ -4,13 +4,18 @@
 # The shared library shows only what the public headers mark for export.
 
 # skarnel_platform_sources(VAR): keeps in the list VAR the sources of the target system:
-# on Windows each X_windows.cpp takes the place of its X.cpp, elsewhere it is left out.
+# on Windows each X_windows.cpp takes the place of its X.cpp, elsewhere it is left out; an
+# X_posix.cpp has no Windows counterpart and is left out there.
 function(skarnel_platform_sources var)
   set(kept)
   foreach(source IN LISTS ${var})
     string(REGEX REPLACE "\\.cpp$" "_windows.cpp" windows_source ${source})
     if(source MATCHES "_windows\\.cpp$")
       if(WIN32)
+        list(APPEND kept ${source})
+      endif()
+    elseif(source MATCHES "_posix\\.cpp$")
+      if(NOT WIN32)
         list(APPEND kept ${source})
       endif()
     elseif(NOT (WIN32 AND EXISTS ${windows_source}))
@@ -57,21 +62,68 @@ function(skarnel_module_closure out name)
   set(${out} ${closure} PARENT_SCOPE)
 endfunction()
 
-# skarnel_link_modules(TARGET MODULE): links the object files of MODULE and of every module
-# it builds on into TARGET, with the libraries they need. The text and file engines are run
-# through the object's layer (the component) in their tests and benchmarks; the component's
-# own link the whole library.
+# skarnel_fault_library(): the tests' build of the library: the platform's sources once more
+# with SKARNEL_FILE_FAULTS, which gives the file layer its fault table
+# (platform/file_faults.hpp), in place of the platform module. The shipped library has
+# neither.
+function(skarnel_fault_library)
+  if(TARGET skarnel_test_static)
+    return()
+  endif()
+  get_target_property(sources skarnel_platform SOURCES)
+  add_library(skarnel_platform_faults OBJECT ${sources})
+  set_target_properties(skarnel_platform_faults PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(skarnel_platform_faults PUBLIC
+    ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(skarnel_platform_faults PUBLIC SKARNEL_FILE_FAULTS=1)
+  skarnel_module_closure(modules runtime)
+  set(objects)
+  foreach(m IN LISTS modules)
+    if(m STREQUAL "skarnel_platform")
+      set(m skarnel_platform_faults)
+    endif()
+    list(APPEND objects $<TARGET_OBJECTS:${m}>)
+  endforeach()
+  add_library(skarnel_test_static STATIC ${objects})
+  target_include_directories(skarnel_test_static PUBLIC
+    ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+  target_compile_features(skarnel_test_static PUBLIC cxx_std_20)
+  target_compile_definitions(skarnel_test_static PUBLIC SKARNEL_FILE_FAULTS=1)
+  target_link_libraries(skarnel_test_static PUBLIC ${SKARNEL_KEYS_LIBRARIES})
+  if(WIN32)
+    target_link_libraries(skarnel_test_static PUBLIC bcrypt)
+  endif()
+endfunction()
+
+# skarnel_link_modules(TARGET MODULE [FAULTS]): links the object files of MODULE and of every
+# module it builds on into TARGET, with the libraries they need; FAULTS takes the tests' build
+# of the platform, with its fault table. The text and file engines are run through the
+# object's layer (the component) in their tests and benchmarks; the component's own link the
+# whole library.
 function(skarnel_link_modules target module)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "FAULTS" "" "")
+  set(library skarnel_static)
+  set(platform skarnel_platform)
+  if(arg_FAULTS)
+    skarnel_fault_library()
+    set(library skarnel_test_static)
+    set(platform skarnel_platform_faults)
+    target_compile_definitions(${target} PRIVATE SKARNEL_FILE_FAULTS=1)
+  endif()
   if(module STREQUAL "text" OR module STREQUAL "file")
     set(module component)
   endif()
   if(NOT TARGET skarnel_${module} OR module STREQUAL "component")
-    target_link_libraries(${target} PRIVATE skarnel_static)
+    target_link_libraries(${target} PRIVATE ${library})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
     return()
   endif()
   skarnel_module_closure(modules ${module})
   foreach(m IN LISTS modules)
+    if(m STREQUAL "skarnel_platform")
+      set(m ${platform})
+    endif()
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${m}>)
   endforeach()
   if(skarnel_keys IN_LIST modules)

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(message.starts_with(u"File error: ") && EndsWith(message, u" (Error 22)"),
                 "message of status 22");
   } else {
-    fuzz::Check(message == component::StatusMessage(status, u""), "message of the status");
+    fuzz::Check(message == engine::StatusMessage(status, u""), "message of the status");
   }
   fuzz::Check(message.find(fuzz::kKey) == String::npos, "the key appears in the message");
   if (status != 0) fuzz::Check(buffer == file, "data changed although not decrypted");

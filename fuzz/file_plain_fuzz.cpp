@@ -59,10 +59,10 @@ std::optional<Expected> Outcome(const std::vector<std::uint8_t>& p) {
   Integer last_progress = 0;
   Boolean abort = kFalse;
   HostHooks hooks;
-  component::Poll poll(last_progress, abort, hooks);
+  engine::Poll poll(last_progress, abort, hooks);
   if (!fuzz::Expect(
           [&] {
-            he3::HuffmanDecode(e.content, static_cast<Long>(e.content.size()), poll, e.status);
+            compress::HuffmanDecode(e.content, static_cast<Long>(e.content.size()), poll, e.status);
           },
           fuzz::kDecodeErrors)) {
     return Ending(22);

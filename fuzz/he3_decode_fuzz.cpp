@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Integer last_progress = 0;
   Boolean abort = kFalse;
   HostHooks hooks = fuzz::CheckedHooks();
-  component::Poll poll(last_progress, abort, hooks);
+  engine::Poll poll(last_progress, abort, hooks);
   Integer status = 0;
 
   bool decoded =
-      fuzz::Expect([&] { he3::HuffmanDecode(buffer, static_cast<Long>(size), poll, status); },
+      fuzz::Expect([&] { compress::HuffmanDecode(buffer, static_cast<Long>(size), poll, status); },
                    fuzz::kDecodeErrors);
   fuzz::Check(status == 0 || status == 5, "status other than 0 or 5");
   if (!decoded) {

@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Integer last_progress = 0;
   Boolean abort = kFalse;
   HostHooks hooks = fuzz::CheckedHooks();
-  component::Poll poll(last_progress, abort, hooks);
+  engine::Poll poll(last_progress, abort, hooks);
 
-  fuzz::Expect([&] { he3::HuffmanEncode(buffer, static_cast<Long>(input.size()), poll); },
+  fuzz::Expect([&] { compress::HuffmanEncode(buffer, static_cast<Long>(input.size()), poll); },
                fuzz::kNoErrors);
   fuzz::Check(buffer.size() >= 4 && buffer[0] == 0x48 && buffer[1] == 0x45 &&
                   (buffer[2] == 0x30 || buffer[2] == 0x33) && buffer[3] == 0x0D,
@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.empty()) return 0;
 
   Integer status = 0;
-  fuzz::Expect([&] { he3::HuffmanDecode(buffer, static_cast<Long>(buffer.size()), poll, status); },
-               fuzz::kNoErrors);
+  fuzz::Expect(
+      [&] { compress::HuffmanDecode(buffer, static_cast<Long>(buffer.size()), poll, status); },
+      fuzz::kNoErrors);
   fuzz::Check(status == 0, "own block set a status");
   fuzz::Check(buffer == input, "round trip changed the bytes");
   return 0;

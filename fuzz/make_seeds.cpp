@@ -72,8 +72,8 @@ Bytes Encoded(Bytes bytes) {
   Integer last_progress = 0;
   Boolean abort = kFalse;
   HostHooks hooks;
-  component::Poll poll(last_progress, abort, hooks);
-  he3::HuffmanEncode(bytes, static_cast<Long>(bytes.size()), poll);
+  engine::Poll poll(last_progress, abort, hooks);
+  compress::HuffmanEncode(bytes, static_cast<Long>(bytes.size()), poll);
   return bytes;
 }
 

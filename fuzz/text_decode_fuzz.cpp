@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Integer status = obj.KesmoReturnValue();
   fuzz::Check(status == 0 || status == 5 || status == 33, "status other than 0, 5 or 33");
-  fuzz::Check(obj.KesmoReturnString() == component::StatusMessage(status, u""),
+  fuzz::Check(obj.KesmoReturnString() == engine::StatusMessage(status, u""),
               "message does not match the status");
   if (status != 0) fuzz::Check(result == text, "a refused text not given back unchanged");
   if (status == 0) {

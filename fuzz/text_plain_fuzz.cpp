@@ -54,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Integer last_progress = 0;
   Boolean abort = kFalse;
   HostHooks hooks;
-  component::Poll poll(last_progress, abort, hooks);
+  engine::Poll poll(last_progress, abort, hooks);
   Integer expected_status = 0;
   String expected;
-  bool decompressed = fuzz::Expect(
-      [&] { expected = he3::DecompressString(body, poll, expected_status); }, fuzz::kDecodeErrors);
+  bool decompressed =
+      fuzz::Expect([&] { expected = compress::DecompressString(body, poll, expected_status); },
+                   fuzz::kDecodeErrors);
   fuzz::Check(returned == decompressed, "failed where the body's decompression did not");
   if (!returned) return 0;
   fuzz::Check(obj.KesmoReturnValue() == expected_status, "status differs from the body's");

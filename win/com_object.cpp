@@ -6,7 +6,7 @@
 
 #include "com_variants.hpp"
 #include "host_hooks.hpp"
-#include "skarnel/runtime.hpp"
+#include "skarnel/skarnel.h"
 #include "skarnel_idl.h"
 
 namespace skarnel::win {

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "skarnel/dispatch.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::win {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "skarnel/dispatch.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::win {
 

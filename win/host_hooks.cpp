@@ -33,7 +33,7 @@ void PumpMessages() {
 }  // namespace
 
 void InstallHostHooks(skarnel_clsDecryption* object) {
-  abi::HeldObject held(object);
+  runtime::HeldObject held(object);
   (*held).SetHostHooks({ShowBusyCursor, RestoreCursor, PumpMessages, {}});
 }
 

@@ -2,7 +2,7 @@
 // the thread's messages, so that a host's window stays live and can set AbortKesmoRun.
 #pragma once
 
-#include "skarnel/dispatch.hpp"
+#include "skarnel/skarnel.h"
 
 namespace skarnel::win {
 

@@ -3,7 +3,7 @@
 
 #include "com_object.hpp"
 #include "registration.hpp"
-#include "skarnel/runtime.hpp"
+#include "skarnel/skarnel.h"
 // The type library's identities are defined here, once for the DLL.
 #include <initguid.h>
 // After initguid.h.

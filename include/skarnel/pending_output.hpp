@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "skarnel/export.h"
+#include "skarnel/output_file.hpp"
 
 namespace skarnel {
 
@@ -28,10 +29,9 @@ class SKARNEL_CXX_API PendingOutput {
   const std::filesystem::path& name() const;
 
   // Puts the output in place. A failure (a full disk, with ExistingOutput::kRefuse an output
-  // that appeared meanwhile: 58 "File already exists") raises RuntimeError and removes the
-  // unfinished file. The output is spent either way; committing an empty one throws
-  // std::logic_error.
-  void Commit();
+  // that appeared meanwhile: 58 "File already exists") is returned and removes the unfinished
+  // file. The output is spent either way; committing an empty one throws std::logic_error.
+  WriteResult Commit();
 
   // Made by the library only: Impl is its own.
   struct Impl;

@@ -497,12 +497,12 @@ std::uint8_t* ElementsFromZero(ByteArray& array, Long& count) {
 // after every index divisible by 5000, the percentage at index i being percent(i / u). An
 // array of one element reports the end of the phase, percent(1).
 template <class Run, class Percent>
-void TransformElements(ByteArray& array, component::Poll& poll, Run run, Percent percent) {
+void TransformElements(ByteArray& array, engine::Poll& poll, Run run, Percent percent) {
   Long count;
   std::uint8_t* base = ElementsFromZero(array, count);
   if (count == 0) return;
   const Long u = count - 1;
-  component::RunPolled(
+  engine::RunPolled(
       count, 5000, poll,
       [&](Long first, Long n) { run(base + first, static_cast<std::size_t>(n)); },
       [&](Long i) { return u == 0 ? percent(1.0) : percent(static_cast<double>(i) / u); });
@@ -566,13 +566,13 @@ void DecryptRun(CipherState& state, const std::uint8_t* src, std::uint8_t* dst, 
   c.Save(state);
 }
 
-void EncodeByteArray(CipherState& state, ByteArray& array, component::Poll& poll) {
+void EncodeByteArray(CipherState& state, ByteArray& array, engine::Poll& poll) {
   TransformElements(
       array, poll, [&](std::uint8_t* p, std::size_t n) { EncryptRun(state, p, n); },
       [](double q) { return q * 44 + 3 + 3 + 50; });
 }
 
-void DecodeByteArray(CipherState& state, ByteArray& array, component::Poll& poll) {
+void DecodeByteArray(CipherState& state, ByteArray& array, engine::Poll& poll) {
   TransformElements(
       array, poll, [&](std::uint8_t* p, std::size_t n) { DecryptRun(state, p, p, n); },
       [](double q) { return q * 50; });

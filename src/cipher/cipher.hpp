@@ -53,7 +53,7 @@ void DecryptRun(CipherState& state, const std::uint8_t* src, std::uint8_t* dst, 
 // happens, not even a poll.
 // Errors: an undimensioned array raises subscript out of range before anything, and so
 // does a lower bound above 0; with a lower bound below 0 only elements 0 to u change.
-void EncodeByteArray(CipherState& state, ByteArray& array, component::Poll& poll);
-void DecodeByteArray(CipherState& state, ByteArray& array, component::Poll& poll);
+void EncodeByteArray(CipherState& state, ByteArray& array, engine::Poll& poll);
+void DecodeByteArray(CipherState& state, ByteArray& array, engine::Poll& poll);
 
 }  // namespace skarnel::cipher

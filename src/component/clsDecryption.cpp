@@ -46,27 +46,27 @@ void clsDecryption::cse(Integer value) {
 
 String clsDecryption::KesmoFile(const String& Source, const String& Target, std::u16string_view Key,
                                 std::u16string_view PCC) {
-  return file::KesmoFile(*state_, Source, Target, Key, PCC);
+  return component::KesmoFile(*state_, Source, Target, Key, PCC);
 }
 
 String clsDecryption::EncDataSym(const String& aText, std::u16string_view Key,
                                  std::u16string_view PCC) {
-  return text::EncDataSym(*state_, aText, Key, PCC);
+  return component::EncDataSym(*state_, aText, Key, PCC);
 }
 
 String clsDecryption::DecDataSym(const String& aText, std::u16string_view Key,
                                  std::u16string_view PCC) {
-  return text::DecDataSym(*state_, aText, Key, PCC);
+  return component::DecDataSym(*state_, aText, Key, PCC);
 }
 
 Integer clsDecryption::EncryptText(std::vector<std::uint8_t>& text, std::u16string_view Key,
                                    std::u16string_view PCC) {
-  return text::EncryptText(*state_, text, Key, PCC);
+  return component::EncryptText(*state_, text, Key, PCC);
 }
 
 Integer clsDecryption::DecryptText(std::vector<std::uint8_t>& message, std::u16string_view Key,
                                    std::u16string_view PCC) {
-  return text::DecryptText(*state_, message, Key, PCC);
+  return component::DecryptText(*state_, message, Key, PCC);
 }
 
 void clsDecryption::SetKey(std::u16string_view aKey, std::u16string_view aPCC) {
@@ -89,12 +89,12 @@ Integer clsDecryption::CheckKesmoFile(const String& Source) {
 
 String clsDecryption::EncodeString(const String& TextIn, std::u16string_view KeyString,
                                    std::u16string_view PCMstring) {
-  return text::EncodeString(*state_, TextIn, KeyString, PCMstring);
+  return component::EncodeString(*state_, TextIn, KeyString, PCMstring);
 }
 
 String clsDecryption::DecodeString(const String& TextIn, std::u16string_view KeyString,
                                    std::u16string_view PCMstring) {
-  return text::DecodeString(*state_, TextIn, KeyString, PCMstring);
+  return component::DecodeString(*state_, TextIn, KeyString, PCMstring);
 }
 
 Integer clsDecryption::CheckKesmoText(const String& TextIn) {
@@ -136,19 +136,19 @@ void clsDecryption::SetHostHooks(HostHooks hooks) {
 
 Integer clsDecryption::EncryptContent(std::vector<std::uint8_t>& content, const String& extension,
                                       std::u16string_view Key, std::u16string_view PCC) {
-  return file::EncryptContent(*state_, content, extension, Key, PCC);
+  return component::EncryptContent(*state_, content, extension, Key, PCC);
 }
 
 Integer clsDecryption::DecryptContent(std::vector<std::uint8_t>& data, String& extension,
                                       std::u16string_view Key, std::u16string_view PCC) {
-  return file::DecryptContent(*state_, data, extension, Key, PCC);
+  return component::DecryptContent(*state_, data, extension, Key, PCC);
 }
 
 Integer clsDecryption::EncryptFileTo(const FileInput& source, const FileOutput& output,
                                      const String& extension, std::u16string_view Key,
                                      std::u16string_view PCC, ExistingOutput existing,
                                      PendingOutput* pending) {
-  return file::EncryptFileTo(*state_, source, output, extension, Key, PCC, existing, pending);
+  return component::EncryptFileTo(*state_, source, output, extension, Key, PCC, existing, pending);
 }
 
 Integer clsDecryption::DecryptFileTo(const FileInput& source, const FileOutput& output,
@@ -161,7 +161,7 @@ Integer clsDecryption::DecryptFileTo(const FileInput& source, const FileOutput& 
     return output;
   };
   const Integer status =
-      file::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, nullptr, pending);
+      component::DecryptFileTo(*state_, source, output_for, Key, PCC, existing, nullptr, pending);
   if (extension && status == 0) *extension = std::move(stored);
   return status;
 }

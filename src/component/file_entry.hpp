@@ -22,7 +22,7 @@
 #include "skarnel/streams.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::file {
+namespace skarnel::component {
 
 String KesmoFile(detail::ObjectState& obj, const String& source, const String& target,
                  std::u16string_view key, std::u16string_view pcc);
@@ -40,4 +40,4 @@ Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
                       std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
                       std::filesystem::path* written, PendingOutput* pending = nullptr);
 
-}  // namespace skarnel::file
+}  // namespace skarnel::component

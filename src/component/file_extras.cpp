@@ -12,14 +12,15 @@
 #include "platform/errors.hpp"
 #include "platform/files.hpp"
 
-namespace skarnel::file {
+namespace skarnel::component {
 
 namespace {
 
 // A named output, staged and put in place whole, or a stream written as the output is made.
 class Output {
  public:
-  Output(ExistingOutput existing, platform::Flush flush) : staged_(OnExistingOf(existing), flush) {}
+  Output(ExistingOutput existing, platform::Flush flush)
+      : staged_(file::OnExistingOf(existing), flush) {}
 
   // The first call names the output; an empty one means no output.
   void Open(const std::function<FileOutput()>& name) {
@@ -36,7 +37,7 @@ class Output {
 
   // A named output takes the permissions and modification time of a named source, as it
   // was opened.
-  void KeepAttributesOf(const FileInput& source, const FileSource& opened) {
+  void KeepAttributesOf(const FileInput& source, const file::FileSource& opened) {
     if (!source.path.empty()) staged_.KeepAttributes(opened.attributes());
   }
 
@@ -65,13 +66,13 @@ class Output {
   }
 
  private:
-  StagedOutput staged_;
+  file::StagedOutput staged_;
   StreamWriter stream_;
   std::atomic<bool> failed_ = false;  // set on the decryption's worker thread
 };
 
 // The content of a decryption, written to its output.
-class OutputContent final : public ContentSink {
+class OutputContent final : public file::ContentSink {
  public:
   OutputContent(Output& output, const std::function<FileOutput(const String&)>& output_for)
       : output_(output), output_for_(output_for) {}
@@ -87,7 +88,7 @@ class OutputContent final : public ContentSink {
 };
 
 // The content of a decryption, kept in memory.
-class CollectedContent final : public ContentSink {
+class CollectedContent final : public file::ContentSink {
  public:
   void Start(const String&) override {}
   void Write(std::span<const std::uint8_t> piece) override {
@@ -107,11 +108,11 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
                        const String& extension, std::u16string_view key, std::u16string_view pcc) {
   obj.ResetStatus();
   std::vector<std::uint8_t> file;
-  EncryptionJob job{
+  file::EncryptionJob job{
       .open =
           [&](String& stored) {
             stored = extension;
-            return std::make_unique<BufferSource>(content);
+            return std::make_unique<file::BufferSource>(content);
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -122,7 +123,7 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
       .salt_note = {},
   };
   auto run = obj.context();
-  obj.Take(RunEncryption(run, job, key, pcc));
+  obj.Take(file::RunEncryption(run, job, key, pcc));
   return Finish(obj);
 }
 
@@ -130,8 +131,8 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
                        std::u16string_view key, std::u16string_view pcc) {
   obj.ResetStatus();
   CollectedContent content;
-  DecryptionJob job{
-      .open = [&] { return std::make_unique<BufferSource>(data); },
+  file::DecryptionJob job{
+      .open = [&] { return std::make_unique<file::BufferSource>(data); },
       .sink = &content,
       .store =
           [&](const String& stored) {
@@ -140,7 +141,7 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
           },
   };
   auto run = obj.context();
-  obj.Take(RunDecryption(run, job, key, pcc));
+  obj.Take(file::RunDecryption(run, job, key, pcc));
   return Finish(obj);
 }
 
@@ -151,11 +152,11 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
   obj.ResetStatus();
   if (pending) *pending = PendingOutput();
   Output out(existing, platform::Flush::kAtCommit);
-  EncryptionJob job{
+  file::EncryptionJob job{
       .open =
           [&](String& stored) {
             stored = extension;
-            auto opened = OpenWithCursor(obj.poll(), source);
+            auto opened = file::OpenWithCursor(obj.poll(), source);
             out.KeepAttributesOf(source, *opened);
             return opened;
           },
@@ -171,7 +172,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
       .salt_note = {salt_note.begin(), salt_note.end()},
   };
   auto run = obj.context();
-  obj.Take(RunEncryption(run, job, key, pcc));
+  obj.Take(file::RunEncryption(run, job, key, pcc));
   return Finish(obj);
 }
 
@@ -184,10 +185,10 @@ Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
   if (pending) *pending = PendingOutput();
   Output out(existing, platform::Flush::kAsWritten);
   OutputContent content(out, output_for);
-  DecryptionJob job{
+  file::DecryptionJob job{
       .open =
           [&] {
-            auto opened = OpenWithCursor(obj.poll(), source);
+            auto opened = file::OpenWithCursor(obj.poll(), source);
             out.KeepAttributesOf(source, *opened);
             return opened;
           },
@@ -195,8 +196,8 @@ Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
       .store = [&](const String&) { out.Deliver(obj, pending, written); },
   };
   auto run = obj.context();
-  obj.Take(RunDecryption(run, job, key, pcc));
+  obj.Take(file::RunDecryption(run, job, key, pcc));
   return Finish(obj);
 }
 
-}  // namespace skarnel::file
+}  // namespace skarnel::component

@@ -14,17 +14,16 @@
 #include "platform/codepage.hpp"
 #include "platform/files.hpp"
 
-namespace skarnel::file {
+namespace skarnel::component {
 namespace {
 
-namespace status = component::status;
+namespace status = engine::status;
 constexpr auto kReplace = platform::OnExisting::kReplace;
 
 // With Target equal to Source, the source goes once the output is complete, unless the
 // output took its place.
-void DeleteSource(const String& source, const String& target,
-                  const platform::FileIdentity& written) {
-  if (target != source || FileExist(source) == kFalse) return;
+void DeleteSource(const String& source, const String& target, const FileIdentity& written) {
+  if (target != source || file::FileExist(source) == kFalse) return;
   std::filesystem::path name = platform::NativeName(source);
   if (platform::IsFile(name, written)) return;
   platform::DeleteFile(name);
@@ -33,46 +32,46 @@ void DeleteSource(const String& source, const String& target,
 String EncryptFile(detail::ObjectState& obj, const String& source, const String& target,
                    std::u16string_view key, std::u16string_view pcc) {
   String output;
-  platform::FileIdentity written;
-  StagedOutput staged(kReplace);
-  EncryptionJob job{
+  FileIdentity written;
+  file::StagedOutput staged(kReplace);
+  file::EncryptionJob job{
       .open =
           [&](String& extension) {
-            extension = GetFileExt(source);
-            return OpenWithCursor(obj.poll(), platform::NativeName(source));
+            extension = file::GetFileExt(source);
+            return file::OpenWithCursor(obj.poll(), platform::NativeName(source));
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
-            staged.Open([&] { return platform::NativeName(CutFileExt(target) + u".zqk"); });
+            staged.Open([&] { return platform::NativeName(file::CutFileExt(target) + u".zqk"); });
             staged.Append(piece);
           },
       .store =
           [&] {
-            output = CutFileExt(target) + u".zqk";
+            output = file::CutFileExt(target) + u".zqk";
             written = staged.Commit(obj.poll());
           },
       .after_store = [&] { DeleteSource(source, target, written); },
       .salt_note = {},
   };
   auto run = obj.context();
-  const RunOutcome outcome = RunEncryption(run, job, key, pcc);
+  const file::RunOutcome outcome = RunEncryption(run, job, key, pcc);
   obj.Take(outcome);
-  return outcome.ending == Ending::kCompleted ? output : source;
+  return outcome.ending == file::Ending::kCompleted ? output : source;
 }
 
 String DecryptedName(const String& target, const String& extension) {
-  return CutFileExt(target) + (extension.empty() ? String() : u"." + extension);
+  return file::CutFileExt(target) + (extension.empty() ? String() : u"." + extension);
 }
 
 String DecryptFile(detail::ObjectState& obj, const String& source, const String& target,
                    std::u16string_view key, std::u16string_view pcc) {
   String output;
-  StagedOutput staged(kReplace, platform::Flush::kAsWritten);
-  StagedContent content(staged, [&](const String& extension) {
+  file::StagedOutput staged(kReplace, platform::Flush::kAsWritten);
+  file::StagedContent content(staged, [&](const String& extension) {
     return std::optional(platform::NativeName(DecryptedName(target, extension)));
   });
-  DecryptionJob job{
-      .open = [&] { return OpenWithCursor(obj.poll(), platform::NativeName(source)); },
+  file::DecryptionJob job{
+      .open = [&] { return file::OpenWithCursor(obj.poll(), platform::NativeName(source)); },
       .sink = &content,
       .store =
           [&](const String& extension) {
@@ -81,12 +80,12 @@ String DecryptFile(detail::ObjectState& obj, const String& source, const String&
           },
   };
   auto run = obj.context();
-  const RunOutcome outcome = RunDecryption(run, job, key, pcc);
+  const file::RunOutcome outcome = RunDecryption(run, job, key, pcc);
   obj.Take(outcome);
   switch (outcome.ending) {
-    case Ending::kAborted:
+    case file::Ending::kAborted:
       return source;
-    case Ending::kRefused:
+    case file::Ending::kRefused:
       return String();
     default:
       return output;
@@ -101,16 +100,16 @@ String KesmoFile(detail::ObjectState& obj, const String& source, const String& t
   obj.ResetStatus();
   if (keys::IsValidKey(key) == kFalse) {
     obj.KesmoReturnValue = status::kKeyRefused;
-  } else if (FileExist(source) == kFalse) {
+  } else if (file::FileExist(source) == kFalse) {
     obj.KesmoReturnValue = status::kSourceNotFound;
   } else if (platform::FileLength(platform::NativeName(source)) < 1) {
     obj.KesmoReturnValue = status::kEmptyFile;
   } else {
-    switch (CheckKesmoFile(source)) {
-      case kFilePlain:
+    switch (file::CheckKesmoFile(source)) {
+      case file::kFilePlain:
         result = EncryptFile(obj, source, target, key, pcc);
         break;
-      case kFileEncrypted:
+      case file::kFileEncrypted:
         result = DecryptFile(obj, source, target, key, pcc);
         break;
       default:
@@ -122,4 +121,4 @@ String KesmoFile(detail::ObjectState& obj, const String& source, const String& t
   return obj.KesmoReturnValue != status::kOk ? source : result;
 }
 
-}  // namespace skarnel::file
+}  // namespace skarnel::component

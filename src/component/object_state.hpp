@@ -37,17 +37,17 @@ struct ObjectState {
     platform::ReleaseSecret(state, size);
   }
 
-  component::Poll poll() { return component::Poll(LastProgress, AbortKesmoRun, hooks); }
-  component::RunContext context() { return {cipher, RandomPool, AbortKesmoRun, poll()}; }
+  engine::Poll poll() { return engine::Poll(LastProgress, AbortKesmoRun, hooks); }
+  engine::RunContext context() { return {cipher, RandomPool, AbortKesmoRun, poll()}; }
   // An engine's outcome as the object's status and ErrorDetail.
-  void Take(const component::Outcome& outcome) {
+  void Take(const engine::Outcome& outcome) {
     KesmoReturnValue = outcome.status;
     ErrorDetail = outcome.detail;
   }
 
   // KesmoReturnString from the status, as the entry operations end.
   void SetReturnString() {
-    component::SetReturnString(KesmoReturnValue, ErrorDetail, KesmoReturnString);
+    engine::SetReturnString(KesmoReturnValue, ErrorDetail, KesmoReturnString);
   }
 
   // The reset at the start of an entry operation.

@@ -12,15 +12,15 @@
 #include "text/base64.hpp"
 #include "text/message.hpp"
 
-namespace skarnel::text {
+namespace skarnel::component {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-namespace status = component::status;
+namespace status = engine::status;
 
 // A text engine's outcome on the object: the status only when the engine gives one, as the
 // members without a status reset keep the one they find.
-void TakeStatus(detail::ObjectState& obj, const component::Outcome& outcome) {
+void TakeStatus(detail::ObjectState& obj, const engine::Outcome& outcome) {
   if (outcome.status != status::kOk) obj.KesmoReturnValue = outcome.status;
 }
 
@@ -32,13 +32,13 @@ bool Admitted(detail::ObjectState& obj, std::u16string_view key) {
     return false;
   }
   switch (obj.cse) {
-    case kArmourNone:
-    case kArmourValid:
+    case text::kArmourNone:
+    case text::kArmourValid:
       return true;
-    case kArmourBadVersion:
+    case text::kArmourBadVersion:
       obj.KesmoReturnValue = status::kTextVersion;
       return false;
-    case kArmourIncomplete:
+    case text::kArmourIncomplete:
       obj.KesmoReturnValue = status::kTextArmour;
       return false;
     default:
@@ -49,8 +49,8 @@ bool Admitted(detail::ObjectState& obj, std::u16string_view key) {
 // A decrypted valid message that holds the filler held an empty text.
 template <class Text>
 bool IsFillerOfValidMessage(const detail::ObjectState& obj, const Text& text) {
-  return obj.cse == kArmourValid &&
-         std::equal(text.begin(), text.end(), kFillerText.begin(), kFillerText.end());
+  return obj.cse == text::kArmourValid &&
+         std::equal(text.begin(), text.end(), text::kFillerText.begin(), text::kFillerText.end());
 }
 
 using Codec = String (*)(detail::ObjectState&, const String&, std::u16string_view,
@@ -62,10 +62,10 @@ String RunEntry(detail::ObjectState& obj, const String& text, std::u16string_vie
   String result;
   obj.ResetStatus();
   // The codec reads the trimmed text; an untrimmed one is passed as it is, without a copy.
-  const std::u16string_view view = TrimmedView(std::u16string_view(text));
+  const std::u16string_view view = text::TrimmedView(std::u16string_view(text));
   String trimmed;
   if (view.empty()) {
-    trimmed = kFillerText;
+    trimmed = text::kFillerText;
   } else if (view.size() != text.size()) {
     trimmed = String(view);
   }
@@ -75,7 +75,7 @@ String RunEntry(detail::ObjectState& obj, const String& text, std::u16string_vie
     result = codec(obj, t, key, pcc);
     if (filler_comes_back_empty && IsFillerOfValidMessage(obj, result)) result.clear();
   }
-  component::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
+  engine::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
   if (obj.KesmoReturnValue != status::kOk) result = text;
   return result;
 }
@@ -88,9 +88,9 @@ Integer RunEntry(detail::ObjectState& obj, Bytes& text, std::u16string_view key,
                  std::u16string_view pcc, BytesCodec codec, bool filler_comes_back_empty) {
   obj.ResetStatus();
   const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
-  const std::string_view view = TrimmedView(chars);
+  const std::string_view view = text::TrimmedView(chars);
   if (view.empty()) {
-    text.assign(kFillerText.begin(), kFillerText.end());
+    text.assign(text::kFillerText.begin(), text::kFillerText.end());
   } else if (view.size() != text.size()) {
     std::memmove(text.data(), view.data(), view.size());
     text.resize(view.size());
@@ -103,7 +103,7 @@ Integer RunEntry(detail::ObjectState& obj, Bytes& text, std::u16string_view key,
     platform::SecureWipe(text);
     text.clear();
   }
-  component::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
+  engine::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
   if (obj.KesmoReturnValue != status::kOk) {
     platform::SecureWipe(text);
     text.clear();
@@ -117,15 +117,15 @@ String EncodeString(detail::ObjectState& obj, const String& text, std::u16string
                     std::u16string_view pcc) {
   Bytes buffer = platform::KeyBytes(text);
   auto run = obj.context();
-  TakeStatus(obj, SealText(run, buffer, key, pcc));
-  return Base64EncodeBytes(buffer, kMessageLineLength);
+  TakeStatus(obj, text::SealText(run, buffer, key, pcc));
+  return text::Base64EncodeBytes(buffer, text::kMessageLineLength);
 }
 
 String DecodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
                     std::u16string_view pcc) {
-  Bytes buffer = Base64DecodeBytes(text);
+  Bytes buffer = text::Base64DecodeBytes(text);
   auto run = obj.context();
-  TakeStatus(obj, OpenMessage(run, buffer, key, pcc));
+  TakeStatus(obj, text::OpenMessage(run, buffer, key, pcc));
   String out = platform::TextOfBytes(buffer);
   platform::SecureWipe(buffer);
   return out;
@@ -135,19 +135,19 @@ String DecodeString(detail::ObjectState& obj, const String& text, std::u16string
 void EncodeBytes(detail::ObjectState& obj, Bytes& text, std::u16string_view key,
                  std::u16string_view pcc) {
   auto run = obj.context();
-  TakeStatus(obj, SealText(run, text, key, pcc));
+  TakeStatus(obj, text::SealText(run, text, key, pcc));
   Bytes message;
-  Base64EncodeInto(text, kMessageLineLength, message);
+  text::Base64EncodeInto(text, text::kMessageLineLength, message);
   text = std::move(message);
 }
 
 void DecodeBytes(detail::ObjectState& obj, Bytes& message, std::u16string_view key,
                  std::u16string_view pcc) {
   Bytes sealed;
-  Base64DecodeInto(std::span<const std::uint8_t>(message), sealed);
+  text::Base64DecodeInto(std::span<const std::uint8_t>(message), sealed);
   Bytes().swap(message);
   auto run = obj.context();
-  TakeStatus(obj, OpenMessage(run, sealed, key, pcc));
+  TakeStatus(obj, text::OpenMessage(run, sealed, key, pcc));
   message = std::move(sealed);
 }
 
@@ -171,4 +171,4 @@ Integer DecryptText(detail::ObjectState& obj, Bytes& message, std::u16string_vie
   return RunEntry(obj, message, key, pcc, &DecodeBytes, true);
 }
 
-}  // namespace skarnel::text
+}  // namespace skarnel::component

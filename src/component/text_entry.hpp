@@ -16,7 +16,7 @@
 #include "component/object_state.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::text {
+namespace skarnel::component {
 
 String EncodeString(detail::ObjectState& obj, const String& text, std::u16string_view key,
                     std::u16string_view pcc);
@@ -38,4 +38,4 @@ Integer EncryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& text,
 Integer DecryptText(detail::ObjectState& obj, std::vector<std::uint8_t>& message,
                     std::u16string_view key, std::u16string_view pcc);
 
-}  // namespace skarnel::text
+}  // namespace skarnel::component

@@ -14,21 +14,21 @@
 #include "engine/poll.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 // Replaces `buffer` by the HE3 block of its first `buffer_len` bytes. On abort (a poll step
 // found the flag set) the buffer is left untouched.
-void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll);
+void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::Poll& poll);
 
 // Replaces the block in the first `buffer_len` bytes of `buffer` by the bytes it holds.
 // Sets `status` to 5 when they do not match the checksum or come out fewer than the block's
 // length field says; the bytes are delivered all the same. A length field of 0 leaves the
 // block as it is. On abort, and on every error, the buffer still holds the block.
-void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll,
+void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::Poll& poll,
                    Integer& status);
 
 // The same over texts of one-byte characters (KeyBytes and back).
-String CompressString(const String& text, component::Poll& poll);
-String DecompressString(const String& text, component::Poll& poll, Integer& status);
+String CompressString(const String& text, engine::Poll& poll);
+String DecompressString(const String& text, engine::Poll& poll, Integer& status);
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

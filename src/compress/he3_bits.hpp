@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 static_assert(std::endian::native == std::endian::little,
               "the HE3 codec loads words little-endian");
@@ -111,4 +111,4 @@ class BitWriter {
   unsigned count_ = 0;
 };
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

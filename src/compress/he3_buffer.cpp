@@ -4,7 +4,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::vector<std::uint8_t> NewBuffer(std::size_t size) {
   return buffer;
 }
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 DataCoder::DataCoder(const CodeTable& codes, bool pairs, std::uint8_t* out, std::uint8_t* end)
     : writer_(out, end) {
@@ -94,4 +94,4 @@ bool DataCoder::PutWholeBytes(const std::uint8_t* in, Long n) {
   return true;
 }
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

@@ -10,7 +10,7 @@
 #include "compress/he3_format.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 class DataCoder {
  public:
@@ -59,4 +59,4 @@ class DataCoder {
   PutFn put_;
 };
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

@@ -5,7 +5,7 @@
 #include "compress/he3_bits.hpp"
 #include "platform/errors.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 DataDecoder::DataDecoder(const NodeTable& nodes, Long node_count, const std::uint8_t* block,
                          std::int64_t readable, std::int64_t first_bit, std::uint8_t* out,
@@ -293,4 +293,4 @@ bool DataDecoder::DecodeUntil(std::int64_t end_bit) {
   return false;
 }
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

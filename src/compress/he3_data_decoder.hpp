@@ -17,7 +17,7 @@
 #include "compress/he3_format.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 class DataDecoder {
  public:
@@ -106,4 +106,4 @@ class DataDecoder {
   int node_ = 0;
 };
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

@@ -17,7 +17,7 @@
 #include "platform/errors.hpp"
 #include "skarnel/error.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 namespace {
 
@@ -136,7 +136,7 @@ class Decoding {
   }
 
   // After the whole block went through Feed: the checksum pass. False when aborted.
-  bool Finish(component::Poll& poll, Integer& status) {
+  bool Finish(engine::Poll& poll, Integer& status) {
     if (form_ == Form::kPending) TryStart(header_);
     if (form_ != Form::kCoded) return true;
     // The next byte would be read past the array's end.
@@ -149,12 +149,12 @@ class Decoding {
     // The checksum was taken while decoding; its pass keeps its polls.
     const auto produced = static_cast<Long>(decoder_->produced());
     const double produced_len = produced;
-    const bool summed = component::RunPolled(
+    const bool summed = engine::RunPolled(
         produced, kPassPollInterval, poll, [](Long, Long) {},
         [&](Long i) { return i / produced_len * 50 + 5 + 45; });
     if (!summed) return false;
     // A block that ends before its n bytes are out has lost data, whatever the checksum says.
-    if (checksum_ != stored_checksum_ || produced < n_) status = component::status::kChecksum;
+    if (checksum_ != stored_checksum_ || produced < n_) status = engine::status::kChecksum;
     return true;
   }
 
@@ -301,7 +301,7 @@ class Decoding {
   bool complete_ = false;
 };
 
-void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll,
+void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::Poll& poll,
                    Integer& status) {
   const auto size = static_cast<std::int64_t>(buffer.size());
   Decoding decoding(buffer_len, std::clamp<std::int64_t>(buffer_len, 0, size), buffer_len > size,
@@ -329,7 +329,7 @@ void StreamDecoder::Feed(std::span<const std::uint8_t> stretch) {
   }
 }
 
-bool StreamDecoder::Finish(component::Poll& poll, Integer& status) {
+bool StreamDecoder::Finish(engine::Poll& poll, Integer& status) {
   for (double percent : held_polls_) {
     if (poll.Step(percent)) return false;
   }
@@ -337,4 +337,4 @@ bool StreamDecoder::Finish(component::Poll& poll, Integer& status) {
   return decoding_->Finish(poll, status);
 }
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

@@ -17,7 +17,7 @@
 #include "platform/checked.hpp"
 #include "platform/errors.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 namespace {
 
@@ -57,11 +57,11 @@ StreamEncoder::StreamEncoder(Long length, InputReader read)
 
 StreamEncoder::~StreamEncoder() = default;
 
-bool StreamEncoder::Count(component::Poll& poll) {
+bool StreamEncoder::Count(engine::Poll& poll) {
   plan_ = std::make_unique<Plan>(length_ >= kPairTablesFrom);
   Plan& plan = *plan_;
   const double len = length_;
-  const bool counted = component::RunPolled(
+  const bool counted = engine::RunPolled(
       length_, kCountingPollInterval, poll,
       [&](Long first, Long n) {
         read_(first, n, [&](const std::uint8_t* p, Long m) { plan.histogram.Add(p, m); });
@@ -97,7 +97,7 @@ std::int64_t StreamEncoder::block_length() const {
   return static_cast<std::int64_t>(plan_->HeadLength()) + plan_->data_bytes;
 }
 
-bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window,
+bool StreamEncoder::Encode(engine::Poll& poll, std::span<std::uint8_t> window,
                            const BlockPieces& out) {
   const Plan& plan = *plan_;
   std::uint8_t* begin = window.data();
@@ -132,7 +132,7 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
 
   const double len = length_;
   // The checksum was taken while counting; its pass keeps its polls.
-  const bool summed = component::RunPolled(
+  const bool summed = engine::RunPolled(
       length_, kPassPollInterval, poll, [](Long, Long) {}, [&](Long i) { return i / len * 3 + 3; });
   if (!summed) return false;
 
@@ -163,7 +163,7 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
     hand_on(coder.out());
     coder.MoveOutput(begin, end);
   };
-  const bool coded = component::RunPolled(
+  const bool coded = engine::RunPolled(
       length_, kPassPollInterval, poll,
       [&](Long first, Long n) {
         read_(first, n, [&](const std::uint8_t* p, Long m) {
@@ -180,7 +180,7 @@ bool StreamEncoder::Encode(component::Poll& poll, std::span<std::uint8_t> window
   return true;
 }
 
-void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll) {
+void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::Poll& poll) {
   if (buffer_len == 0) {
     buffer.assign(kStoredId.begin(), kStoredId.end());
     return;
@@ -205,4 +205,4 @@ void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, component
   buffer = std::move(block);
 }
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

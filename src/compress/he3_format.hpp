@@ -10,7 +10,7 @@
 
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 inline constexpr std::array<std::uint8_t, 4> kStoredId{0x48, 0x45, 0x30, 0x0D};
 inline constexpr std::array<std::uint8_t, 4> kCodedId{0x48, 0x45, 0x33, 0x0D};
@@ -49,4 +49,4 @@ struct BitCode {
 
 using CodeTable = std::array<BitCode, 256>;
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

@@ -2,7 +2,7 @@
 
 #include "compress/he3_bits.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::array<Long, 256> Histogram::Counts() const {
   return counts;
 }
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

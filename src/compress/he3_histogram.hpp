@@ -8,7 +8,7 @@
 
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 class Histogram {
  public:
@@ -31,4 +31,4 @@ class Histogram {
   std::uint8_t xor_ = 0;
 };
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

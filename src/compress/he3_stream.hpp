@@ -20,7 +20,7 @@
 #include "engine/poll.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 class Decoding;
 
@@ -50,7 +50,7 @@ class StreamEncoder {
   // The counting pass, then the codes and the choice of form. False when a poll step found
   // the abort flag set. Raises HuffmanEncode's errors: overflow for a data section of more
   // than 2^31 - 1 bits.
-  bool Count(component::Poll& poll);
+  bool Count(engine::Poll& poll);
   // After Count: the form and length of the block.
   bool stored() const;
   std::int64_t block_length() const;
@@ -61,7 +61,7 @@ class StreamEncoder {
   // set. An input that the codes show to differ from the counted one (a byte without a
   // code, a data section of another length) fails with "the file changed while it was
   // being read"; nothing is written outside the windows either way.
-  bool Encode(component::Poll& poll, std::span<std::uint8_t> window, const BlockPieces& out);
+  bool Encode(engine::Poll& poll, std::span<std::uint8_t> window, const BlockPieces& out);
 
  private:
   struct Plan;
@@ -84,7 +84,7 @@ class StreamDecoder {
   // Completes the decoding as HuffmanDecode(block, block_len) would: false when a poll step
   // found the abort flag set. Sets `status` to 5 as HuffmanDecode does. Only after a
   // completed Finish that left `status` alone is the content that went out whole.
-  bool Finish(component::Poll& poll, Integer& status);
+  bool Finish(engine::Poll& poll, Integer& status);
 
  private:
   std::unique_ptr<Decoding> decoding_;
@@ -92,4 +92,4 @@ class StreamDecoder {
   std::exception_ptr held_error_;
 };
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

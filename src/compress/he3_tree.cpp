@@ -2,7 +2,7 @@
 
 #include "platform/errors.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 namespace {
 
@@ -78,4 +78,4 @@ void InsertCode(NodeTable& nodes, Long& node_count, std::uint8_t value, const Bi
   nodes[node].Symbol = value;
 }
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

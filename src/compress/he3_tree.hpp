@@ -8,7 +8,7 @@
 #include "compress/he3_format.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3 {
+namespace skarnel::compress {
 
 struct BuiltTree {
   int root = 0;
@@ -27,4 +27,4 @@ void AssignCodes(const NodeTable& nodes, Integer node, BitCode prefix, CodeTable
 // (subscript out of range past the table's end), and marks the node reached with `value`.
 void InsertCode(NodeTable& nodes, Long& node_count, std::uint8_t value, const BitCode& code);
 
-}  // namespace skarnel::he3
+}  // namespace skarnel::compress

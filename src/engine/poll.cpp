@@ -2,7 +2,7 @@
 
 #include "platform/checked.hpp"
 
-namespace skarnel::component {
+namespace skarnel::engine {
 
 bool Poll::Step(double percent) {
   if (hooks_.yield) hooks_.yield();
@@ -27,4 +27,4 @@ void Poll::RestoreCursor() const {
   if (hooks_.restore_cursor) hooks_.restore_cursor();
 }
 
-}  // namespace skarnel::component
+}  // namespace skarnel::engine

@@ -8,7 +8,7 @@
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::component {
+namespace skarnel::engine {
 
 class Poll {
  public:
@@ -50,4 +50,4 @@ bool RunPolled(Long count, Long interval, Poll& poll, Work&& work, Percent&& per
   return true;
 }
 
-}  // namespace skarnel::component
+}  // namespace skarnel::engine

@@ -12,7 +12,7 @@ namespace skarnel::cipher {
 struct CipherState;  // the cipher module's, above this one
 }  // namespace skarnel::cipher
 
-namespace skarnel::component {
+namespace skarnel::engine {
 
 struct RunContext {
   cipher::CipherState& cipher;
@@ -26,4 +26,4 @@ struct Outcome {
   String detail;  // the failure's description, for ErrorDetail
 };
 
-}  // namespace skarnel::component
+}  // namespace skarnel::engine

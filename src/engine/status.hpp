@@ -6,7 +6,7 @@
 #include "skarnel/status.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::component {
+namespace skarnel::engine {
 
 namespace status = ::skarnel::status;
 
@@ -17,4 +17,4 @@ std::optional<String> StatusMessage(Integer code, const String& error_detail);
 // SetReturnString: sets `message` from `code`; a code outside the table leaves it as it is.
 void SetReturnString(Integer code, const String& error_detail, String& message);
 
-}  // namespace skarnel::component
+}  // namespace skarnel::engine

@@ -7,7 +7,7 @@
 namespace skarnel::file {
 
 BlockPipeline::BlockPipeline(ByteSource& source, std::int64_t block_start, Long block_length,
-                             cipher::CipherState& cipher, he3::StreamDecoder& decoder)
+                             cipher::CipherState& cipher, compress::StreamDecoder& decoder)
     : source_(source),
       block_start_(block_start),
       block_length_(std::max<Long>(block_length, 0)),

@@ -26,7 +26,7 @@ namespace skarnel::file {
 class BlockPipeline {
  public:
   BlockPipeline(ByteSource& source, std::int64_t block_start, Long block_length,
-                cipher::CipherState& cipher, he3::StreamDecoder& decoder);
+                cipher::CipherState& cipher, compress::StreamDecoder& decoder);
   ~BlockPipeline();
   BlockPipeline(const BlockPipeline&) = delete;
   BlockPipeline& operator=(const BlockPipeline&) = delete;
@@ -56,7 +56,7 @@ class BlockPipeline {
   const std::int64_t block_start_;
   const Long block_length_;
   cipher::CipherState& cipher_;
-  he3::StreamDecoder& decoder_;
+  compress::StreamDecoder& decoder_;
   std::vector<Chunk> pool_;
   // The cipher's side: the chunk it works on.
   std::size_t current_ = 0;

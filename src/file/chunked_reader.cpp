@@ -52,7 +52,7 @@ ChunkedReader::~ChunkedReader() {
   reader_.join();
 }
 
-void ChunkedReader::Read(Long first, Long n, const he3::PieceOf& piece) {
+void ChunkedReader::Read(Long first, Long n, const compress::PieceOf& piece) {
   if (const std::uint8_t* all = source_.Data()) return piece(all + first, n);
   while (n > 0) {
     if (first < begin_ || first >= end_) Load(first);

@@ -28,7 +28,7 @@ class ChunkedReader {
   ChunkedReader& operator=(const ChunkedReader&) = delete;
 
   // Hands `piece` the bytes `first` to `first + n - 1`, in one piece or several.
-  void Read(Long first, Long n, const he3::PieceOf& piece);
+  void Read(Long first, Long n, const compress::PieceOf& piece);
 
  private:
   Long EndOf(Long begin) const;

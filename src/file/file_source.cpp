@@ -46,7 +46,7 @@ void FileSource::RequireUnchanged() const {
   if (!file_->Unchanged()) platform::RaiseSourceChanged();
 }
 
-std::unique_ptr<FileSource> OpenWithCursor(const component::Poll& poll, const FileInput& input) {
+std::unique_ptr<FileSource> OpenWithCursor(const engine::Poll& poll, const FileInput& input) {
   poll.ShowBusyCursor();
   auto source = std::make_unique<FileSource>(input);
   poll.RestoreCursor();

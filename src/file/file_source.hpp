@@ -35,6 +35,6 @@ class FileSource final : public ByteSource {
 };
 
 // Opens `input` (and spools a stream whole) under the busy cursor.
-std::unique_ptr<FileSource> OpenWithCursor(const component::Poll& poll, const FileInput& input);
+std::unique_ptr<FileSource> OpenWithCursor(const engine::Poll& poll, const FileInput& input);
 
 }  // namespace skarnel::file

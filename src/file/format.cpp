@@ -42,16 +42,17 @@ std::span<const std::uint8_t, kBannerLength> BannerBytes() {
   return std::span<const std::uint8_t, kBannerLength>(bytes.data(), kBannerLength);
 }
 
-bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
+bool SealContent(engine::RunContext& run, ByteSource& content, const String& extension,
                  std::u16string_view key, std::u16string_view pcc, const PieceSink& sink,
                  std::span<const std::uint8_t> salt_note) {
   CheckStorable(extension);
-  component::Poll& poll = run.poll;
+  engine::Poll& poll = run.poll;
   Long length = platform::ToLong(content.Length());
   poll.LastProgress() = 0;
   ChunkedReader reader(content);
-  he3::StreamEncoder encoder(
-      length, [&](Long first, Long n, const he3::PieceOf& piece) { reader.Read(first, n, piece); });
+  compress::StreamEncoder encoder(length, [&](Long first, Long n, const compress::PieceOf& piece) {
+    reader.Read(first, n, piece);
+  });
   // An empty content is the stored form's identification alone, without a poll.
   if (length > 0 && !encoder.Count(poll)) return false;
   std::int64_t block_length = length > 0 ? encoder.block_length() : 4;
@@ -85,7 +86,7 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
   WindowCipher follower(sealing, sink, window, StagedOnThreads(block_length));
   if (length == 0) {
     std::span<std::uint8_t> block = follower.First();
-    std::copy(he3::kStoredId.begin(), he3::kStoredId.end(), block.begin());
+    std::copy(compress::kStoredId.begin(), compress::kStoredId.end(), block.begin());
     follower.HandOn(block);
   } else if (!encoder.Encode(poll, follower.First(), [&](std::span<std::uint8_t> piece) {
                return follower.HandOn(piece);
@@ -101,7 +102,7 @@ bool SealContent(component::RunContext& run, ByteSource& content, const String& 
 
   Long count = platform::ToLong(block_length);
   double last = count - 1;
-  bool done = component::RunPolled(
+  bool done = engine::RunPolled(
       count, kPollInterval, poll, [](Long, Long) {},
       [&](Long j) { return j / last * 44 + 3 + 3 + 50; });
   if (!done || poll.Aborted()) return false;
@@ -160,26 +161,27 @@ bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16str
     const std::optional<DecryptedHeader> header = DecryptHeader(cipher, source, key, pcc);
     if (!header) return false;
     const std::int64_t available = std::int64_t{header->total} - header->block_start - 2;
-    constexpr std::int64_t kLongestHead = he3::kPairsOffset + 2 * 256;
+    constexpr std::int64_t kLongestHead = compress::kPairsOffset + 2 * 256;
     platform::SecretBytes head(
         static_cast<std::size_t>(std::clamp<std::int64_t>(available, 0, kLongestHead)));
     source.ReadAt(header->block_start, head);
     for (std::uint8_t& b : head) b = cipher::DecryptByte(cipher, b);
-    if (head.size() < he3::kCodedId.size() ||
-        !std::equal(he3::kCodedId.begin(), he3::kCodedId.end(), head.begin())) {
+    if (head.size() < compress::kCodedId.size() ||
+        !std::equal(compress::kCodedId.begin(), compress::kCodedId.end(), head.begin())) {
       return false;
     }
-    if (head.size() < static_cast<std::size_t>(he3::kPairsOffset)) return true;
+    if (head.size() < static_cast<std::size_t>(compress::kPairsOffset)) return true;
     auto at = [&](Long i) { return std::int64_t{head[static_cast<std::size_t>(i)]}; };
     const std::int64_t n = static_cast<std::int32_t>(
-        at(he3::kLengthOffset) | at(he3::kLengthOffset + 1) << 8 |
-        at(he3::kLengthOffset + 2) << 16 | at(he3::kLengthOffset + 3) << 24);
-    const std::int64_t values = at(he3::kValueCountOffset) | at(he3::kValueCountOffset + 1) << 8;
+        at(compress::kLengthOffset) | at(compress::kLengthOffset + 1) << 8 |
+        at(compress::kLengthOffset + 2) << 16 | at(compress::kLengthOffset + 3) << 24);
+    const std::int64_t values =
+        at(compress::kValueCountOffset) | at(compress::kValueCountOffset + 1) << 8;
     if (n < 0 || values < 2 || values > 256) return false;
-    const std::int64_t pairs_end = he3::kPairsOffset + 2 * values;
+    const std::int64_t pairs_end = compress::kPairsOffset + 2 * values;
     if (available < pairs_end) return true;
-    std::int64_t code_bits = 0, shortest = he3::kMaxCodeLength;
-    for (std::int64_t i = he3::kPairsOffset + 1; i < pairs_end; i += 2) {
+    std::int64_t code_bits = 0, shortest = compress::kMaxCodeLength;
+    for (std::int64_t i = compress::kPairsOffset + 1; i < pairs_end; i += 2) {
       if (at(i) == 0) return false;
       code_bits += at(i);
       shortest = std::min(shortest, at(i));
@@ -192,9 +194,9 @@ bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16str
   }
 }
 
-Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
+Opened OpenContent(engine::RunContext& run, ByteSource& source, String& extension,
                    std::u16string_view key, std::u16string_view pcc, ContentSink& sink) {
-  component::Poll& poll = run.poll;
+  engine::Poll& poll = run.poll;
   std::optional<DecryptedHeader> header = DecryptHeader(run.cipher, source, key, pcc);
   if (!header) return Opened::kRefused;
   const Long total = header->total;
@@ -204,11 +206,11 @@ Opened OpenContent(component::RunContext& run, ByteSource& source, String& exten
 
   // The decoder follows the cipher through the block; it keeps its polls and errors for
   // their turn, after the cipher's polls and the trailer check.
-  he3::StreamDecoder decoder(last + 1,
-                             [&](std::span<const std::uint8_t> piece) { sink.Write(piece); });
+  compress::StreamDecoder decoder(last + 1,
+                                  [&](std::span<const std::uint8_t> piece) { sink.Write(piece); });
   BlockPipeline pipeline(source, block_start, last + 1, run.cipher, decoder);
   poll.LastProgress() = 0;
-  bool done = component::RunPolled(
+  bool done = engine::RunPolled(
       last + 1, kPollInterval, poll,
       [&](Long first, Long n) {
         if (sink.Refused()) platform::Raise(error_number::kDeviceIo, u"Device I/O error");

@@ -49,7 +49,7 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // kLongestSaltNote bytes) takes the place of the salt's first random bytes after its length:
 // every reader skips them.
 inline constexpr std::size_t kLongestSaltNote = 29;
-bool SealContent(component::RunContext& run, ByteSource& content, const String& extension,
+bool SealContent(engine::RunContext& run, ByteSource& content, const String& extension,
                  std::u16string_view key, std::u16string_view pcc, const PieceSink& sink,
                  std::span<const std::uint8_t> salt_note = {});
 
@@ -102,7 +102,7 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
 // raises; reads only the file's first bytes.
 bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16string_view pcc);
 
-Opened OpenContent(component::RunContext& run, ByteSource& source, String& extension,
+Opened OpenContent(engine::RunContext& run, ByteSource& source, String& extension,
                    std::u16string_view key, std::u16string_view pcc, ContentSink& sink);
 
 }  // namespace skarnel::file

@@ -11,7 +11,7 @@
 namespace skarnel::file {
 namespace {
 
-namespace status = component::status;
+namespace status = engine::status;
 
 // The description of the exception being handled.
 String CaughtDescription() {
@@ -34,10 +34,10 @@ String CaughtDescription() {
 
 }  // namespace
 
-RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job,
-                         std::u16string_view key, std::u16string_view pcc) {
+RunOutcome RunEncryption(engine::RunContext& run, const EncryptionJob& job, std::u16string_view key,
+                         std::u16string_view pcc) {
   run.abort = kFalse;
-  component::Poll& poll = run.poll;
+  engine::Poll& poll = run.poll;
   RunOutcome outcome;
   try {
     String extension;
@@ -65,10 +65,10 @@ RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job,
   }
 }
 
-RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job,
-                         std::u16string_view key, std::u16string_view pcc) {
+RunOutcome RunDecryption(engine::RunContext& run, const DecryptionJob& job, std::u16string_view key,
+                         std::u16string_view pcc) {
   run.abort = kFalse;
-  component::Poll& poll = run.poll;
+  engine::Poll& poll = run.poll;
   RunOutcome outcome;
   try {
     std::unique_ptr<ByteSource> source = job.open();

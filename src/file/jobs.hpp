@@ -23,7 +23,7 @@ namespace skarnel::file {
 enum class Ending { kCompleted, kAborted, kRefused, kFailed };
 
 // How a run ended, with the status and ErrorDetail it leaves.
-struct RunOutcome : component::Outcome {
+struct RunOutcome : engine::Outcome {
   Ending ending = Ending::kCompleted;
 };
 
@@ -41,8 +41,8 @@ struct EncryptionJob {
 };
 
 // kCompleted when the file reached `store`; status 11 (kAborted) or 12 (kFailed) otherwise.
-RunOutcome RunEncryption(component::RunContext& run, const EncryptionJob& job,
-                         std::u16string_view key, std::u16string_view pcc);
+RunOutcome RunEncryption(engine::RunContext& run, const EncryptionJob& job, std::u16string_view key,
+                         std::u16string_view pcc);
 
 struct DecryptionJob {
   // Opens the encrypted file.
@@ -55,7 +55,7 @@ struct DecryptionJob {
 
 // kCompleted also with status 5 from the decompressor, when nothing was stored; otherwise
 // status 21 (kAborted), 23 (kRefused) or 22 (kFailed).
-RunOutcome RunDecryption(component::RunContext& run, const DecryptionJob& job,
-                         std::u16string_view key, std::u16string_view pcc);
+RunOutcome RunDecryption(engine::RunContext& run, const DecryptionJob& job, std::u16string_view key,
+                         std::u16string_view pcc);
 
 }  // namespace skarnel::file

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "file/file_ops.hpp"
+#include "file/write_result.hpp"
 #include "platform/files.hpp"
 
 namespace skarnel {
@@ -13,9 +14,11 @@ struct OutputFile::Impl {
 };
 
 OutputFile::OutputFile(const std::filesystem::path& name, ExistingOutput existing) {
-  const platform::OnExisting on_existing = file::OnExistingOf(existing);
-  if (on_existing == platform::OnExisting::kFail) platform::RefuseExisting(name);
-  impl_ = std::make_unique<Impl>(Impl{platform::StagedFile(name, on_existing)});
+  opening_ = file::Attempt([&] {
+    const platform::OnExisting on_existing = file::OnExistingOf(existing);
+    if (on_existing == platform::OnExisting::kFail) platform::RefuseExisting(name);
+    impl_ = std::make_unique<Impl>(Impl{platform::StagedFile(name, on_existing)});
+  });
 }
 
 OutputFile::~OutputFile() = default;
@@ -23,31 +26,30 @@ OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
 
 void OutputFile::MakePrivate() {
-  if (!impl_) throw std::logic_error("OutputFile::MakePrivate: the output is done");
-  impl_->file.KeepAttributes(platform::PrivateAttributes());
+  if (!impl_ && opening_) throw std::logic_error("OutputFile::MakePrivate: the output is done");
+  if (impl_) impl_->file.KeepAttributes(platform::PrivateAttributes());
 }
 
-void OutputFile::Append(std::span<const std::uint8_t> bytes) {
+WriteResult OutputFile::Append(std::span<const std::uint8_t> bytes) {
+  if (!opening_) return opening_;
   if (!impl_) throw std::logic_error("OutputFile::Append: the output is done");
-  try {
-    impl_->file.Append(bytes);
-  } catch (...) {
-    impl_.reset();
-    throw;
-  }
+  WriteResult appended = file::Attempt([&] { impl_->file.Append(bytes); });
+  if (!appended) impl_.reset();
+  return appended;
 }
 
-void OutputFile::Commit() {
+WriteResult OutputFile::Commit() {
+  if (!opening_) return opening_;
   if (!impl_) throw std::logic_error("OutputFile::Commit: the output is done");
   std::unique_ptr<Impl> impl = std::move(impl_);
-  impl->file.Commit();
+  return file::Attempt([&] { impl->file.Commit(); });
 }
 
-void WriteOutputFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
-                     ExistingOutput existing) {
+WriteResult WriteOutputFile(const std::filesystem::path& name, std::span<const std::uint8_t> bytes,
+                            ExistingOutput existing) {
   OutputFile output(name, existing);
-  output.Append(bytes);
-  output.Commit();
+  if (WriteResult appended = output.Append(bytes); !appended) return appended;
+  return output.Commit();
 }
 
 }  // namespace skarnel

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "file/write_result.hpp"
+
 namespace skarnel {
 
 PendingOutput::PendingOutput() = default;
@@ -15,10 +17,10 @@ const std::filesystem::path& PendingOutput::name() const {
   return impl_->name;
 }
 
-void PendingOutput::Commit() {
+WriteResult PendingOutput::Commit() {
   if (!impl_) throw std::logic_error("PendingOutput::Commit: no output to commit");
   std::unique_ptr<Impl> impl = std::move(impl_);
-  impl->file.Commit();
+  return file::Attempt([&] { impl->file.Commit(); });
 }
 
 }  // namespace skarnel

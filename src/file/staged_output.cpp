@@ -37,7 +37,7 @@ void StagedOutput::Write(const std::function<void()>& write) {
   }
 }
 
-platform::StagedFile StagedOutput::TakeFinished(const component::Poll& poll) {
+platform::StagedFile StagedOutput::TakeFinished(const engine::Poll& poll) {
   if (name_error_) std::rethrow_exception(name_error_);
   poll.ShowBusyCursor();
   Write([&] { file_->WriteOut(); });
@@ -48,13 +48,13 @@ platform::StagedFile StagedOutput::TakeFinished(const component::Poll& poll) {
   return file;
 }
 
-platform::FileIdentity StagedOutput::Commit(const component::Poll& poll) {
-  platform::FileIdentity written = TakeFinished(poll).Commit();
+FileIdentity StagedOutput::Commit(const engine::Poll& poll) {
+  FileIdentity written = TakeFinished(poll).Commit();
   poll.RestoreCursor();
   return written;
 }
 
-PendingOutput StagedOutput::Release(const component::Poll& poll) {
+PendingOutput StagedOutput::Release(const engine::Poll& poll) {
   platform::StagedFile file = TakeFinished(poll);
   PendingOutput pending(std::make_unique<PendingOutput::Impl>(*name_, std::move(file)));
   poll.RestoreCursor();

@@ -40,14 +40,14 @@ class StagedOutput {
 
   // Raises the held failure, or flushes the file and renames it over its name under the
   // busy cursor. Returns the written file's identity.
-  platform::FileIdentity Commit(const component::Poll& poll);
+  FileIdentity Commit(const engine::Poll& poll);
   // Raises the held failure as Commit would, or hands the finished file over uncommitted.
-  PendingOutput Release(const component::Poll& poll);
+  PendingOutput Release(const engine::Poll& poll);
 
  private:
   // Raises the held failure, the name's before the busy cursor shows and the file's under
   // it, or takes the finished file.
-  platform::StagedFile TakeFinished(const component::Poll& poll);
+  platform::StagedFile TakeFinished(const engine::Poll& poll);
   // Runs a write to the file; a failure is held and the file goes.
   void Write(const std::function<void()>& write);
 

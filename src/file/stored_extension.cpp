@@ -1,10 +1,9 @@
-// ReadStoredExtension and FileEndsEarly: the header of an encrypted file decrypted apart
-// from its decryption, on a cipher of its own, exactly as the decryption decrypts it.
+// ReadStoredExtension: the header of an encrypted file decrypted apart from its decryption,
+// on a cipher of its own, exactly as the decryption decrypts it.
 #include "cipher/cipher_state.hpp"
 #include "file/file_ops.hpp"
 #include "file/file_source.hpp"
 #include "file/format.hpp"
-#include "skarnel/formats.hpp"
 
 namespace skarnel::file {
 
@@ -27,17 +26,3 @@ std::optional<String> ReadStoredExtension(const std::filesystem::path& file,
 }
 
 }  // namespace skarnel::file
-
-namespace skarnel {
-
-bool FileEndsEarly(const std::filesystem::path& file, std::u16string_view key,
-                   std::u16string_view pcc) {
-  try {
-    file::FileSource source{FileInput(file)};
-    return file::EndsBeforeItsBlock(source, key, pcc);
-  } catch (...) {
-    return false;  // a file that cannot be read tells nothing
-  }
-}
-
-}  // namespace skarnel

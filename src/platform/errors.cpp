@@ -4,20 +4,7 @@
 
 #include "platform/utf8.hpp"
 
-namespace skarnel {
-
-RuntimeError::RuntimeError(std::int32_t number, String source, String description)
-    : number_(number),
-      source_(std::move(source)),
-      description_(std::move(description)),
-      what_(platform::Utf8FromText(description_)) {}
-
-FileError::FileError(std::int32_t number, String source, String description, int system_error)
-    : RuntimeError(number, std::move(source), std::move(description)),
-      system_error_(system_error),
-      system_reason_(platform::SystemReason(system_error)) {}
-
-namespace platform {
+namespace skarnel::platform {
 
 void Raise(std::int32_t number, std::u16string_view description) {
   throw RuntimeError(number, String(kErrorSource), String(description));
@@ -62,5 +49,4 @@ bool TextFromUtf8(std::string_view text, std::u16string& out) {
   return DecodeUtf8(text, [&](char16_t unit) { out += unit; });
 }
 
-}  // namespace platform
-}  // namespace skarnel
+}  // namespace skarnel::platform

@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "skarnel/file_identity.hpp"
+
 namespace skarnel::platform {
 
 // The system's name for a component name: its UTF-8 form. A name holding a 0 character
@@ -94,13 +96,6 @@ class ReadableFile {
   std::int64_t length_ = 0;
   timespec changed_{};
   FileAttributes attributes_;
-};
-
-// Which file a name stands for.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
 enum class OnExisting { kReplace, kFail };
@@ -161,21 +156,10 @@ class StagedFile {
 // Fails with "File already exists" when there is a file, a directory or a link of that name.
 void RefuseExisting(const std::filesystem::path& name);
 
-// True when `name` itself (not a file it links to) is the file of `identity`.
+// True when `name` itself (not a file it links to) is the file of `identity`: the same device
+// and inode, whatever it holds now.
 bool IsFile(const std::filesystem::path& name, const FileIdentity& identity);
 
 void DeleteFile(const std::filesystem::path& name);
-
-// Test seam. kRead is a read from an open file, kCreate the creation of the new file (where
-// EOPNOTSUPP stands for a file system without unnamed files), kFlush its flush to disk, and
-// kRename the step that gives it the output name (with kReplace, after its link to a fresh
-// name beside the output).
-enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
-// The operation of kind `op` after the next `skip` ones fails with `error` (an errno value).
-void InjectFileFault(FileOp op, int error, int skip = 0);
-// Before the operation of kind `op` after the next `skip` ones, `action` runs on the thread
-// that makes it (to change a file another process would change); the operation then goes on.
-void InjectFileAction(FileOp op, std::function<void()> action, int skip = 0);
-void ClearFileFaults();
 
 }  // namespace skarnel::platform

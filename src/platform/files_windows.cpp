@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/errors.hpp"
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 
 // windows.h names its wide functions through macros that would stand for the layer's own.
@@ -25,16 +26,6 @@ namespace skarnel::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Fault {
-  bool armed = false;
-  DWORD error = 0;  // 0 for an action alone
-  int skip = 0;
-  std::function<void()> action;
-};
-std::array<Fault, 7> faults;
-std::mutex faults_mutex;
-std::atomic<bool> faults_armed{false};
 
 // The system error a test's errno value stands for.
 DWORD SystemErrorOf(int error) {
@@ -63,28 +54,6 @@ DWORD SystemErrorOf(int error) {
     default:
       return ERROR_GEN_FAILURE;
   }
-}
-
-// Runs the injected action of this operation of kind `op`; returns the injected system
-// error, or 0.
-DWORD TakeFault(FileOp op) {
-  if (!faults_armed.load(std::memory_order_acquire)) return 0;
-  std::function<void()> action;
-  DWORD error = 0;
-  {
-    std::lock_guard lock(faults_mutex);
-    Fault& f = faults[static_cast<std::size_t>(op)];
-    if (!f.armed) return 0;
-    if (f.skip > 0) {
-      --f.skip;
-      return 0;
-    }
-    f.armed = false;
-    error = f.error;
-    action = std::move(f.action);
-  }
-  if (action) action();
-  return error;
 }
 
 struct ErrorKind {
@@ -137,12 +106,12 @@ ErrorKind KindOf(DWORD error) {
 
 // Fails a call of kind `op` as injected, or as the system reports when `ok` is false.
 void Check(FileOp op, BOOL ok) {
-  if (DWORD injected = TakeFault(op)) Fail(injected);
+  if (int injected = TakeFault(op)) Fail(SystemErrorOf(injected));
   if (!ok) Fail(::GetLastError());
 }
 
 void CheckInjected(FileOp op) {
-  if (DWORD injected = TakeFault(op)) Fail(injected);
+  if (int injected = TakeFault(op)) Fail(SystemErrorOf(injected));
 }
 
 class Handle {
@@ -233,8 +202,10 @@ FILE_BASIC_INFO BasicInfoOf(HANDLE file) {
 FileIdentity IdentityOfHandle(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(file, &info)) Fail(::GetLastError());
-  return {info.dwVolumeSerialNumber,
-          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  FileIdentity identity;
+  identity.device = info.dwVolumeSerialNumber;
+  identity.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return identity;
 }
 
 // Times as the attributes hold them, and as the system counts them (100 ns since 1601).
@@ -533,30 +504,12 @@ bool IsFile(const fs::path& name, const FileIdentity& identity) {
   Handle file(h);
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(file.get(), &info)) return false;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow} == identity;
+  return info.dwVolumeSerialNumber == identity.device &&
+         ((std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow) == identity.inode;
 }
 
 void DeleteFile(const fs::path& name) {
   Check(FileOp::kDelete, ::DeleteFileW(name.c_str()));
-}
-
-void InjectFileFault(FileOp op, int error, int skip) {
-  std::lock_guard lock(faults_mutex);
-  faults[static_cast<std::size_t>(op)] = {true, SystemErrorOf(error), skip, {}};
-  faults_armed.store(true, std::memory_order_release);
-}
-
-void InjectFileAction(FileOp op, std::function<void()> action, int skip) {
-  std::lock_guard lock(faults_mutex);
-  faults[static_cast<std::size_t>(op)] = {true, 0, skip, std::move(action)};
-  faults_armed.store(true, std::memory_order_release);
-}
-
-void ClearFileFaults() {
-  std::lock_guard lock(faults_mutex);
-  faults = {};
-  faults_armed.store(false, std::memory_order_release);
 }
 
 }  // namespace skarnel::platform

@@ -4,7 +4,7 @@
 #include "platform/thread_object.hpp"
 #include "runtime/abi_strings.hpp"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 namespace {
 
 struct LastError {
@@ -108,13 +108,13 @@ skarnel_result FailInternal() {
   return SetLastError(SKARNEL_E_RUNTIME_ERROR, 51, platform::kErrorSource, u"Internal error");
 }
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime
 
 SKARNEL_API skarnel_result skarnel_take_error_info(skarnel_error_info* info) {
   if (info == nullptr) return SKARNEL_E_INVALID_POINTER;
-  skarnel::abi::CopyLastError(*info);
+  skarnel::runtime::CopyLastError(*info);
   bool had_error = info->result != SKARNEL_OK;
-  skarnel::abi::ClearLastError();
+  skarnel::runtime::ClearLastError();
   return had_error ? SKARNEL_OK : SKARNEL_FALSE;
 }
 

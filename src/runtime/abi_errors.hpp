@@ -10,7 +10,7 @@
 #include "skarnel/skarnel.h"
 #include "skarnel/types.hpp"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 
 // A call the interface refuses before or instead of running the member.
 struct CallRefused {
@@ -53,4 +53,4 @@ T& Required(T* p) {
   return *p;
 }
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime

@@ -8,7 +8,7 @@
 #include "platform/wipe.hpp"
 #include "skarnel/skarnel.h"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 namespace {
 
 // The length sits in the 4 bytes before the first unit.
@@ -55,9 +55,9 @@ skarnel_str NewStr(const String& text) {
   return s;
 }
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime
 
-using namespace skarnel::abi;
+using namespace skarnel::runtime;
 
 SKARNEL_API skarnel_str skarnel_str_new(const char16_t* text, std::int32_t length) {
   if (length <= 0 || text == nullptr) return nullptr;

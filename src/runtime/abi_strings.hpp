@@ -5,7 +5,7 @@
 #include "skarnel/skarnel.h"
 #include "skarnel/types.hpp"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 
 String FromStr(skarnel_str s);
 // The text of `s` where it lies, without a copy.
@@ -13,4 +13,4 @@ std::u16string_view ViewOf(skarnel_str s);
 // A new skarnel_str holding `text` (null for the empty text); throws bad_alloc.
 skarnel_str NewStr(const String& text);
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime

@@ -8,7 +8,7 @@
 #include "runtime/dispatch_members.hpp"
 #include "runtime/objects.hpp"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 namespace {
 
 constexpr std::int32_t kMethod = SKARNEL_INVOKE_METHOD;
@@ -389,4 +389,4 @@ skarnel_result DispatchInvoke(skarnel_self self, std::int32_t member_id, std::in
   return r;
 }
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime

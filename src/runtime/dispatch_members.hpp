@@ -5,7 +5,7 @@
 
 #include "skarnel/skarnel.h"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 
 skarnel_result DispatchMemberCount(skarnel_self self, std::int32_t* count);
 skarnel_result DispatchMemberInfo(skarnel_self self, std::int32_t index,
@@ -15,4 +15,4 @@ skarnel_result DispatchInvoke(skarnel_self self, std::int32_t member_id, std::in
                               skarnel_variant* args, std::int32_t arg_count,
                               skarnel_variant* result, skarnel_error_info* error);
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime

@@ -9,7 +9,7 @@
 #include "runtime/dispatch_members.hpp"
 #include "runtime/objects.hpp"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 namespace {
 
 // Runs `call` on the live object behind `self`, held until it returns.
@@ -257,4 +257,4 @@ const skarnel_clsDecryption_table& ObjectTable() {
   return kTable;
 }
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime

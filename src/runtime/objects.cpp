@@ -9,7 +9,7 @@
 #include "runtime/abi_errors.hpp"
 #include "skarnel/skarnel.h"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 namespace {
 
 // The host's references count in the upper half of `counts`, the calls under way in the
@@ -173,4 +173,4 @@ std::uint32_t ReleaseObject(skarnel_self self) {
   return static_cast<std::uint32_t>(left / kHostReference);
 }
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime

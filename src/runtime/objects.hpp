@@ -11,7 +11,7 @@
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/skarnel.h"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 
 bool SameGuid(const skarnel_guid& a, const skarnel_guid& b);
 // The base, dispatch and _clsDecryption interfaces, which an object answers to.
@@ -42,4 +42,4 @@ std::uint32_t ReleaseObject(skarnel_self self);
 // The object's table: base, dispatch and member slots.
 const skarnel_clsDecryption_table& ObjectTable();
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime

@@ -8,7 +8,7 @@
 #include "runtime/abi_errors.hpp"
 #include "runtime/objects.hpp"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 namespace {
 
 struct Registry {
@@ -68,9 +68,9 @@ ClassRegistration RegisteredClass(const char* prog_id) {
 
 }  // namespace
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime
 
-using namespace skarnel::abi;
+using namespace skarnel::runtime;
 
 SKARNEL_API skarnel_result skarnel_find_class(const char* prog_id, skarnel_class_info* info) {
   return Guarded([&] {

@@ -7,7 +7,7 @@
 
 #include "skarnel/skarnel.h"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 
 struct ClassRegistration {
   skarnel_guid clsid;
@@ -21,4 +21,4 @@ void UnregisterClass(const skarnel_guid& clsid);
 // The class registered under `prog_id`, letter case not counting.
 std::optional<ClassRegistration> FindClass(std::string_view prog_id);
 
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime

@@ -5,7 +5,7 @@
 #include "runtime/objects.hpp"
 #include "runtime/registry.hpp"
 
-namespace skarnel::abi {
+namespace skarnel::runtime {
 namespace {
 
 struct ClassObjectShell : skarnel_class_object {
@@ -77,9 +77,9 @@ skarnel_result CreateInstance(skarnel_class_object* self, const skarnel_guid* ii
 }
 
 }  // namespace
-}  // namespace skarnel::abi
+}  // namespace skarnel::runtime
 
-using namespace skarnel::abi;
+using namespace skarnel::runtime;
 
 SKARNEL_API skarnel_result skarnel_register_server() {
   return Guarded([] {

@@ -15,11 +15,11 @@ namespace skarnel::text {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-namespace status = component::status;
+namespace status = engine::status;
 
 // Runs `body`; an error that passes through leaves the default cursor restored.
 template <class Body>
-component::Outcome RestoringCursorOnError(const component::Poll& poll, Body&& body) {
+engine::Outcome RestoringCursorOnError(const engine::Poll& poll, Body&& body) {
   try {
     return body();
   } catch (...) {
@@ -76,19 +76,19 @@ void KeepBetween(Bytes& bytes, std::size_t front, std::size_t back) {
 
 }  // namespace
 
-component::Outcome SealText(component::RunContext& run, Bytes& buffer, std::u16string_view key,
-                            std::u16string_view pcc) {
-  component::Poll& poll = run.poll;
+engine::Outcome SealText(engine::RunContext& run, Bytes& buffer, std::u16string_view key,
+                         std::u16string_view pcc) {
+  engine::Poll& poll = run.poll;
   poll.ShowBusyCursor();
   return RestoringCursorOnError(poll, [&] {
     auto stop_aborted = [&] {
       poll.RestoreCursor();
       poll.ReportProgress(0);
-      return component::Outcome{.status = status::kEncodeAborted, .detail = {}};
+      return engine::Outcome{.status = status::kEncodeAborted, .detail = {}};
     };
     run.abort = kFalse;
 
-    he3::HuffmanEncode(buffer, LengthOf(buffer), poll);
+    compress::HuffmanEncode(buffer, LengthOf(buffer), poll);
     if (poll.Aborted()) {
       WipeAndClear(buffer);
       return stop_aborted();
@@ -107,13 +107,13 @@ component::Outcome SealText(component::RunContext& run, Bytes& buffer, std::u16s
     }
     poll.RestoreCursor();
     poll.ReportProgress(0);
-    return component::Outcome{};
+    return engine::Outcome{};
   });
 }
 
-component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, std::u16string_view key,
-                               std::u16string_view pcc) {
-  component::Poll& poll = run.poll;
+engine::Outcome OpenMessage(engine::RunContext& run, Bytes& buffer, std::u16string_view key,
+                            std::u16string_view pcc) {
+  engine::Poll& poll = run.poll;
   poll.LastProgress() = 0;
   poll.ShowBusyCursor();
   return RestoringCursorOnError(poll, [&] {
@@ -121,7 +121,7 @@ component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, std::u
       WipeAndClear(buffer);
       poll.ReportProgress(0);
       poll.RestoreCursor();
-      return component::Outcome{.status = code, .detail = {}};
+      return engine::Outcome{.status = code, .detail = {}};
     };
     run.abort = kFalse;
 
@@ -136,11 +136,11 @@ component::Outcome OpenMessage(component::RunContext& run, Bytes& buffer, std::u
     if (salt_length == 0) return stop(status::kTextRefused);
     KeepBetween(buffer, salt_length, 2);
     Integer checksum_status = status::kOk;
-    he3::HuffmanDecode(buffer, LengthOf(buffer), poll, checksum_status);
+    compress::HuffmanDecode(buffer, LengthOf(buffer), poll, checksum_status);
     if (poll.Aborted()) return stop(status::kDecodeAborted);
     poll.ReportProgress(0);
     poll.RestoreCursor();
-    return component::Outcome{.status = checksum_status, .detail = {}};
+    return engine::Outcome{.status = checksum_status, .detail = {}};
   });
 }
 

@@ -24,9 +24,9 @@ inline constexpr Integer kMessageLineLength = 60;
 // The engines, between a text's KeyBytes and the message's encrypted bytes (before Base64),
 // in place in `buffer`, which is left empty on a status other than 0. Their outcome carries
 // a status only on failure (and 5, a checksum mismatch, with the text delivered all the same).
-component::Outcome SealText(component::RunContext& run, std::vector<std::uint8_t>& buffer,
+engine::Outcome SealText(engine::RunContext& run, std::vector<std::uint8_t>& buffer,
+                         std::u16string_view key, std::u16string_view pcc);
+engine::Outcome OpenMessage(engine::RunContext& run, std::vector<std::uint8_t>& buffer,
                             std::u16string_view key, std::u16string_view pcc);
-component::Outcome OpenMessage(component::RunContext& run, std::vector<std::uint8_t>& buffer,
-                               std::u16string_view key, std::u16string_view pcc);
 
 }  // namespace skarnel::text

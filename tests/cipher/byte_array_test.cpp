@@ -30,7 +30,7 @@ struct Host {
                     if (on_yield) on_yield();
                   },
                   [this](Single p) { reports.push_back(p); }};
-  component::Poll poll{last_progress, abort, hooks};
+  engine::Poll poll{last_progress, abort, hooks};
 };
 
 CipherState Keyed(std::u16string_view key, std::u16string_view pcc = u"pcc") {

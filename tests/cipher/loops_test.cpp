@@ -219,7 +219,7 @@ TEST(Loops, AbortAtEachPollBothWaysEveryForm) {
                           if (++yields == stop_at) abort = kTrue;
                         },
                         nullptr};
-        component::Poll poll(last_progress, abort, hooks);
+        engine::Poll poll(last_progress, abort, hooks);
         CipherState s;
         SetKey(s, key, u"abort");
         ByteArray array(input);

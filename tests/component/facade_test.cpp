@@ -69,7 +69,7 @@ TEST(Facade, EntryOperationsResetHostSetStatus) {
     c.KesmoReturnString(u"left by the host");
     k.run(c);
     EXPECT_EQ(c.KesmoReturnValue(), k.code);
-    EXPECT_EQ(c.KesmoReturnString(), *component::StatusMessage(k.code, u""));
+    EXPECT_EQ(c.KesmoReturnString(), *engine::StatusMessage(k.code, u""));
   }
 }
 

@@ -5,7 +5,7 @@
 #include "he3_test_util.hpp"
 #include "skarnel/error.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 namespace {
 
 const Bytes kAbc = Hex("48 45 33 0D 60 03 00 00 00 03 00 61 02 62 02 63 01 0D 0D");
@@ -253,4 +253,4 @@ TEST(He3Decode, LengthBeyondTheArrayIsNeverReadOnceNBytesAreOut) {
 }
 
 }  // namespace
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

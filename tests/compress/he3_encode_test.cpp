@@ -3,7 +3,7 @@
 #include "he3_test_util.hpp"
 #include "skarnel/error.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 namespace {
 
 // 25000 bytes cycling through all 256 values: every code is 8 bits long, so the block has
@@ -35,7 +35,7 @@ TEST(He3Encode, ReportsOnlyChangedPercentages) {
   Boolean abort = kFalse;
   std::vector<Single> reports;
   HostHooks hooks{nullptr, nullptr, nullptr, [&](Single p) { reports.push_back(p); }};
-  component::Poll poll(last, abort, hooks);
+  engine::Poll poll(last, abort, hooks);
   HuffmanEncode(data, 25000, poll);
   EXPECT_EQ(reports, (std::vector<Single>{1, 2, 3, 4, 5, 6, 24, 41}));
   EXPECT_EQ(last, 41);
@@ -115,4 +115,4 @@ TEST(He3Encode, NegativeLengthFails) {
 }
 
 }  // namespace
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

@@ -4,7 +4,7 @@
 
 #include "he3_test_util.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 namespace {
 
 std::uint8_t Reversed(std::uint8_t v) {
@@ -68,4 +68,4 @@ TEST(He3Examples, EveryValueTwiceHasTheStatedSize) {
 }
 
 }  // namespace
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

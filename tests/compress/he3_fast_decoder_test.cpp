@@ -12,10 +12,10 @@
 #include "reference_decoder.hpp"
 #include "skarnel/error.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 namespace {
 
-using Decoder = void (*)(std::vector<std::uint8_t>&, Long, component::Poll&, Integer&);
+using Decoder = void (*)(std::vector<std::uint8_t>&, Long, engine::Poll&, Integer&);
 
 struct Outcome {
   std::optional<std::int32_t> error;
@@ -254,4 +254,4 @@ TEST(He3FastDecoder, MatchesTheReferenceWhereverTheDataGoesWrong) {
 }
 
 }  // namespace
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

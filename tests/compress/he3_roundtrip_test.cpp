@@ -6,7 +6,7 @@
 
 #include "he3_test_util.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 namespace {
 
 TEST(He3RoundTrip, SeededInputsOfVariedSizesAndSkews) {
@@ -65,4 +65,4 @@ TEST(He3RoundTrip, LongestCodes) {
 }
 
 }  // namespace
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

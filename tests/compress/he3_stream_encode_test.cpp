@@ -10,7 +10,7 @@
 #include "he3_test_util.hpp"
 #include "skarnel/error.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 namespace {
 
 constexpr std::uint8_t kGuard = 0xA5;
@@ -101,4 +101,4 @@ TEST(He3StreamEncode, AChangedInputFailsInsideItsWindows) {
 }
 
 }  // namespace
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

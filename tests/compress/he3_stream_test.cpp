@@ -9,7 +9,7 @@
 #include "he3_test_util.hpp"
 #include "skarnel/error.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 namespace {
 
 struct Outcome {
@@ -40,14 +40,14 @@ Outcome Observe(const Bytes& block, int abort_at, Run&& run) {
 }
 
 Outcome OneShot(const Bytes& block, int abort_at) {
-  return Observe(block, abort_at, [&](Bytes& buffer, component::Poll& poll, Integer& status) {
+  return Observe(block, abort_at, [&](Bytes& buffer, engine::Poll& poll, Integer& status) {
     HuffmanDecode(buffer, static_cast<Long>(buffer.size()), poll, status);
   });
 }
 
 // Feeds the block in stretches from a scratch buffer that is overwritten after each call.
 Outcome Streamed(const Bytes& block, std::size_t stretch, int abort_at) {
-  return Observe(block, abort_at, [&](Bytes& buffer, component::Poll& poll, Integer& status) {
+  return Observe(block, abort_at, [&](Bytes& buffer, engine::Poll& poll, Integer& status) {
     Bytes content;
     StreamDecoder decoder(static_cast<Long>(buffer.size()),
                           [&](std::span<const std::uint8_t> piece) {
@@ -146,4 +146,4 @@ TEST(He3Stream, AbortAtEveryPollMatches) {
 }
 
 }  // namespace
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

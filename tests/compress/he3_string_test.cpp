@@ -4,7 +4,7 @@
 #include "platform/codepage.hpp"
 #include "skarnel/error.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 namespace {
 
 String TextOf(const Bytes& bytes) {
@@ -61,4 +61,4 @@ TEST(He3String, AbortReturnsTheInputText) {
 }
 
 }  // namespace
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

@@ -12,7 +12,7 @@
 #include "compress/he3.hpp"
 #include "poll_recorder.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -57,4 +57,4 @@ inline Bytes Repeat(const Bytes& unit, std::size_t times) {
   return out;
 }
 
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

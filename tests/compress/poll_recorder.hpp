@@ -8,7 +8,7 @@
 #include "skarnel/hooks.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 
 struct PollRecorder {
   // abort_at: index of the poll step whose yield sets the abort flag; -1 for never.
@@ -25,7 +25,7 @@ struct PollRecorder {
                     last = -1;  // so that every step reports its percentage
                   },
                   [this](Single p) { percents.push_back(static_cast<int>(p)); }};
-  component::Poll poll{last, abort, hooks};
+  engine::Poll poll{last, abort, hooks};
 };
 
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

@@ -5,7 +5,7 @@
 #include "platform/errors.hpp"
 #include "skarnel/error.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Reader {
 
 }  // namespace
 
-void ReferenceDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll,
+void ReferenceDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::Poll& poll,
                      Integer& status) {
   const Reader r{buffer, buffer_len};
   const std::uint8_t id[4] = {r.At(0), r.At(1), r.At(2), r.At(3)};
@@ -105,4 +105,4 @@ void ReferenceDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, compone
   buffer = out;
 }
 
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

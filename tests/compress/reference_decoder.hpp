@@ -8,9 +8,9 @@
 #include "engine/poll.hpp"
 #include "skarnel/types.hpp"
 
-namespace skarnel::he3::testing {
+namespace skarnel::compress::testing {
 
-void ReferenceDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, component::Poll& poll,
+void ReferenceDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::Poll& poll,
                      Integer& status);
 
-}  // namespace skarnel::he3::testing
+}  // namespace skarnel::compress::testing

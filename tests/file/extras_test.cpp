@@ -18,11 +18,11 @@ using namespace testing;
 class NativePaths : public ::testing::Test {
  protected:
   Integer Encrypt(const fs::path& source, const fs::path& output, ExistingOutput existing) {
-    return EncryptFileTo(host.obj, source, output, u"txt", kKey, kPcc, existing);
+    return component::EncryptFileTo(host.obj, source, output, u"txt", kKey, kPcc, existing);
   }
   Integer Decrypt(const fs::path& source, const fs::path& output, ExistingOutput existing,
                   fs::path* written = nullptr) {
-    return DecryptFileTo(
+    return component::DecryptFileTo(
         host.obj, source,
         [&](const String& extension) {
           stored_extension = extension;
@@ -98,25 +98,25 @@ TEST_F(NativePaths, PendingOutputIsInPlaceOnlyOnceCommitted) {
   Bytes content = LetterText(3 << 20);
   WriteBytes(dir / "src", content);
   PendingOutput encrypted;
-  ASSERT_EQ(EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
-                          ExistingOutput::kRefuse, &encrypted),
+  ASSERT_EQ(component::EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
+                                     ExistingOutput::kRefuse, &encrypted),
             0);
   ASSERT_TRUE(encrypted);
   EXPECT_EQ(encrypted.name(), dir / "enc");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"src"});
-  std::thread([&] { encrypted.Commit(); }).join();
+  std::thread([&] { EXPECT_TRUE(encrypted.Commit()); }).join();
   EXPECT_FALSE(encrypted);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
 
   PendingOutput decrypted;
   fs::path written;
-  ASSERT_EQ(DecryptFileTo(
+  ASSERT_EQ(component::DecryptFileTo(
                 host.obj, dir / "enc", [&](const String&) { return dir / "dec"; }, kKey, kPcc,
                 ExistingOutput::kRefuse, &written, &decrypted),
             0);
   EXPECT_EQ(written, dir / "dec");
   EXPECT_FALSE(fs::exists(dir / "dec"));
-  decrypted.Commit();
+  EXPECT_TRUE(decrypted.Commit());
   EXPECT_EQ(ReadBytes(dir / "dec"), content);
   EXPECT_THROW(decrypted.Commit(), std::logic_error);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc", "dec"}));
@@ -126,31 +126,27 @@ TEST_F(NativePaths, PendingOutputDroppedOrRefusedLeavesNoTrace) {
   WriteBytes(dir / "src", TextBytes("content"));
   {
     PendingOutput dropped;
-    ASSERT_EQ(EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
-                            ExistingOutput::kRefuse, &dropped),
+    ASSERT_EQ(component::EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
+                                       ExistingOutput::kRefuse, &dropped),
               0);
   }
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"src"});
 
   PendingOutput refused;
-  ASSERT_EQ(EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
-                          ExistingOutput::kRefuse, &refused),
+  ASSERT_EQ(component::EncryptFileTo(host.obj, dir / "src", dir / "enc", u"txt", kKey, kPcc,
+                                     ExistingOutput::kRefuse, &refused),
             0);
   WriteBytes(dir / "enc", TextBytes("appeared meanwhile"));
-  try {
-    refused.Commit();
-    ADD_FAILURE() << "an output that appeared meanwhile was replaced";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number(), error_number::kFileAlreadyExists);
-    EXPECT_EQ(e.description(), u"File already exists");
-  }
+  const WriteResult committed = refused.Commit();
+  EXPECT_EQ(committed.error, error_number::kFileAlreadyExists);
+  EXPECT_EQ(committed.message, u"File already exists");
   EXPECT_EQ(ReadBytes(dir / "enc"), TextBytes("appeared meanwhile"));
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
 
   // A failed call hands nothing over.
   PendingOutput none;
-  EXPECT_EQ(EncryptFileTo(host.obj, dir / "missing", dir / "x", u"txt", kKey, kPcc,
-                          ExistingOutput::kRefuse, &none),
+  EXPECT_EQ(component::EncryptFileTo(host.obj, dir / "missing", dir / "x", u"txt", kKey, kPcc,
+                                     ExistingOutput::kRefuse, &none),
             12);
   EXPECT_FALSE(none);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
@@ -218,13 +214,13 @@ TEST_F(NativePaths, StreamsAndNamedFilesCarryTheSameBytes) {
         Bytes streamed;
         FileInput plain = in_stream ? FileInput(ReaderOf(content)) : FileInput(dir / "plain");
         FileOutput sealed = out_stream ? FileOutput(WriterInto(streamed)) : FileOutput(dir / "enc");
-        ASSERT_EQ(
-            EncryptFileTo(host.obj, plain, sealed, u"txt", kKey, kPcc, ExistingOutput::kReplace),
-            0);
+        ASSERT_EQ(component::EncryptFileTo(host.obj, plain, sealed, u"txt", kKey, kPcc,
+                                           ExistingOutput::kReplace),
+                  0);
         Bytes file = out_stream ? streamed : ReadBytes(dir / "enc");
         Bytes in_memory = file;
         String extension;
-        ASSERT_EQ(DecryptContent(host.obj, in_memory, extension, kKey, kPcc), 0);
+        ASSERT_EQ(component::DecryptContent(host.obj, in_memory, extension, kKey, kPcc), 0);
         EXPECT_TRUE(in_memory == content);
 
         WriteBytes(dir / "enc", file);
@@ -234,8 +230,8 @@ TEST_F(NativePaths, StreamsAndNamedFilesCarryTheSameBytes) {
           return out_stream ? FileOutput(WriterInto(opened)) : FileOutput(dir / "dec");
         };
         fs::path written = "stale";
-        ASSERT_EQ(DecryptFileTo(host.obj, encrypted, output_for, kKey, kPcc,
-                                ExistingOutput::kReplace, &written),
+        ASSERT_EQ(component::DecryptFileTo(host.obj, encrypted, output_for, kKey, kPcc,
+                                           ExistingOutput::kReplace, &written),
                   0);
         EXPECT_EQ(written, out_stream ? fs::path() : dir / "dec");
         EXPECT_TRUE((out_stream ? opened : ReadBytes(dir / "dec")) == content);
@@ -255,15 +251,15 @@ TEST_F(NativePaths, ARefusingStreamIsAFileError) {
   setenv("TMPDIR", dir.path().c_str(), 1);
   const Bytes content = LetterText(std::size_t{2} << 20);
   Bytes taken;
-  EXPECT_EQ(EncryptFileTo(host.obj, ReaderOf(content), WriterInto(taken, 100000), u"txt", kKey,
-                          kPcc, ExistingOutput::kReplace),
+  EXPECT_EQ(component::EncryptFileTo(host.obj, ReaderOf(content), WriterInto(taken, 100000), u"txt",
+                                     kKey, kPcc, ExistingOutput::kReplace),
             12);
   EXPECT_EQ(host.obj.ErrorDetail, u"Device I/O error");
   EXPECT_LE(taken.size(), 100000u);
 
   Bytes file = Encrypted(content);
   taken.clear();
-  EXPECT_EQ(DecryptFileTo(
+  EXPECT_EQ(component::DecryptFileTo(
                 host.obj, ReaderOf(file),
                 [&](const String&) { return FileOutput(WriterInto(taken, 100000)); }, kKey, kPcc,
                 ExistingOutput::kReplace, nullptr),

@@ -16,6 +16,7 @@
 #include "file/chunks.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
+#include "platform/file_faults.hpp"
 
 namespace skarnel::file {
 namespace {
@@ -52,7 +53,7 @@ class FileFaults : public ::testing::Test {
     for (auto& name : before) contents.push_back(ReadBytes(dir / name));
     platform::InjectFileFault(fault.op, fault.error, fault.skip);
     detail::ObjectState obj;
-    EXPECT_EQ(KesmoFile(obj, source, source, kKey, kPcc), source);
+    EXPECT_EQ(component::KesmoFile(obj, source, source, kKey, kPcc), source);
     EXPECT_EQ(obj.KesmoReturnValue, status);
     EXPECT_EQ(obj.KesmoReturnString,
               u"File error: " + fault.description + u" (Error " + (status == 12 ? u"12)" : u"22)"));
@@ -88,13 +89,13 @@ TEST_F(FileFaults, FailedSourceDeletionKeepsTheCompleteOutput) {
   platform::InjectFileFault(FileOp::kDelete, EBUSY);
   detail::ObjectState obj;
   String source = dir.Name("src.txt");
-  EXPECT_EQ(KesmoFile(obj, source, source, kKey, kPcc), source);
+  EXPECT_EQ(component::KesmoFile(obj, source, source, kKey, kPcc), source);
   EXPECT_EQ(obj.KesmoReturnString, u"File error: Path/File access error (Error 12)");
   EXPECT_EQ(ReadBytes(dir / "src.txt"), content);
 
   platform::InjectFileFault(FileOp::kDelete, EPERM);
   source = dir.Name("src.zqk");
-  EXPECT_EQ(KesmoFile(obj, source, source, kKey, kPcc), source);
+  EXPECT_EQ(component::KesmoFile(obj, source, source, kKey, kPcc), source);
   EXPECT_EQ(obj.KesmoReturnString, u"File error: Permission denied (Error 22)");
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src.txt", "src.zqk"}));
   EXPECT_EQ(ReadBytes(dir / "src.txt"), content);  // written again, complete
@@ -103,12 +104,12 @@ TEST_F(FileFaults, FailedSourceDeletionKeepsTheCompleteOutput) {
 TEST_F(FileFaults, SystemErrorsOfRealNames) {
   WriteBytes(dir / "src.txt", TextBytes("text"));
   detail::ObjectState obj;
-  EXPECT_EQ(KesmoFile(obj, dir.Name("src.txt"), dir.Name("nodir/out"), kKey, kPcc),
+  EXPECT_EQ(component::KesmoFile(obj, dir.Name("src.txt"), dir.Name("nodir/out"), kKey, kPcc),
             dir.Name("src.txt"));
   EXPECT_EQ(obj.KesmoReturnString, u"File error: Path not found (Error 12)");
   // The output name is an existing directory.
   std::filesystem::create_directory(dir / "out.zqk");
-  KesmoFile(obj, dir.Name("src.txt"), dir.Name("out"), kKey, kPcc);
+  component::KesmoFile(obj, dir.Name("src.txt"), dir.Name("out"), kKey, kPcc);
   EXPECT_EQ(obj.KesmoReturnString, u"File error: Path/File access error (Error 12)");
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"out.zqk", "src.txt"}));
 }
@@ -201,7 +202,7 @@ TEST_F(FileFaults, ASourceChangedBetweenItsReadsWritesNothing) {
             },
             skip);
         detail::ObjectState obj;
-        EXPECT_EQ(KesmoFile(obj, dir.Name("src.txt"), dir.Name("src.txt"), kKey, kPcc),
+        EXPECT_EQ(component::KesmoFile(obj, dir.Name("src.txt"), dir.Name("src.txt"), kKey, kPcc),
                   dir.Name("src.txt"));
         EXPECT_EQ(obj.KesmoReturnString,
                   u"File error: the file changed while it was being read; nothing written "
@@ -260,7 +261,8 @@ TEST_F(FileFaults, LengthQueryFailureReachesTheCaller) {
   platform::InjectFileFault(FileOp::kLength, EIO, 1);  // FileExist's query succeeds
   detail::ObjectState obj;
   obj.KesmoReturnString = u"stale";
-  EXPECT_THROW(KesmoFile(obj, dir.Name("src.txt"), dir.Name("src.txt"), kKey, kPcc), RuntimeError);
+  EXPECT_THROW(component::KesmoFile(obj, dir.Name("src.txt"), dir.Name("src.txt"), kKey, kPcc),
+               RuntimeError);
   EXPECT_EQ(obj.KesmoReturnString, u"");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"src.txt"});
 }

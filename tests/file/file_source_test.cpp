@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "file_support.hpp"
+#include "platform/file_faults.hpp"
 
 namespace skarnel::file {
 namespace {

@@ -1,6 +1,5 @@
-// Shared pieces of the file tests: a scratch directory without "." in its path, file
-// helpers, an object whose hooks record what reaches the host, and hand-made encrypted
-// files.
+// Shared pieces of the file tests: the scratch files of common/scratch_files.hpp, an object
+// whose hooks record what reaches the host, and hand-made encrypted files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "cipher/cipher.hpp"
+#include "common/scratch_files.hpp"
 #include "component/file_entry.hpp"
 #include "component/object_state.hpp"
 #include "compress/he3.hpp"
@@ -28,79 +28,17 @@
 namespace skarnel::file::testing {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using skarnel::testing::Bytes;
 
 inline const String kKey = u"Tr0ub4dor&3x";
 inline const String kPcc = u"second key string";
 
-inline Bytes ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const fs::path& p, const Bytes& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes TextBytes(std::string_view text) {
-  return Bytes(text.begin(), text.end());
-}
-
-inline Bytes RandomBytes(std::size_t n, unsigned seed = 7) {
-  std::mt19937 gen(seed);
-  Bytes b(n);
-  for (auto& x : b) x = static_cast<std::uint8_t>(gen());
-  return b;
-}
-
-// Text with a skewed letter distribution, so that it compresses into the coded form.
-inline Bytes LetterText(std::size_t n, unsigned seed = 3) {
-  static constexpr std::string_view kWords[] = {
-      "the ", "file ", "is ", "encrypted ", "and ", "compressed ", "again\n", "of ", "a "};
-  std::mt19937 gen(seed);
-  Bytes b;
-  while (b.size() < n) {
-    auto w = kWords[gen() % std::size(kWords)];
-    b.insert(b.end(), w.begin(), w.end());
-  }
-  b.resize(n);
-  return b;
-}
-
-// A scratch directory whose path holds no ".", removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "skfileXXXXXX").string();
-    EXPECT_EQ(templ.find('.'), std::string::npos);
-    path_ = ::mkdtemp(templ.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(std::string_view name) const { return path_ / name; }
-  // The component's name of an entry: its path as UTF-16.
-  String Name(std::string_view name) const {
-    String text;
-    platform::TextFromUtf8((path_ / name).native(), text);
-    return text;
-  }
-  // Names of all entries, recursively, relative to the directory.
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (auto& e : fs::recursive_directory_iterator(path_)) {
-      names.insert(fs::relative(e.path(), path_).string());
-    }
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
+using skarnel::testing::LetterText;
+using skarnel::testing::RandomBytes;
+using skarnel::testing::ReadBytes;
+using skarnel::testing::ScratchDir;
+using skarnel::testing::TextBytes;
+using skarnel::testing::WriteBytes;
 
 // Host events in order: "busy", "restore" and "p<percent>"; the abort flag can be set at a
 // chosen yield.
@@ -143,7 +81,7 @@ inline Bytes PlainStream(std::uint8_t salt_length, const Bytes& extension, const
 inline Bytes Encrypted(const Bytes& content, const String& extension = u"txt") {
   detail::ObjectState obj;
   Bytes data = content;
-  EXPECT_EQ(EncryptContent(obj, data, extension, kKey, kPcc), 0);
+  EXPECT_EQ(component::EncryptContent(obj, data, extension, kKey, kPcc), 0);
   return data;
 }
 
@@ -169,8 +107,8 @@ inline Bytes He3Block(Bytes content) {
   Integer last = 0;
   Boolean abort = kFalse;
   HostHooks hooks;
-  component::Poll poll(last, abort, hooks);
-  he3::HuffmanEncode(content, static_cast<Long>(content.size()), poll);
+  engine::Poll poll(last, abort, hooks);
+  compress::HuffmanEncode(content, static_cast<Long>(content.size()), poll);
   return content;
 }
 

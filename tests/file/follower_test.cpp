@@ -64,7 +64,7 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
   const Bytes content = RandomBytes(std::size_t{3} << 20);
   detail::ObjectState sealer;
   Bytes file = content;
-  ASSERT_EQ(EncryptContent(sealer, file, u"bin", kKey, kPcc), 0);
+  ASSERT_EQ(component::EncryptContent(sealer, file, u"bin", kKey, kPcc), 0);
 
   struct Case {
     const char* what;

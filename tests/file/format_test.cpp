@@ -41,12 +41,12 @@ TEST(EncryptedLayout, PlainBannerThenOneCipherStream) {
       Bytes file = c.content;
       if (from_file) {
         WriteBytes(dir / "in", c.content);
-        ASSERT_EQ(EncryptFileTo(obj, dir / "in", dir / "out", u"txt", kKey, kPcc,
-                                ExistingOutput::kReplace),
+        ASSERT_EQ(component::EncryptFileTo(obj, dir / "in", dir / "out", u"txt", kKey, kPcc,
+                                           ExistingOutput::kReplace),
                   0);
         file = ReadBytes(dir / "out");
       } else {
-        ASSERT_EQ(EncryptContent(obj, file, u"txt", kKey, kPcc), 0);
+        ASSERT_EQ(component::EncryptContent(obj, file, u"txt", kKey, kPcc), 0);
       }
       EXPECT_EQ(Bytes(file.begin(), file.begin() + 29), banner);
 
@@ -86,10 +86,10 @@ TEST(EncryptedLayout, RoundTripsContentAndExtension) {
     SCOPED_TRACE(c.what);
     detail::ObjectState obj;
     Bytes data = c.content;
-    ASSERT_EQ(EncryptContent(obj, data, c.extension, kKey, kPcc), 0);
+    ASSERT_EQ(component::EncryptContent(obj, data, c.extension, kKey, kPcc), 0);
     EXPECT_NE(data, c.content);
     String extension = u"unchanged";
-    ASSERT_EQ(DecryptContent(obj, data, extension, kKey, kPcc), 0);
+    ASSERT_EQ(component::DecryptContent(obj, data, extension, kKey, kPcc), 0);
     EXPECT_EQ(data, c.content);
     EXPECT_EQ(extension, c.extension);
     EXPECT_EQ(obj.KesmoReturnString, u"");
@@ -100,11 +100,11 @@ TEST(EncryptedLayout, FreshSaltEveryTime) {
   detail::ObjectState obj;
   Bytes content = TextBytes("same content");
   Bytes a = content, b = content;
-  ASSERT_EQ(EncryptContent(obj, a, u"txt", kKey, kPcc), 0);
-  ASSERT_EQ(EncryptContent(obj, b, u"txt", kKey, kPcc), 0);
+  ASSERT_EQ(component::EncryptContent(obj, a, u"txt", kKey, kPcc), 0);
+  ASSERT_EQ(component::EncryptContent(obj, b, u"txt", kKey, kPcc), 0);
   EXPECT_NE(a, b);
   String ext;
-  ASSERT_EQ(DecryptContent(obj, b, ext, kKey, kPcc), 0);
+  ASSERT_EQ(component::DecryptContent(obj, b, ext, kKey, kPcc), 0);
   EXPECT_EQ(b, content);
 }
 
@@ -124,7 +124,7 @@ TEST(EncryptedLayout, StoredExtensionMustReadBack) {
     SCOPED_TRACE(c.extension.size());
     detail::ObjectState obj;
     Bytes data = TextBytes("content");
-    EXPECT_EQ(EncryptContent(obj, data, c.extension, kKey, kPcc), c.status);
+    EXPECT_EQ(component::EncryptContent(obj, data, c.extension, kKey, kPcc), c.status);
     EXPECT_EQ(obj.ErrorDetail, c.detail);
     if (c.status != 0) {
       EXPECT_EQ(data, TextBytes("content"));
@@ -132,7 +132,7 @@ TEST(EncryptedLayout, StoredExtensionMustReadBack) {
       continue;
     }
     String ext;
-    ASSERT_EQ(DecryptContent(obj, data, ext, kKey, kPcc), 0);
+    ASSERT_EQ(component::DecryptContent(obj, data, ext, kKey, kPcc), 0);
     EXPECT_EQ(ext, c.extension);
   }
 }
@@ -161,7 +161,7 @@ TEST(EncryptedLayout, StoredExtensionIsReadAheadAsTheDecryptionReadsIt) {
     String decrypted;
     Bytes data = c.file;
     detail::ObjectState obj;
-    const Integer status = DecryptContent(obj, data, decrypted, kKey, kPcc);
+    const Integer status = component::DecryptContent(obj, data, decrypted, kKey, kPcc);
     if (c.extension) {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(decrypted, *c.extension);
@@ -237,7 +237,7 @@ TEST(DamagedLayout, EndsWithItsStatusAndLeavesTheDataAlone) {
     detail::ObjectState obj;
     Bytes data = c.file;
     String extension = u"kept";
-    EXPECT_EQ(DecryptContent(obj, data, extension, kKey, kPcc), c.status);
+    EXPECT_EQ(component::DecryptContent(obj, data, extension, kKey, kPcc), c.status);
     EXPECT_EQ(obj.ErrorDetail, c.detail);
     EXPECT_EQ(data, c.file);
     EXPECT_EQ(extension, u"kept");
@@ -250,14 +250,14 @@ TEST(DamagedLayout, HandMadeFilesDecodeAtTheLimits) {
     detail::ObjectState obj;
     Bytes data = SealStream(stream);
     String extension;
-    EXPECT_EQ(DecryptContent(obj, data, extension, kKey, kPcc), 0);
+    EXPECT_EQ(component::DecryptContent(obj, data, extension, kKey, kPcc), 0);
   }
 }
 
 TEST(FileEngineHost, ProgressOfEachPhase) {
   RecordingHost host;
   Bytes data(20000, 'a');  // stored form: a block of 20004 bytes
-  ASSERT_EQ(EncryptContent(host.obj, data, u"", kKey, kPcc), 0);
+  ASSERT_EQ(component::EncryptContent(host.obj, data, u"", kKey, kPcc), 0);
   const std::vector<int> own = {56, 67, 78, 89, 100, 0, 0};
   ASSERT_GE(host.reports.size(), own.size());
   std::vector<int> compression(host.reports.begin(), host.reports.end() - own.size());
@@ -266,7 +266,7 @@ TEST(FileEngineHost, ProgressOfEachPhase) {
 
   host.reports.clear();
   String ext;
-  ASSERT_EQ(DecryptContent(host.obj, data, ext, kKey, kPcc), 0);
+  ASSERT_EQ(component::DecryptContent(host.obj, data, ext, kKey, kPcc), 0);
   EXPECT_EQ(host.reports, (std::vector<int>{12, 25, 37, 50, 0}));
 }
 
@@ -275,13 +275,13 @@ TEST(FileEngineHost, AbortAtAYieldButNotBeforeTheCall) {
   RecordingHost clean;
   Bytes data = content;
   clean.obj.AbortKesmoRun = kTrue;  // forgotten when the call starts
-  ASSERT_EQ(EncryptContent(clean.obj, data, u"txt", kKey, kPcc), 0);
+  ASSERT_EQ(component::EncryptContent(clean.obj, data, u"txt", kKey, kPcc), 0);
   Bytes encrypted = data;
 
   RecordingHost host;
   host.abort_at_yield = clean.yields;  // the encryption's one poll, after the compressor's
   data = content;
-  EXPECT_EQ(EncryptContent(host.obj, data, u"txt", kKey, kPcc), 11);
+  EXPECT_EQ(component::EncryptContent(host.obj, data, u"txt", kKey, kPcc), 11);
   EXPECT_EQ(host.obj.KesmoReturnString, u"Encoding has been aborted by user");
   EXPECT_EQ(data, content);
   EXPECT_EQ(host.events.back(), "restore");
@@ -290,7 +290,7 @@ TEST(FileEngineHost, AbortAtAYieldButNotBeforeTheCall) {
   decrypting.abort_at_yield = 1;
   data = encrypted;
   String ext = u"kept";
-  EXPECT_EQ(DecryptContent(decrypting.obj, data, ext, kKey, kPcc), 21);
+  EXPECT_EQ(component::DecryptContent(decrypting.obj, data, ext, kKey, kPcc), 21);
   EXPECT_EQ(decrypting.obj.KesmoReturnString, u"Decoding has been aborted by user");
   EXPECT_EQ(data, encrypted);
   EXPECT_EQ(ext, u"kept");

@@ -15,7 +15,7 @@ using namespace testing;
 class KesmoFileTest : public ::testing::Test {
  protected:
   String Run(const String& source, const String& target, const String& key = kKey) {
-    return KesmoFile(host.obj, source, target, key, kPcc);
+    return component::KesmoFile(host.obj, source, target, key, kPcc);
   }
   void ExpectStatus(Integer status, const String& message) {
     EXPECT_EQ(host.obj.KesmoReturnValue, status);
@@ -48,7 +48,7 @@ TEST_F(KesmoFileTest, NamesWithoutExtensionAndDotsInDirectories) {
   Bytes block = ReadBytes(dir / "notes.zqk");
   String ext = u"kept";
   detail::ObjectState obj;
-  ASSERT_EQ(DecryptContent(obj, block, ext, kKey, kPcc), 0);
+  ASSERT_EQ(component::DecryptContent(obj, block, ext, kKey, kPcc), 0);
   EXPECT_EQ(ext, u"");
   EXPECT_EQ(Run(dir.Name("notes.zqk"), dir.Name("notes.zqk")), dir.Name("notes"));
   EXPECT_EQ(ReadBytes(dir / "notes"), TextBytes("plain notes"));
@@ -203,7 +203,7 @@ TEST_F(KesmoFileTest, WrongKeysWriteNothing) {
 TEST_F(KesmoFileTest, AbortAtTheFileOperationsOwnFirstPoll) {
   WriteBytes(dir / "a.txt", RandomBytes(3000));
   RecordingHost counting;
-  ASSERT_EQ(KesmoFile(counting.obj, dir.Name("a.txt"), dir.Name("count"), kKey, kPcc),
+  ASSERT_EQ(component::KesmoFile(counting.obj, dir.Name("a.txt"), dir.Name("count"), kKey, kPcc),
             dir.Name("count.zqk"));
   host.abort_at_yield = counting.yields;  // the last yield: j = 0 of the encryption
   String source = dir.Name("a.txt");

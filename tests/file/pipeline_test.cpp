@@ -11,6 +11,7 @@
 #include "compress/he3.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
+#include "platform/file_faults.hpp"
 
 namespace skarnel::file {
 namespace {
@@ -76,7 +77,7 @@ Reference DecryptSequentially(EventHost& host, const Bytes& file) {
     return r;
   }
   try {
-    he3::HuffmanDecode(block, last + 1, poll, r.status);
+    compress::HuffmanDecode(block, last + 1, poll, r.status);
   } catch (const RuntimeError& e) {
     r.status = 22;
     r.detail = e.description();
@@ -119,7 +120,7 @@ class Pipeline : public ::testing::Test {
     EventHost host;
     host.abort_at_yield = abort_at_yield;
     std::filesystem::path written;
-    EXPECT_EQ(DecryptFileTo(
+    EXPECT_EQ(component::DecryptFileTo(
                   host.obj, dir / "in.zqk", [&](const String&) { return dir / "out"; }, kKey, kPcc,
                   ExistingOutput::kReplace, &written),
               status);
@@ -144,7 +145,7 @@ class Pipeline : public ::testing::Test {
     buffer_host.abort_at_yield = abort_at_yield;
     Bytes data = file;
     String extension;
-    EXPECT_EQ(DecryptContent(buffer_host.obj, data, extension, kKey, kPcc), status);
+    EXPECT_EQ(component::DecryptContent(buffer_host.obj, data, extension, kKey, kPcc), status);
     EXPECT_EQ(buffer_host.obj.ErrorDetail, reference.detail);
     if (status == 0 && content) {
       EXPECT_EQ(data, *content);
@@ -219,7 +220,7 @@ TEST_F(Pipeline, WriteFailuresCountOnlyWhereTheWholeWriteWouldHaveFailed) {
     platform::InjectFileFault(c.op, EACCES, c.skip);
     EventHost host;
     host.abort_at_yield = c.abort_at_yield;
-    EXPECT_EQ(DecryptFileTo(
+    EXPECT_EQ(component::DecryptFileTo(
                   host.obj, dir / "in.zqk", [&](const String&) { return dir / "out"; }, kKey, kPcc,
                   ExistingOutput::kReplace, nullptr),
               c.status);
@@ -236,12 +237,12 @@ TEST_F(Pipeline, EncryptionMeetsTheHostAsTheBufferRun) {
   WriteBytes(dir / "plain", content);
   EventHost buffer_host;
   Bytes data = content;
-  ASSERT_EQ(EncryptContent(buffer_host.obj, data, u"txt", kKey, kPcc), 0);
+  ASSERT_EQ(component::EncryptContent(buffer_host.obj, data, u"txt", kKey, kPcc), 0);
   ASSERT_GT(buffer_host.yields, 400);
 
   EventHost host;
-  ASSERT_EQ(EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
-                          ExistingOutput::kReplace),
+  ASSERT_EQ(component::EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
+                                     ExistingOutput::kReplace),
             0);
   // The file run adds the cursor around its read and around its write.
   Events expected = {"busy", "restore"};
@@ -250,7 +251,7 @@ TEST_F(Pipeline, EncryptionMeetsTheHostAsTheBufferRun) {
   EXPECT_EQ(host.events, expected);
   Bytes file = ReadBytes(dir / "out.zqk");
   String extension;
-  ASSERT_EQ(DecryptContent(host.obj, file, extension, kKey, kPcc), 0);
+  ASSERT_EQ(component::DecryptContent(host.obj, file, extension, kKey, kPcc), 0);
   EXPECT_EQ(file, content);
 
   struct Case {
@@ -271,8 +272,8 @@ TEST_F(Pipeline, EncryptionMeetsTheHostAsTheBufferRun) {
     platform::InjectFileFault(c.op, ENOSPC, c.skip);
     EventHost failing_host;
     failing_host.abort_at_yield = c.abort_at_yield;
-    EXPECT_EQ(EncryptFileTo(failing_host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
-                            ExistingOutput::kReplace),
+    EXPECT_EQ(component::EncryptFileTo(failing_host.obj, dir / "plain", dir / "out.zqk", u"txt",
+                                       kKey, kPcc, ExistingOutput::kReplace),
               c.status);
     EXPECT_EQ(failing_host.obj.ErrorDetail, c.status == 12 ? u"Disk full" : u"");
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"out.zqk", "plain"}));
@@ -299,15 +300,15 @@ TEST_F(Pipeline, AReadFailingMidwayWritesNothing) {
     SCOPED_TRACE(c.encrypt_skip);
     platform::InjectFileFault(FileOp::kRead, EIO, c.encrypt_skip);
     EventHost host;
-    EXPECT_EQ(EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
-                            ExistingOutput::kReplace),
+    EXPECT_EQ(component::EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
+                                       ExistingOutput::kReplace),
               12);
     EXPECT_EQ(host.obj.ErrorDetail, u"Device I/O error");
     platform::ClearFileFaults();
 
     platform::InjectFileFault(FileOp::kRead, EIO, c.decrypt_skip);
     EventHost decrypting;
-    EXPECT_EQ(DecryptFileTo(
+    EXPECT_EQ(component::DecryptFileTo(
                   decrypting.obj, dir / "in.zqk", [&](const String&) { return dir / "out"; }, kKey,
                   kPcc, ExistingOutput::kReplace, nullptr),
               22);
@@ -324,7 +325,7 @@ TEST_F(Pipeline, AbortInEachEncryptionPhaseWritesNothing) {
   WriteBytes(dir / "plain", content);
   EventHost whole;
   Bytes sealed = content;
-  ASSERT_EQ(EncryptContent(whole.obj, sealed, u"txt", kKey, kPcc), 0);
+  ASSERT_EQ(component::EncryptContent(whole.obj, sealed, u"txt", kKey, kPcc), 0);
   const int counting = static_cast<int>(content.size() / 1000) + 1;
   const int pass = static_cast<int>(content.size() / 10000) + 1;
   ASSERT_GT(whole.yields, counting + 2 * pass + 100);
@@ -333,13 +334,13 @@ TEST_F(Pipeline, AbortInEachEncryptionPhaseWritesNothing) {
     EventHost buffer_host;
     buffer_host.abort_at_yield = abort_at;
     Bytes data = content;
-    ASSERT_EQ(EncryptContent(buffer_host.obj, data, u"txt", kKey, kPcc), 11);
+    ASSERT_EQ(component::EncryptContent(buffer_host.obj, data, u"txt", kKey, kPcc), 11);
     EXPECT_EQ(data, content);
 
     EventHost host;
     host.abort_at_yield = abort_at;
-    EXPECT_EQ(EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
-                            ExistingOutput::kReplace),
+    EXPECT_EQ(component::EncryptFileTo(host.obj, dir / "plain", dir / "out.zqk", u"txt", kKey, kPcc,
+                                       ExistingOutput::kReplace),
               11);
     Events expected = {"busy", "restore"};
     expected.insert(expected.end(), buffer_host.events.begin(), buffer_host.events.end());

@@ -20,16 +20,16 @@ const String kRefusedKey = u"abcabc";
 
 String Enc(RecordingHost& h, const String& text, const String& key = kKey,
            const String& pcc = kPcc) {
-  return EncDataSym(h.obj, text, key, pcc);
+  return component::EncDataSym(h.obj, text, key, pcc);
 }
 String Dec(RecordingHost& h, const String& text, const String& key = kKey,
            const String& pcc = kPcc) {
-  return DecDataSym(h.obj, text, key, pcc);
+  return component::DecDataSym(h.obj, text, key, pcc);
 }
 
 void ExpectStatus(const RecordingHost& h, Integer code) {
   EXPECT_EQ(h.obj.KesmoReturnValue, code);
-  EXPECT_EQ(h.obj.KesmoReturnString, *component::StatusMessage(code, u""));
+  EXPECT_EQ(h.obj.KesmoReturnString, *engine::StatusMessage(code, u""));
 }
 
 TEST(TextEntry, RoundTripOfTheTrimmedTextResetsAStaleStatus) {
@@ -51,7 +51,7 @@ TEST(TextEntry, AnEmptyTextTravelsAsTheFillerText) {
   for (const String& empty : {String(), String(u" \t\r\n")}) {
     const String message = Enc(h, empty);
     ExpectStatus(h, 0);
-    EXPECT_EQ(DecodeString(h.obj, message, kKey, kPcc), kFillerText);
+    EXPECT_EQ(component::DecodeString(h.obj, message, kKey, kPcc), kFillerText);
     h.obj.cse = kArmourValid;
     EXPECT_EQ(Dec(h, message), u"");
     ExpectStatus(h, 0);
@@ -68,9 +68,9 @@ TEST(TextEntry, ARefusedKeyWinsOverCseAndReturnsTheInput) {
     RecordingHost h;
     h.obj.cse = cse;
     EXPECT_EQ(Enc(h, u"  text ", kRefusedKey), u"  text ") << cse;
-    ExpectStatus(h, component::status::kKeyRefused);
+    ExpectStatus(h, engine::status::kKeyRefused);
     EXPECT_EQ(Dec(h, u" text\r\n", u"abcd"), u" text\r\n") << cse;
-    ExpectStatus(h, component::status::kKeyRefused);
+    ExpectStatus(h, engine::status::kKeyRefused);
     EXPECT_TRUE(h.events.empty()) << cse;  // the codec never ran
   }
 }
@@ -81,7 +81,7 @@ TEST(TextEntry, CseSelectsTheCodecOrARefusal) {
     Integer status;
   };
   const Case cases[] = {
-      {2, component::status::kTextVersion}, {3, component::status::kTextArmour}, {4, 0}, {-1, 0}};
+      {2, engine::status::kTextVersion}, {3, engine::status::kTextArmour}, {4, 0}, {-1, 0}};
   for (const Case& c : cases) {
     for (bool decrypt : {false, true}) {
       RecordingHost h;
@@ -111,7 +111,7 @@ TEST(TextEntry, RefusedMessagesReturnTheInputWithStatus33) {
                         {u"plainly not a message", kKey, kPcc}};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(Dec(h, cases[i].text, cases[i].key, cases[i].pcc), cases[i].text) << "case " << i;
-    ExpectStatus(h, component::status::kTextRefused);
+    ExpectStatus(h, engine::status::kTextRefused);
   }
 }
 
@@ -122,7 +122,7 @@ TEST(TextEntry, ChecksumMismatchReturnsTheInputWithStatus5) {
   const String message = SealMessage(PlaintextWith(32, block), kKey, kPcc);
   RecordingHost h;
   EXPECT_EQ(Dec(h, message), message);
-  ExpectStatus(h, component::status::kChecksum);
+  ExpectStatus(h, engine::status::kChecksum);
 }
 
 TEST(TextEntry, AbortReturnsTheInput) {
@@ -131,9 +131,9 @@ TEST(TextEntry, AbortReturnsTheInput) {
   const String message = Enc(h, text);
   h.on_yield = [&h](int) { h.obj.AbortKesmoRun = kTrue; };
   EXPECT_EQ(Enc(h, text), text);
-  ExpectStatus(h, component::status::kEncodeAborted);
+  ExpectStatus(h, engine::status::kEncodeAborted);
   EXPECT_EQ(Dec(h, message), message);
-  ExpectStatus(h, component::status::kDecodeAborted);
+  ExpectStatus(h, engine::status::kDecodeAborted);
 }
 
 TEST(TextEntry, ErrorsPassThroughWithoutAMessage) {
@@ -156,7 +156,7 @@ TEST(TextEntry, HugeGarbageEndsInARefusalOrAnError) {
     RecordingHost h;
     try {
       EXPECT_EQ(Dec(h, input), input);
-      ExpectStatus(h, component::status::kTextRefused);
+      ExpectStatus(h, engine::status::kTextRefused);
     } catch (const RuntimeError&) {
       EXPECT_EQ(h.events.back(), "restore");
     }
@@ -169,7 +169,7 @@ TEST(TextEntryOverBytes, AgreesWithTheStringForms) {
   RecordingHost h;
   const String text = EnglishText(30000) + u" \u00E9t\u00E9 \u20AC";
   Bytes bytes = platform::KeyBytes(u" \r\n" + text + u"\t\n");
-  EXPECT_EQ(EncryptText(h.obj, bytes, kKey, kPcc), 0);
+  EXPECT_EQ(component::EncryptText(h.obj, bytes, kKey, kPcc), 0);
   ExpectStatus(h, 0);
   EXPECT_EQ(Dec(h, String(bytes.begin(), bytes.end())), text);
 
@@ -183,7 +183,7 @@ TEST(TextEntryOverBytes, AgreesWithTheStringForms) {
   const std::string utf8 = platform::Utf8FromText(noisy);
   Bytes message(utf8.begin(), utf8.end());
   h.events.clear();
-  EXPECT_EQ(DecryptText(h.obj, message, kKey, kPcc), 0);
+  EXPECT_EQ(component::DecryptText(h.obj, message, kKey, kPcc), 0);
   EXPECT_EQ(message, platform::KeyBytes(text));
   EXPECT_EQ(h.events, string_events);
 }
@@ -191,14 +191,14 @@ TEST(TextEntryOverBytes, AgreesWithTheStringForms) {
 TEST(TextEntryOverBytes, AnEmptyTextTravelsAsTheFillerText) {
   RecordingHost h;
   Bytes bytes = {' ', '\r', '\n'};
-  ASSERT_EQ(EncryptText(h.obj, bytes, kKey, kPcc), 0);
+  ASSERT_EQ(component::EncryptText(h.obj, bytes, kKey, kPcc), 0);
   const Bytes message = bytes;
   h.obj.cse = kArmourValid;
-  EXPECT_EQ(DecryptText(h.obj, bytes, kKey, kPcc), 0);
+  EXPECT_EQ(component::DecryptText(h.obj, bytes, kKey, kPcc), 0);
   EXPECT_TRUE(bytes.empty());
   bytes = message;
   h.obj.cse = kArmourNone;
-  EXPECT_EQ(DecryptText(h.obj, bytes, kKey, kPcc), 0);
+  EXPECT_EQ(component::DecryptText(h.obj, bytes, kKey, kPcc), 0);
   EXPECT_EQ(bytes, Bytes(kFillerText.begin(), kFillerText.end()));
 }
 
@@ -233,8 +233,8 @@ TEST(TextEntryOverBytes, FailuresLeaveTheBufferEmpty) {
     }
     (c.decrypt ? Dec : Enc)(by_string, c.input, c.key, kPcc);
     Bytes bytes = platform::KeyBytes(c.input);
-    const Integer status =
-        (c.decrypt ? DecryptText : EncryptText)(by_bytes.obj, bytes, c.key, kPcc);
+    const Integer status = (c.decrypt ? component::DecryptText : component::EncryptText)(
+        by_bytes.obj, bytes, c.key, kPcc);
     EXPECT_EQ(status, by_string.obj.KesmoReturnValue) << "case " << i;
     EXPECT_EQ(by_bytes.obj.KesmoReturnString, by_string.obj.KesmoReturnString) << "case " << i;
     EXPECT_EQ(by_bytes.events, by_string.events) << "case " << i;

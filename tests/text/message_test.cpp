@@ -17,11 +17,11 @@ using namespace testing;
 
 String Encode(RecordingHost& h, const String& text, const String& key = kKey,
               const String& pcc = kPcc) {
-  return EncodeString(h.obj, text, key, pcc);
+  return component::EncodeString(h.obj, text, key, pcc);
 }
 String Decode(RecordingHost& h, const String& message, const String& key = kKey,
               const String& pcc = kPcc) {
-  return DecodeString(h.obj, message, key, pcc);
+  return component::DecodeString(h.obj, message, key, pcc);
 }
 
 // Every byte value's character, so that the text carries all 256 bytes.
@@ -92,7 +92,7 @@ TEST(TextMessage, WrongKeyOrSecondKeyStringIsRefused) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     h.obj.KesmoReturnValue = 0;
     EXPECT_EQ(Decode(h, message, cases[i].key, cases[i].pcc), u"") << "case " << i;
-    EXPECT_EQ(h.obj.KesmoReturnValue, component::status::kTextRefused) << "case " << i;
+    EXPECT_EQ(h.obj.KesmoReturnValue, engine::status::kTextRefused) << "case " << i;
   }
   EXPECT_EQ(h.obj.KesmoReturnString, u"left alone");
 }
@@ -115,12 +115,12 @@ TEST(TextMessage, RefusesPlaintextsThatFailTheSaltAndTrailerChecks) {
     RecordingHost h;
     h.obj.KesmoReturnValue = 0;
     EXPECT_EQ(Decode(h, SealMessage(cases[i], kKey, kPcc)), u"") << "case " << i;
-    EXPECT_EQ(h.obj.KesmoReturnValue, component::status::kTextRefused) << "case " << i;
+    EXPECT_EQ(h.obj.KesmoReturnValue, engine::status::kTextRefused) << "case " << i;
     EXPECT_EQ(h.events.back(), "restore") << "case " << i;
   }
   RecordingHost h;
   EXPECT_EQ(Decode(h, u"QQ"), u"");  // fewer than four Base64 characters
-  EXPECT_EQ(h.obj.KesmoReturnValue, component::status::kTextRefused);
+  EXPECT_EQ(h.obj.KesmoReturnValue, engine::status::kTextRefused);
 }
 
 TEST(TextMessage, AnySaltOfAtLeastTwoBytesIsAccepted) {
@@ -136,7 +136,7 @@ TEST(TextMessage, ChecksumMismatchReturnsTheTextWithStatus5) {
   RecordingHost h;
   EXPECT_EQ(Decode(h, SealMessage(PlaintextWith(40, block), kKey, kPcc)),
             u"abracadabra abracadabra");
-  EXPECT_EQ(h.obj.KesmoReturnValue, component::status::kChecksum);
+  EXPECT_EQ(h.obj.KesmoReturnValue, engine::status::kChecksum);
 }
 
 TEST(TextMessage, DecompressorErrorsPassThroughWithTheCursorRestored) {
@@ -181,7 +181,7 @@ TEST(TextMessage, DamagedOrGarbageInputNeverPasses) {
       // the text as it was. Any other damage is refused.
       if (out == text && h.obj.KesmoReturnValue == 0) continue;
       EXPECT_EQ(out, u"") << "input " << i;
-      EXPECT_EQ(h.obj.KesmoReturnValue, component::status::kTextRefused) << "input " << i;
+      EXPECT_EQ(h.obj.KesmoReturnValue, engine::status::kTextRefused) << "input " << i;
     } catch (const RuntimeError&) {
       EXPECT_EQ(h.events.back(), "restore") << "input " << i;
     }
@@ -201,14 +201,14 @@ TEST(TextMessage, AbortAtTheFirstOrLastYieldOfEachDirection) {
     RecordingHost enc;
     enc.AbortAtYield(at_last ? encode_yields : 1);
     EXPECT_EQ(Encode(enc, text), u"") << at_last;
-    EXPECT_EQ(enc.obj.KesmoReturnValue, component::status::kEncodeAborted);
+    EXPECT_EQ(enc.obj.KesmoReturnValue, engine::status::kEncodeAborted);
     EXPECT_EQ(std::vector<std::string>(enc.events.end() - 2, enc.events.end()),
               (std::vector<std::string>{"restore", "p0"}));
 
     RecordingHost dec;
     dec.AbortAtYield(at_last ? decode_yields : 1);
     EXPECT_EQ(Decode(dec, message), u"") << at_last;
-    EXPECT_EQ(dec.obj.KesmoReturnValue, component::status::kDecodeAborted);
+    EXPECT_EQ(dec.obj.KesmoReturnValue, engine::status::kDecodeAborted);
     EXPECT_EQ(std::vector<std::string>(dec.events.end() - 2, dec.events.end()),
               (std::vector<std::string>{"p0", "restore"}));
   }

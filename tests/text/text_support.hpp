@@ -74,8 +74,8 @@ inline Bytes CompressedBytes(const String& text) {
   Integer last = 0;
   Boolean abort = kFalse;
   HostHooks hooks;
-  component::Poll poll(last, abort, hooks);
-  return platform::KeyBytes(he3::CompressString(text, poll));
+  engine::Poll poll(last, abort, hooks);
+  return platform::KeyBytes(compress::CompressString(text, poll));
 }
 
 inline Bytes OpenMessage(const String& message, const String& key, const String& pcc) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/errors.hpp"
+#include "platform/file_faults.hpp"
 #include "platform/files.hpp"
 #include "platform/random.hpp"
 #include "platform/secret_memory.hpp"

@@ -98,8 +98,8 @@ struct FileJob::Impl {
       stretch.offset = offset;
       stretch.length = length;
       const auto note = file::SaltNoteOf({volume->set, volume->index, volume->count});
-      code = file::EncryptFileTo(detail::ObjectAccess::Of(obj), stretch, output, extension, key,
-                                 pcc, existing, into, note);
+      code = component::EncryptFileTo(detail::ObjectAccess::Of(obj), stretch, output, extension,
+                                      key, pcc, existing, into, note);
       written = output;
     } else if (action == FileAction::kEncrypt) {
       code = obj.EncryptFileTo(source, output, extension, key, pcc, existing, into);
@@ -111,8 +111,8 @@ struct FileJob::Impl {
         if (stored && found != *stored) return {};
         return output;
       };
-      code = file::DecryptFileTo(detail::ObjectAccess::Of(obj), source, output_for, key, pcc,
-                                 existing, &written, into);
+      code = component::DecryptFileTo(detail::ObjectAccess::Of(obj), source, output_for, key, pcc,
+                                      existing, &written, into);
     }
     if (code != status::kOk) {
       FileResult result =
@@ -131,22 +131,14 @@ struct FileJob::Impl {
   // (or at once, without `pending`).
   FileResult WriteJoined(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
                          bool pending) {
-    try {
-      joined.emplace(output, existing);
-    } catch (const RuntimeError& error) {
-      FileResult result = WithStatus(
-          FailureStatus(), StatusMessage(FailureStatus(), error.description()).value_or(String()));
-      MarkTaken(result);
-      return result;
+    joined.emplace(output, existing);
+    if (const WriteResult opened = joined->opened(); !opened) {
+      joined.reset();
+      return WriteFailure(opened);
     }
     // A write that fails ends the volume's decryption with 22, "Device I/O error".
     const StreamWriter append = [&](std::span<const std::uint8_t> bytes) {
-      try {
-        joined->Append(bytes);
-        return true;
-      } catch (const RuntimeError&) {
-        return false;
-      }
+      return joined->Append(bytes).ok();
     };
     for (std::size_t i = 0; i <= rest.size(); ++i) {
       const fs::path& volume_source = i == 0 ? source : rest[i - 1].source();
@@ -160,16 +152,9 @@ struct FileJob::Impl {
     return pending ? FileResult() : CommitJoined();
   }
   FileResult CommitJoined() {
-    try {
-      joined->Commit();
-    } catch (const RuntimeError& error) {
-      joined.reset();
-      FileResult result = WithStatus(
-          FailureStatus(), StatusMessage(FailureStatus(), error.description()).value_or(String()));
-      MarkTaken(result);
-      return result;
-    }
+    const WriteResult committed = joined->Commit();
     joined.reset();
+    if (!committed) return WriteFailure(committed);
     // The joined file takes the permissions and time that the volumes took from the file
     // they were cut from.
     std::error_code error;
@@ -177,6 +162,13 @@ struct FileJob::Impl {
     const auto time = fs::last_write_time(source, error);
     if (!error) fs::last_write_time(output, time, error);
     return {};
+  }
+  // A write of the output that failed: the run's failure status with the error's description.
+  FileResult WriteFailure(const WriteResult& failed) const {
+    const Integer code = FailureStatus();
+    FileResult result = WithStatus(code, StatusMessage(code, failed.message).value_or(String()));
+    MarkTaken(result);
+    return result;
   }
   // `code` with its message and hint; a decryption that failed or was refused is looked at
   // once more with `key` and `pcc`, since a file cut short says so in its hint.
@@ -464,14 +456,8 @@ std::vector<fs::path> FileJob::Sources() const {
 FileResult FileJob::Commit() {
   Impl& j = *impl_;
   if (j.joined) return j.CommitJoined();
-  try {
-    j.pending.Commit();
-  } catch (const RuntimeError& error) {
-    const Integer code = j.FailureStatus();
-    FileResult result =
-        j.WithStatus(code, StatusMessage(code, error.description()).value_or(String()));
-    j.MarkTaken(result);
-    return result;
+  if (const WriteResult committed = j.pending.Commit(); !committed) {
+    return j.WriteFailure(committed);
   }
   return {};
 }

@@ -1,3 +1,5 @@
+#include "skarnel/key_strength.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "platform/codepage.hpp"
 #include "platform/secret_memory.hpp"
-#include "skarnel/key_strength.hpp"
 
 #if SKARNEL_ZXCVBN
 #include <zxcvbn.h>

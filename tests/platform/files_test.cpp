@@ -11,15 +11,16 @@
 #include <thread>
 #include <vector>
 
-#include "file_support.hpp"
+#include "common/scratch_files.hpp"
+#include "platform/file_faults.hpp"
 
 namespace skarnel::platform {
 namespace {
 
-using file::testing::Bytes;
-using file::testing::ReadBytes;
-using file::testing::ScratchDir;
-using file::testing::WriteBytes;
+using skarnel::testing::Bytes;
+using skarnel::testing::ReadBytes;
+using skarnel::testing::ScratchDir;
+using skarnel::testing::WriteBytes;
 
 class FileLayer : public ::testing::Test {
  protected:
@@ -80,7 +81,7 @@ TEST_F(FileLayer, StagedFilesShowNoneOrAPrivateNameUntilCommitted) {
 // Small pieces are held back and written with later ones; the file holds every piece in
 // order whatever their sizes, and a held piece that fails to write fails the commit.
 TEST_F(FileLayer, StagedPiecesComeOutInOrderWhateverTheirSizes) {
-  const Bytes content = file::testing::RandomBytes(29 + 215 + 70000 + 2 + 65536 + 1 + 40000);
+  const Bytes content = skarnel::testing::RandomBytes(29 + 215 + 70000 + 2 + 65536 + 1 + 40000);
   std::size_t at = 0;
   StagedFile file(dir / "out", OnExisting::kFail);
   for (std::size_t size : {29, 215, 0, 70000, 2, 65536, 1, 40000}) {
@@ -174,7 +175,7 @@ TEST_F(FileLayer, ConcurrentCommitsIntoOneDirectoryAllLand) {
 }
 
 TEST_F(FileLayer, ReadsByPositionAndTheFirstBytes) {
-  Bytes content = file::testing::RandomBytes(70000);
+  Bytes content = skarnel::testing::RandomBytes(70000);
   WriteBytes(dir / "f", content);
   chmod((dir / "f").c_str(), 0640);
   ReadableFile file(dir / "f");

@@ -6,7 +6,7 @@
 
 #include "engine/status.hpp"
 
-namespace skarnel::component {
+namespace skarnel::engine {
 namespace {
 
 struct Recorder {
@@ -85,9 +85,9 @@ TEST(Status, EmptyDetailAndUnknownCodes) {
 }
 
 }  // namespace
-}  // namespace skarnel::component
+}  // namespace skarnel::engine
 
-namespace skarnel::component {
+namespace skarnel::engine {
 namespace {
 
 TEST(RunPolled, PollsAfterEveryIntervalIndexAndStopsRightAfterIt) {
@@ -114,4 +114,4 @@ TEST(RunPolled, PollsAfterEveryIntervalIndexAndStopsRightAfterIt) {
 }
 
 }  // namespace
-}  // namespace skarnel::component
+}  // namespace skarnel::engine
