@@ -278,10 +278,10 @@ bool RenameUnsupported(DWORD error) {
 // Replaces `to`, which someone holds open (the source of an output that takes its name), by
 // the open file `file`: the old file is renamed aside, which its readers allow, and deleted
 // once the new one has its name; it comes back if that fails. Fails as the first rename did
-// when the old file cannot move.
+// when the old one is a folder or cannot move.
 void ReplaceOpenFile(Handle& file, const fs::path& to, DWORD refused) {
   const fs::path aside = StagingName(DirectoryOf(to));
-  if (!::MoveFileExW(to.c_str(), aside.c_str(), 0)) Fail(refused);
+  if (IsDirectory(to) || !::MoveFileExW(to.c_str(), aside.c_str(), 0)) Fail(refused);
   if (!RenameHandle(file.get(), FileRenameInfo, fs::absolute(to).native(), kRenameReplace)) {
     const DWORD error = ::GetLastError();
     ::MoveFileExW(aside.c_str(), to.c_str(), 0);

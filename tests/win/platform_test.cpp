@@ -102,6 +102,25 @@ TEST_F(WindowsFiles, ReplacesOrRefusesAnExistingOutput) {
   WriteFile(out, pieces, OnExisting::kReplace);
   EXPECT_EQ(ReadAll(out), fresh);
   EXPECT_EQ(Entries().size(), 1u);
+  {
+    // A file still open for reading (the source of an output in its place) is replaced too,
+    // and its reader goes on reading the old bytes.
+    const ReadableFile reading(out);
+    const Bytes newer = {6, 7, 8, 9};
+    std::span<const std::uint8_t> again[] = {newer};
+    WriteFile(out, again, OnExisting::kReplace);
+    EXPECT_EQ(ReadAll(out), newer);
+    std::uint8_t old[2] = {};
+    EXPECT_EQ(reading.ReadAt(0, old, 2), 2u);
+    EXPECT_EQ(Bytes(old, old + 2), fresh);
+  }
+  EXPECT_EQ(Entries().size(), 1u) << "the replaced file is gone once its reader is";
+  // A folder is never replaced.
+  fs::create_directory(dir_ / L"folder");
+  EXPECT_EQ(ErrorOf([&] { WriteFile(dir_ / L"folder", pieces, OnExisting::kReplace); }),
+            error_number::kPermissionDenied);
+  EXPECT_TRUE(fs::is_directory(dir_ / L"folder"));
+  EXPECT_EQ(Entries().size(), 2u);
 }
 
 TEST_F(WindowsFiles, FailuresCarryTheirKind) {
