@@ -139,11 +139,7 @@ for suite in "$root"/build-win64/tests/*_tests.exe "$root"/build-win64/win/tests
   name=$(basename "$suite" .exe)
   # GoogleTest's own summary lines, which scripts/test.sh counts.
   echo "$name:"
-  # The naming table's cases are names as a POSIX system sees them (a backslash is a letter
-  # there); on Windows they are paths, so the tests built on those cases stay Linux's.
-  if "$wine64" "$suite" --gtest_brief=1 \
-    --gtest_filter=-FileJobTest.NamesAndRefusesEveryTrickyNameAsTheHostsDo:FileJobTest.KesmoFileInPlaceNamesAsTheJobDoes:FileJobTest.PlansIntoAFolderAndRefusesWhatIsNoFile:FileJobTest.KeepsTheOutputsOfARunApartByWholeNames \
-    >"$root/build-win64/$name.log" 2>&1; then
+  if "$wine64" "$suite" --gtest_brief=1 >"$root/build-win64/$name.log" 2>&1; then
     grep -E '^\[  PASSED' "$root/build-win64/$name.log" | tr -d '\r'
   else
     tail -n 30 "$root/build-win64/$name.log" >&2

@@ -1,10 +1,13 @@
 // One table of tricky names and kinds, run through every host: the file job, KesmoFile, the
 // tool and the desktop must name each output alike and refuse the same files with the same
-// status. Names are base names in one directory; "\" and ":" are ordinary characters there.
+// status. Names are base names in one directory; "\" and ":" are ordinary characters there,
+// as on POSIX systems; where a backslash separates a path's parts, a case with one is a path.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "skarnel/clsDecryption.hpp"
@@ -38,6 +41,21 @@ inline const Case kCases[] = {
     {"taken.txt", Kind::kPlain, u"", "taken.zqk", 0, true},
     {"self.zqk", Kind::kEncrypted, u"zqk", "self.zqk", 0, true},
 };
+
+// Whether the case's names are paths on this system, not base names.
+inline bool IsPathHere(const Case& c) {
+  if (std::filesystem::path::preferred_separator != '\\') return false;
+  return std::string_view(c.name).find('\\') != std::string_view::npos ||
+         (c.output && std::string_view(c.output).find('\\') != std::string_view::npos);
+}
+
+// The first plain file that runs, a base name on this system.
+inline const Case& FirstPlainName() {
+  for (const Case& c : kCases) {
+    if (c.kind == Kind::kPlain && c.status == 0 && !c.taken && !IsPathHere(c)) return c;
+  }
+  return kCases[0];
+}
 
 // The plain content every case holds (or, encrypted, decrypts to).
 inline std::vector<std::uint8_t> PlainContent() {

@@ -66,6 +66,7 @@ class FileJobTest : public ::testing::Test {
 TEST_F(FileJobTest, NamesAndRefusesEveryTrickyNameAsTheHostsDo) {
   for (const Case& c : naming_cases::kCases) {
     SCOPED_TRACE(c.name);
+    if (naming_cases::IsPathHere(c)) continue;
     const fs::path source = Make(c);
     const std::vector<std::uint8_t> before = c.taken ? Read(c.output) : std::vector<std::uint8_t>();
     FileJob job = FileJob::Plan(source, kKey, String());
@@ -100,6 +101,7 @@ TEST_F(FileJobTest, NamesAndRefusesEveryTrickyNameAsTheHostsDo) {
 TEST_F(FileJobTest, KesmoFileInPlaceNamesAsTheJobDoes) {
   for (const Case& c : naming_cases::kCases) {
     SCOPED_TRACE(c.name);
+    if (naming_cases::IsPathHere(c)) continue;
     const fs::path source = Make(c);
     const String name = source.u16string();
     clsDecryption obj;
@@ -156,9 +158,10 @@ TEST_F(FileJobTest, RefusesWhatChangedBetweenItsSteps) {
 }
 
 TEST_F(FileJobTest, PlansIntoAFolderAndRefusesWhatIsNoFile) {
-  const fs::path source = Make(naming_cases::kCases[0]);
+  const Case& plain = naming_cases::FirstPlainName();
+  const fs::path source = Make(plain);
   const FileJob into = FileJob::Plan(source, kKey, String(), dir_ / "out");
-  EXPECT_EQ(into.output(), dir_ / "out" / "C:\\data\\Report.zqk");
+  EXPECT_EQ(into.output(), dir_ / "out" / plain.output);
   EXPECT_EQ(FileJob::Plan(dir_, kKey, String()).planned().problem, FileProblem::kNotAFile);
   EXPECT_EQ(FileJob::Plan(dir_ / "missing", kKey, String()).planned().status,
             status::kSourceNotFound);
@@ -200,11 +203,11 @@ TEST_F(FileJobTest, KeepsTheOutputsOfARunApartByWholeNames) {
   EXPECT_EQ(NamingsApart(sources, std::vector<fs::path>(2, "out")),
             (std::vector<OutputNaming>{kWhole, kWhole}));
 
-  const Case plain = naming_cases::kCases[0];  // C:\data\Report.TXT
+  const Case& plain = naming_cases::FirstPlainName();
   const fs::path source = Make(plain);
   clsDecryption obj;
   FileJob job = FileJob::Plan(source, kKey, String(), dir_ / "enc", OutputNaming::kWholeName);
-  EXPECT_EQ(job.output(), dir_ / "enc" / "C:\\data\\Report.TXT.zqk");
+  EXPECT_EQ(job.output(), dir_ / "enc" / (std::string(plain.name) + ".zqk"));
   EXPECT_EQ(job.extension(), String());
   fs::create_directory(dir_ / "enc");
   ASSERT_TRUE(job.RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse));
