@@ -7,13 +7,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "argument_guard.hpp"
-#include "commands.hpp"
-#include "exit_status.hpp"
-#include "help_format.hpp"
-#include "interrupt.hpp"
-#include "options.hpp"
-#include "system.hpp"
+#include "commands/argument_guard.hpp"
+#include "commands/commands.hpp"
+#include "commands/exit_status.hpp"
+#include "commands/help_format.hpp"
+#include "commands/options.hpp"
+#include "terminal/interrupt.hpp"
+#include "terminal/system.hpp"
 
 namespace skarnel::cli {
 namespace {

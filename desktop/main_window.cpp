@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <numeric>
+#include <set>
 
 #include "help_texts.hpp"
 #include "native_path.hpp"
@@ -250,7 +251,7 @@ void MainWindow::decryptText() {
 
 void MainWindow::processFiles() {
   if (hooks_->running()) return;
-  const auto rows = files_->pendingRows();
+  auto rows = files_->pendingRows();
   if (rows.isEmpty()) {
     return message_->showMessage(MessageBar::Kind::kInformation,
                                  tr("No files to run: add some, or drop them on the window."));
@@ -265,7 +266,9 @@ void MainWindow::processFiles() {
   }
   // The results show where the files are, whichever tab the run was started from.
   tabs_->setCurrentIndex(tabs_->indexOf(files_->parentWidget()));
-  FileRun run(*obj_, *keys, ask_, remove_original_->isChecked());
+  QStringList listed;
+  for (const QTreeWidgetItem* row : rows) listed.append(FileList::pathOf(row));
+  FileRun run(*obj_, *keys, ask_, remove_original_->isChecked(), listed, volume_content_);
   std::vector<FileOutcome> outcomes;
   std::vector<qint64> sizes;
   for (const QTreeWidgetItem* row : rows) sizes.push_back(QFileInfo(FileList::pathOf(row)).size());
@@ -290,7 +293,23 @@ void MainWindow::processFiles() {
       outcomes.push_back(outcome);
     }
   });
+  dropJoinedVolumes(rows, outcomes);
   reportFiles(rows, outcomes);
+}
+
+// A set of volumes decrypted from its first takes one row: the rows of its other volumes go.
+void MainWindow::dropJoinedVolumes(QList<QTreeWidgetItem*>& rows,
+                                   std::vector<FileOutcome>& outcomes) {
+  std::set<std::filesystem::path> joined;
+  for (const FileOutcome& outcome : outcomes) {
+    for (const auto& volume : outcome.joined) joined.insert(volume.lexically_normal());
+  }
+  for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+    if (!joined.contains(NativePath(FileList::pathOf(rows[i])).lexically_normal())) continue;
+    delete rows[i];
+    rows.removeAt(i);
+    outcomes.erase(outcomes.begin() + i);
+  }
 }
 
 void MainWindow::reportFiles(const QList<QTreeWidgetItem*>& rows,

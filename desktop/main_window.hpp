@@ -18,6 +18,7 @@
 #include "message_bar.hpp"
 #include "run_progress.hpp"
 #include "skarnel/clsDecryption.hpp"
+#include "skarnel/files.hpp"
 #include "text_pane.hpp"
 
 namespace skarnel::desktop {
@@ -34,6 +35,8 @@ class MainWindow : public QMainWindow {
   void openFiles(const QStringList& paths);
   // Who answers when an output's name is taken; a dialog unless set.
   void setAskConflict(AskConflict ask) { ask_ = std::move(ask); }
+  // For tests: the size files are cut by, so that a small file makes a set of volumes.
+  void setVolumeContentForTest(std::int64_t content) { volume_content_ = content; }
 
   void encryptText();
   void decryptText();
@@ -65,10 +68,12 @@ class MainWindow : public QMainWindow {
   void showHelp(const QString& title, const QString& text);
   void setInputsEnabled(bool enabled);
   void addFiles(const QStringList& paths);
+  void dropJoinedVolumes(QList<QTreeWidgetItem*>& rows, std::vector<FileOutcome>& outcomes);
   void reportFiles(const QList<QTreeWidgetItem*>& rows, const std::vector<FileOutcome>& outcomes);
 
   std::unique_ptr<clsDecryption> obj_;
   AskConflict ask_;
+  std::int64_t volume_content_ = kVolumeContent;
   QWidget* content_;
   KeyPanel* keys_;
   QTabWidget* tabs_;

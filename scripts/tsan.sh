@@ -10,7 +10,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-tsan --target runtime_tests file_tests platform_tests
 # The crew and the commit queue need nothing of the library.
 clang++-14 -std=c++20 -O1 -g1 -fsanitize=thread -Icli tests/cli/crew_test.cpp \
-  tests/cli/commit_queue_test.cpp cli/crew.cpp cli/commit_queue.cpp -lgtest -lgtest_main \
+  tests/cli/commit_queue_test.cpp cli/files/crew.cpp cli/files/commit_queue.cpp -lgtest -lgtest_main \
   -pthread -o build-tsan/queue_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 build-tsan/tests/runtime_tests --gtest_filter='Release.*:Runtime.*'

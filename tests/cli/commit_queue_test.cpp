@@ -1,6 +1,6 @@
 // The commit queue: slow steps go to its threads, quick ones come to run on the caller's,
 // and every step added runs before the queue is gone.
-#include "commit_queue.hpp"
+#include "files/commit_queue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The crew: a step's work runs on the caller and on crew threads, never on more threads than
 // asked for, and a step is over, on every thread, before the next one begins.
-#include "crew.hpp"
+#include "files/crew.hpp"
 
 #include <gtest/gtest.h>
 

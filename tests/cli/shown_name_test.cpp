@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "json.hpp"
-#include "utf8.hpp"
+#include "terminal/json.hpp"
+#include "terminal/utf8.hpp"
 
 namespace skarnel::cli {
 namespace {
