@@ -519,13 +519,6 @@ FileIdentity StagedFile::Commit() {
   return identity;
 }
 
-FileIdentity WriteFile(const fs::path& name, std::span<const std::span<const std::uint8_t>> pieces,
-                       OnExisting existing) {
-  StagedFile file(name, existing);
-  for (auto piece : pieces) file.Append(piece);
-  return file.Commit();
-}
-
 bool IsStagingName(const fs::path& name) {
   const std::wstring base = name.filename().native();
   return base.starts_with(kStagingPrefix) && base.ends_with(kStagingSuffix);
