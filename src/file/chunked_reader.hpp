@@ -6,15 +6,12 @@
 // with "the file changed while it was being read".
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "compress/he3_stream.hpp"
+#include "engine/stage.hpp"
 #include "file/byte_source.hpp"
 #include "skarnel/types.hpp"
 
@@ -23,7 +20,6 @@ namespace skarnel::file {
 class ChunkedReader {
  public:
   explicit ChunkedReader(ByteSource& source);
-  ~ChunkedReader();
   ChunkedReader(const ChunkedReader&) = delete;
   ChunkedReader& operator=(const ChunkedReader&) = delete;
 
@@ -36,27 +32,20 @@ class ChunkedReader {
   // Reads the chunk that starts at `begin` into `into` and checks it against its first
   // reading.
   void ReadChunk(Long begin, std::uint8_t* into);
-  // The reader thread: one chunk ahead, into the spare buffer.
-  void ReadAhead();
 
   ByteSource& source_;
   std::int64_t length_;
   std::vector<std::uint8_t> chunk_;  // the caller's
   Long begin_ = 0;
   Long end_ = 0;
-  // The digest of each chunk's first reading, on a source of several chunks. The reader
-  // thread's while requested_, the caller's otherwise.
+  // The digest of each chunk's first reading, on a source of several chunks. The read
+  // ahead's while one is on its way, the caller's otherwise.
   std::vector<std::optional<std::uint64_t>> digests_;
-  // Shared with the reader, under the mutex; spare_ is the reader's while requested_.
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  // The read ahead: the chunk at ahead_at_ into spare_, which is its own while on its way.
   std::vector<std::uint8_t> spare_;
   Long ahead_at_ = 0;
-  bool requested_ = false;
-  bool read_ = false;
-  bool stopped_ = false;
-  std::exception_ptr ahead_failure_;
-  std::thread reader_;
+  bool ahead_ = false;  // on its way, or read
+  engine::Stage<Long> reader_;
 };
 
 }  // namespace skarnel::file
