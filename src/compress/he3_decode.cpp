@@ -13,6 +13,7 @@
 #include "compress/he3_stream.hpp"
 #include "compress/he3_tree.hpp"
 #include "engine/poll.hpp"
+#include "engine/progress.hpp"
 #include "engine/status.hpp"
 #include "platform/errors.hpp"
 #include "skarnel/error.hpp"
@@ -151,7 +152,7 @@ class Decoding {
     const double produced_len = produced;
     const bool summed = engine::RunPolled(
         produced, kPassPollInterval, poll, [](Long, Long) {},
-        [&](Long i) { return i / produced_len * 50 + 5 + 45; });
+        [&](Long i) { return engine::progress::kDecodedChecksum.At(i / produced_len); });
     if (!summed) return false;
     // A block that ends before its n bytes are out has lost data, whatever the checksum says.
     if (checksum_ != stored_checksum_ || produced < n_) status = engine::status::kChecksum;
@@ -254,7 +255,8 @@ class Decoding {
                             static_cast<std::size_t>(produced - summed_));
       summed_ = produced;
       at_ = end;
-      if (!complete_ && end == poll_at && step(static_cast<double>(end) / buffer_len_ * 50 + 45)) {
+      if (!complete_ && end == poll_at &&
+          step(engine::progress::kDecoding.At(static_cast<double>(end) / buffer_len_))) {
         return false;
       }
     }

@@ -14,6 +14,7 @@
 #include "compress/he3_stream.hpp"
 #include "compress/he3_tree.hpp"
 #include "engine/poll.hpp"
+#include "engine/progress.hpp"
 #include "platform/checked.hpp"
 #include "platform/errors.hpp"
 
@@ -66,7 +67,7 @@ bool StreamEncoder::Count(engine::Poll& poll) {
       [&](Long first, Long n) {
         read_(first, n, [&](const std::uint8_t* p, Long m) { plan.histogram.Add(p, m); });
       },
-      [&](Long i) { return i / len * 3; });
+      [&](Long i) { return engine::progress::kCounting.At(i / len); });
   if (!counted) return false;
   plan.frequency = plan.histogram.Counts();
 
@@ -133,7 +134,8 @@ bool StreamEncoder::Encode(engine::Poll& poll, std::span<std::uint8_t> window,
   const double len = length_;
   // The checksum was taken while counting; its pass keeps its polls.
   const bool summed = engine::RunPolled(
-      length_, kPassPollInterval, poll, [](Long, Long) {}, [&](Long i) { return i / len * 3 + 3; });
+      length_, kPassPollInterval, poll, [](Long, Long) {},
+      [&](Long i) { return engine::progress::kCountedChecksum.At(i / len); });
   if (!summed) return false;
 
   std::copy(kCodedId.begin(), kCodedId.end(), begin);
@@ -171,7 +173,7 @@ bool StreamEncoder::Encode(engine::Poll& poll, std::span<std::uint8_t> window,
           if (!coder.Put(p, m)) platform::RaiseSourceChanged();
         });
       },
-      [&](Long i) { return i / len * 44 + 3 + 3; });
+      [&](Long i) { return engine::progress::kCoding.At(i / len); });
   if (!coded) return false;
   if (!coder.Finish()) platform::RaiseSourceChanged();
   hand_on(coder.out());

@@ -6,6 +6,7 @@
 #include "compress/he3.hpp"
 #include "compress/he3_format.hpp"
 #include "compress/he3_stream.hpp"
+#include "engine/progress.hpp"
 #include "file/block_pipeline.hpp"
 #include "file/chunked_reader.hpp"
 #include "file/chunks.hpp"
@@ -104,7 +105,7 @@ bool SealContent(engine::RunContext& run, ByteSource& content, const String& ext
   double last = count - 1;
   bool done = engine::RunPolled(
       count, kPollInterval, poll, [](Long, Long) {},
-      [&](Long j) { return j / last * 44 + 3 + 3 + 50; });
+      [&](Long j) { return engine::progress::kEncrypting.At(j / last); });
   if (!done || poll.Aborted()) return false;
 
   std::array<std::uint8_t, 2> trailer{cipher::EncryptByte(run.cipher, t1),
@@ -216,7 +217,7 @@ Opened OpenContent(engine::RunContext& run, ByteSource& source, String& extensio
         if (sink.Refused()) platform::Raise(error_number::kDeviceIo, u"Device I/O error");
         pipeline.Decrypt(first, n);
       },
-      [&](Long i) { return static_cast<double>(i) / last * 50; });
+      [&](Long i) { return engine::progress::kDecrypting.At(static_cast<double>(i) / last); });
   if (!done || poll.Aborted()) return Opened::kAborted;
 
   std::array<std::uint8_t, 2> trailer{};
