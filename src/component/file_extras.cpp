@@ -112,7 +112,7 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
       .open =
           [&](String& stored) {
             stored = extension;
-            return std::make_unique<file::BufferSource>(content);
+            return std::make_unique<engine::BufferSource>(content);
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -132,7 +132,7 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
   obj.ResetStatus();
   CollectedContent content;
   file::DecryptionJob job{
-      .open = [&] { return std::make_unique<file::BufferSource>(data); },
+      .open = [&] { return std::make_unique<engine::BufferSource>(data); },
       .sink = &content,
       .store =
           [&](const String& stored) {

@@ -108,7 +108,7 @@ class Decoding {
 
   // The block's length field says `buffer_len` bytes; `readable` of them exist, and
   // `past_array` tells that the array ends before the block does.
-  Decoding(Long buffer_len, std::int64_t readable, bool past_array, ContentPieces emit)
+  Decoding(Long buffer_len, std::int64_t readable, bool past_array, engine::ByteSink emit)
       : buffer_len_(buffer_len),
         readable_(readable),
         past_array_(past_array),
@@ -287,7 +287,7 @@ class Decoding {
   Long buffer_len_;
   std::int64_t readable_;
   bool past_array_;
-  ContentPieces emit_;
+  engine::ByteSink emit_;
   Form form_ = Form::kPending;
   std::vector<std::uint8_t> header_;  // the block's first bytes while its header is not whole
   std::int64_t received_ = 0;
@@ -313,7 +313,7 @@ void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::P
   decoding.TakeOutput(buffer);
 }
 
-StreamDecoder::StreamDecoder(Long block_len, ContentPieces content)
+StreamDecoder::StreamDecoder(Long block_len, engine::ByteSink content)
     : decoding_(std::make_unique<Decoding>(block_len, std::max<Long>(block_len, 0), false,
                                            std::move(content))) {}
 

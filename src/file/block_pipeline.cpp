@@ -6,23 +6,25 @@
 
 namespace skarnel::file {
 
-BlockPipeline::BlockPipeline(ByteSource& source, std::int64_t block_start, Long block_length,
-                             cipher::CipherState& cipher, compress::StreamDecoder& decoder)
+BlockPipeline::BlockPipeline(engine::ByteSource& source, std::int64_t block_start,
+                             Long block_length, cipher::CipherState& cipher,
+                             compress::StreamDecoder& decoder)
     : source_(source),
       block_start_(block_start),
       block_length_(std::max<Long>(block_length, 0)),
       chunks_((static_cast<std::size_t>(block_length_) + kChunk - 1) / kChunk),
       cipher_(cipher),
-      pool_(StagedOnThreads(block_length_) ? kChunksInFlight : 1,
-            std::vector<std::uint8_t>(
-                std::min<std::size_t>(kChunk, static_cast<std::size_t>(block_length_)))),
-      reader_(pool_.size(), StagedOnThreads(block_length_),
+      reader_(StagedOnThreads(block_length_) ? kChunksInFlight : 1, StagedOnThreads(block_length_),
               [this](std::size_t& c) {
                 const std::span<std::uint8_t> buffer = BufferOf(c);
                 source_.ReadAt(block_start_ + static_cast<std::int64_t>(c * kChunk), buffer);
               }),
-      decoder_(pool_.size(), StagedOnThreads(block_length_),
-               [this, &decoder](std::size_t& c) { decoder.Feed(BufferOf(c)); }) {}
+      decoder_(StagedOnThreads(block_length_) ? kChunksInFlight : 1, StagedOnThreads(block_length_),
+               [this, &decoder](std::size_t& c) { decoder.Feed(BufferOf(c)); }) {
+  const auto size = std::min<std::size_t>(kChunk, static_cast<std::size_t>(block_length_));
+  pool_.resize(reader_.threaded() ? kChunksInFlight : 1);
+  for (std::vector<std::uint8_t>& buffer : pool_) buffer.resize(size);
+}
 
 void BlockPipeline::Decrypt(Long first, Long n) {
   while (n > 0) {

@@ -14,15 +14,15 @@
 
 #include "cipher/cipher.hpp"
 #include "compress/he3_stream.hpp"
+#include "engine/bytes.hpp"
 #include "engine/stage.hpp"
-#include "file/byte_source.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
 
 class BlockPipeline {
  public:
-  BlockPipeline(ByteSource& source, std::int64_t block_start, Long block_length,
+  BlockPipeline(engine::ByteSource& source, std::int64_t block_start, Long block_length,
                 cipher::CipherState& cipher, compress::StreamDecoder& decoder);
   BlockPipeline(const BlockPipeline&) = delete;
   BlockPipeline& operator=(const BlockPipeline&) = delete;
@@ -39,7 +39,7 @@ class BlockPipeline {
   // chunk c's.
   void BeginChunk(std::size_t c);
 
-  ByteSource& source_;
+  engine::ByteSource& source_;
   const std::int64_t block_start_;
   const Long block_length_;
   const std::size_t chunks_;

@@ -35,7 +35,7 @@ std::uint64_t Digest(const std::uint8_t* bytes, std::size_t n) {
 
 }  // namespace
 
-ChunkedReader::ChunkedReader(ByteSource& source)
+ChunkedReader::ChunkedReader(engine::ByteSource& source)
     : source_(source),
       length_(source.Length()),
       reader_(1, !source.Data() && StagedOnThreads(length_),
@@ -45,12 +45,19 @@ ChunkedReader::ChunkedReader(ByteSource& source)
   if (reader_.threaded()) spare_.resize(kChunk);
 }
 
-void ChunkedReader::Read(Long first, Long n, const compress::PieceOf& piece) {
-  if (const std::uint8_t* all = source_.Data()) return piece(all + first, n);
+void ChunkedReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  auto at = out.begin();
+  Read(offset, static_cast<std::int64_t>(out.size()), [&](std::span<const std::uint8_t> piece) {
+    at = std::copy(piece.begin(), piece.end(), at);
+  });
+}
+
+void ChunkedReader::Read(std::int64_t first, std::int64_t n, const engine::ByteSink& sink) {
+  if (source_.Data()) return source_.Read(first, n, sink);
   while (n > 0) {
-    if (first < begin_ || first >= end_) Load(first);
-    const Long m = std::min(n, end_ - first);
-    piece(chunk_.data() + (first - begin_), m);
+    if (first < begin_ || first >= end_) Load(static_cast<Long>(first));
+    const std::int64_t m = std::min<std::int64_t>(n, end_ - first);
+    sink({chunk_.data() + (first - begin_), static_cast<std::size_t>(m)});
     first += m;
     n -= m;
   }

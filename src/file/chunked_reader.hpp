@@ -10,21 +10,23 @@
 #include <optional>
 #include <vector>
 
-#include "compress/he3_stream.hpp"
+#include "engine/bytes.hpp"
 #include "engine/stage.hpp"
-#include "file/byte_source.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
 
-class ChunkedReader {
+class ChunkedReader final : public engine::ByteSource {
  public:
-  explicit ChunkedReader(ByteSource& source);
+  explicit ChunkedReader(engine::ByteSource& source);
   ChunkedReader(const ChunkedReader&) = delete;
   ChunkedReader& operator=(const ChunkedReader&) = delete;
 
-  // Hands `piece` the bytes `first` to `first + n - 1`, in one piece or several.
-  void Read(Long first, Long n, const compress::PieceOf& piece);
+  std::int64_t Length() const override { return length_; }
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+  void Read(std::int64_t first, std::int64_t n, const engine::ByteSink& sink) override;
+  void RequireUnchanged() const override { source_.RequireUnchanged(); }
+  const std::uint8_t* Data() const override { return source_.Data(); }
 
  private:
   Long EndOf(Long begin) const;
@@ -33,7 +35,7 @@ class ChunkedReader {
   // reading.
   void ReadChunk(Long begin, std::uint8_t* into);
 
-  ByteSource& source_;
+  engine::ByteSource& source_;
   std::int64_t length_;
   std::vector<std::uint8_t> chunk_;  // the caller's
   Long begin_ = 0;

@@ -2,8 +2,8 @@
 
 namespace skarnel::file {
 
-WindowCipher::WindowCipher(cipher::CipherState& cipher, const PieceSink& sink, std::size_t window,
-                           bool threaded)
+WindowCipher::WindowCipher(cipher::CipherState& cipher, const engine::ByteSink& sink,
+                           std::size_t window, bool threaded)
     : stage_(1, threaded, [&cipher, &sink](std::span<std::uint8_t>& piece) {
         cipher::EncryptRun(cipher, piece.data(), piece.size());
         sink(piece);

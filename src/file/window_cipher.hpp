@@ -19,7 +19,7 @@ namespace skarnel::file {
 
 class WindowCipher {
  public:
-  WindowCipher(cipher::CipherState& cipher, const PieceSink& sink, std::size_t window,
+  WindowCipher(cipher::CipherState& cipher, const engine::ByteSink& sink, std::size_t window,
                bool threaded);
 
   std::span<std::uint8_t> First() { return windows_[0]; }
