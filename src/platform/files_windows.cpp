@@ -6,12 +6,10 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -19,6 +17,7 @@
 #include "platform/errors.hpp"
 #include "platform/file_faults.hpp"
 #include "platform/files.hpp"
+#include "platform/staging_name.hpp"
 
 // windows.h names its wide functions through macros that would stand for the layer's own.
 #undef DeleteFile
@@ -239,19 +238,6 @@ fs::path DirectoryOf(const fs::path& name) {
   return dir.empty() ? fs::path(".") : dir;
 }
 
-constexpr wchar_t kStagingPrefix[] = L".skarnel-";
-constexpr wchar_t kStagingSuffix[] = L".tmp";
-
-// A fresh name in `dir` for a staged file: ".skarnel-PID-RANDOM.tmp".
-fs::path StagingName(const fs::path& dir) {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  wchar_t unique[64];
-  std::swprintf(unique, 64, L"%ls%lu-%016llx%ls", kStagingPrefix,
-                static_cast<unsigned long>(::GetCurrentProcessId()),
-                static_cast<unsigned long long>(random()), kStagingSuffix);
-  return dir / unique;
-}
-
 // Renames through the handle, for `kind` of FileRenameInfo or FileRenameInfoEx: `flags` stand
 // at the head of the request, where the first form holds its ReplaceIfExists.
 constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
@@ -280,7 +266,7 @@ bool RenameUnsupported(DWORD error) {
 // once the new one has its name; it comes back if that fails. Fails as the first rename did
 // when the old one is a folder or cannot move.
 void ReplaceOpenFile(Handle& file, const fs::path& to, DWORD refused) {
-  const fs::path aside = StagingName(DirectoryOf(to));
+  const fs::path aside = DirectoryOf(to) / StagingName();
   if (IsDirectory(to) || !::MoveFileExW(to.c_str(), aside.c_str(), 0)) Fail(refused);
   if (!RenameHandle(file.get(), FileRenameInfo, fs::absolute(to).native(), kRenameReplace)) {
     const DWORD error = ::GetLastError();
@@ -327,7 +313,7 @@ class StagedFile::Temporary {
   explicit Temporary(const fs::path& dir) {
     CheckInjected(FileOp::kCreate);
     for (;;) {
-      path_ = StagingName(dir);
+      path_ = dir / StagingName();
       HANDLE h = ::CreateFileW(
           path_.c_str(), GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, 0,
           nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
@@ -425,7 +411,7 @@ std::unique_ptr<ReadableFile> ReadableFile::Spool(
   CheckInjected(FileOp::kCreate);
   Handle file;
   for (;;) {
-    const fs::path name = StagingName(dir);
+    const fs::path name = fs::path(dir) / StagingName();
     HANDLE h = ::CreateFileW(
         name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -517,11 +503,6 @@ FileIdentity StagedFile::Commit() {
   const FileIdentity identity = IdentityOfHandle(temp_->get());
   temp_->Place(name_, existing_, source_);
   return identity;
-}
-
-bool IsStagingName(const fs::path& name) {
-  const std::wstring base = name.filename().native();
-  return base.starts_with(kStagingPrefix) && base.ends_with(kStagingSuffix);
 }
 
 void RefuseExisting(const fs::path& name) {
