@@ -1,4 +1,5 @@
-// What both systems' staged files share: their names, and a whole file written through one.
+#include "platform/staging_name.hpp"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <string_view>
 
 #include "platform/files.hpp"
-#include "platform/staging_name.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -42,13 +42,6 @@ fs::path StagingName() {
 bool IsStagingName(const fs::path& name) {
   const fs::path::string_type base = name.filename().native();
   return base.starts_with(kStagingPrefix.view()) && base.ends_with(kStagingSuffix.view());
-}
-
-FileIdentity WriteFile(const fs::path& name, std::span<const std::span<const std::uint8_t>> pieces,
-                       OnExisting existing) {
-  StagedFile file(name, existing);
-  for (auto piece : pieces) file.Append(piece);
-  return file.Commit();
 }
 
 }  // namespace skarnel::platform
