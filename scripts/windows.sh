@@ -251,13 +251,14 @@ step "installer"
 version=$(sed -n 's/^project(skarnel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 setup=$root/build-win64/skarnel-$version-setup.exe
 makensis -V2 -DVERSION="$version" -DDLL64="$root/build-win64/win/skarnel.dll" \
-  -DDLL32="$root/build-win32/win/skarnel.dll" -DEXE="$exe" -DREADME="$root/README.md" -DOUTFILE="$setup" \
+  -DDLL32="$root/build-win32/win/skarnel.dll" -DEXE="$exe" -DREADME="$root/README.md" \
+  -DZXCVBN_LICENSE="$root/build-zxcvbn/LICENSE.txt" -DOUTFILE="$setup" \
   win/installer.nsi
 installed=$WINEPREFIX/drive_c/Program\ Files/Skarnel
 "$wine32" "$setup" /S || fail "silent install"
 check_registered 64 'C:\Program Files\Skarnel\x64\skarnel.dll' 64
 check_registered 32 'C:\Program Files\Skarnel\x86\skarnel.dll' 32
-[[ -f $installed/README.md ]] || fail "README installed"
+[[ -f $installed/README.md && -f $installed/zxcvbn-LICENSE.txt ]] || fail "README and licence installed"
 system_path() {
   "$wine64" reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' \
     /v Path | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ    //p'

@@ -37,6 +37,8 @@ while read -r uri file _ hash; do
   fi
 done < <(apt-get "${options[@]}" source --print-uris "$package")
 if [[ $debian_part == yes ]]; then
+  command -v dpkg-source >/dev/null ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends dpkg-dev
   dpkg-source -q -x ./*.dsc source >/dev/null
 else
   mkdir source
