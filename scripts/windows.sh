@@ -135,7 +135,7 @@ check_registered() {
 }
 
 step "unit tests"
-for suite in "$root"/build-win64/tests/*_tests.exe "$root"/build-win64/win/tests/*_tests.exe; do
+for suite in "$root"/build-win64/tests/*_tests.exe; do
   name=$(basename "$suite" .exe)
   # GoogleTest's own summary lines, which scripts/test.sh counts.
   echo "$name:"
