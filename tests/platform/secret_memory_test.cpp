@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <psapi.h>
 #else
 #include <sys/resource.h>
 #include <unistd.h>
