@@ -303,13 +303,16 @@ void ReplaceOpenFile(Handle& file, const fs::path& to, DWORD refused) {
 // the open one aside. The rename through the handle needs no second open; where the file
 // system refuses it, the file is closed and moved by name, through to the disk.
 void Rename(Handle& file, const fs::path& from, const fs::path& to, OnExisting existing) {
-  CheckInjected(FileOp::kRename);
+  // An injected EOPNOTSUPP stands for a file system that renames no file through its handle.
+  const int injected = TakeFault(FileOp::kRename);
+  if (injected != 0 && injected != EOPNOTSUPP) Fail(SystemErrorOf(injected));
   const std::wstring target = fs::absolute(to).native();
   const bool replace = existing == OnExisting::kReplace;
-  if (!(replace && RenameHandle(file.get(), kFileRenameInfoEx, target,
-                                kRenameReplace | kRenamePosixSemantics)) &&
-      !RenameHandle(file.get(), FileRenameInfo, target, replace ? kRenameReplace : 0)) {
-    const DWORD error = ::GetLastError();
+  if (injected != 0 ||
+      (!(replace && RenameHandle(file.get(), kFileRenameInfoEx, target,
+                                 kRenameReplace | kRenamePosixSemantics)) &&
+       !RenameHandle(file.get(), FileRenameInfo, target, replace ? kRenameReplace : 0))) {
+    const DWORD error = injected != 0 ? ERROR_NOT_SUPPORTED : ::GetLastError();
     if (replace && error == ERROR_ACCESS_DENIED) {
       ReplaceOpenFile(file, to, error);
     } else if (RenameUnsupported(error)) {

@@ -29,7 +29,8 @@ void SetModified(const fs::path& path, const FileIdentity& identity) {
   testing::SetModifiedTime(path, identity.modified_ns);
 }
 
-// Links need no rights on POSIX systems; on Windows they need a privilege a test lacks.
+// Links need no rights on POSIX systems; on Windows they need a privilege (or the developer
+// mode) that a test cannot count on, and Wine 8 makes none that opens.
 bool MakesLinks() {
 #ifdef _WIN32
   return false;

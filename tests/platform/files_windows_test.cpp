@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -42,6 +43,27 @@ TEST_F(FileLayer, StagedOutputsAreHiddenAndUnsharedUntilCommitted) {
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"out.bin"}) << "a dropped output leaves nothing";
   EXPECT_FALSE(IsStagingName("report.tmp"));
   EXPECT_FALSE(IsStagingName(".skarnel-key"));
+}
+
+// Where the file system renames no file through its handle, the output is closed and moved
+// by name, through to the disk, and refuses or replaces an existing file as the rename would.
+TEST_F(FileLayer, OutputsMoveByNameWhereTheirHandleCannotRename) {
+  const fs::path out = dir / "out";
+  WriteBytes(out, {7});
+  InjectFileFault(FileOp::kRename, EOPNOTSUPP);
+  EXPECT_EQ(ErrorOf([&] { Write(out, {1}, {}, OnExisting::kFail); }),
+            error_number::kFileAlreadyExists);
+  EXPECT_EQ(ReadBytes(out), Bytes{7});
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"out"});
+  for (const auto existing : {OnExisting::kReplace, OnExisting::kFail}) {
+    const fs::path name = existing == OnExisting::kReplace ? out : dir / "new";
+    InjectFileFault(FileOp::kRename, EOPNOTSUPP);
+    const FileIdentity identity = Write(name, {1}, {2}, existing);
+    EXPECT_EQ(ReadBytes(name), (Bytes{1, 2}));
+    EXPECT_TRUE(IsFile(name, identity));
+    EXPECT_FALSE(GetFileAttributesW(name.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  }
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"new", "out"}));
 }
 
 // A read-only source reads as mode 0444, a writable one as 0666; an output takes the mark
