@@ -132,8 +132,12 @@ TEST_F(FileLayer, ReadsByPositionAndTheFirstBytes) {
   EXPECT_TRUE(all == content);
   at = 0;
   EXPECT_EQ(ErrorOf([&] { ReadableFile::Spool(reader, 69999); }), error_number::kOverflow);
-#ifndef _WIN32
-  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"f", "short"})) << "spooled under no name";
+  // Spooled under no name; on Windows, a hidden staged file that goes with its reader.
+  EXPECT_EQ(dir.Shown(), (std::set<std::string>{"f", "short"}));
+#ifdef _WIN32
+  EXPECT_EQ(dir.Entries().size(), 3u);
+#else
+  EXPECT_EQ(dir.Entries().size(), 2u);
 #endif
   spooled.reset();
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"f", "short"}));
