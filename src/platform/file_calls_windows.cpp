@@ -11,35 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The system error a test's errno value stands for.
-DWORD SystemErrorOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ERROR_ACCESS_DENIED;
-    case ENOSPC:
-      return ERROR_DISK_FULL;
-    case EEXIST:
-      return ERROR_FILE_EXISTS;
-    case EIO:
-      return ERROR_IO_DEVICE;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    case ENAMETOOLONG:
-    case EINVAL:
-      return ERROR_INVALID_NAME;
-    case EOPNOTSUPP:
-      return ERROR_NOT_SUPPORTED;
-    default:
-      return ERROR_GEN_FAILURE;
-  }
-}
-
 struct ErrorKind {
   std::int32_t number;
   std::u16string_view description;
@@ -83,16 +54,38 @@ ErrorKind KindOf(DWORD error) {
 
 }  // namespace
 
+DWORD SystemErrorOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case EEXIST:
+      return ERROR_FILE_EXISTS;
+    case EIO:
+      return ERROR_IO_DEVICE;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return ERROR_INVALID_NAME;
+    case EOPNOTSUPP:
+      return ERROR_NOT_SUPPORTED;
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
 void Fail(DWORD error) {
   const ErrorKind kind = KindOf(error);
   throw FileError(kind.number, String(kErrorSource), String(kind.description),
                   static_cast<int>(error));
-}
-
-// Fails a call of kind `op` as injected, or as the system reports when `ok` is false.
-void Check(FileOp op, BOOL ok) {
-  if (int injected = TakeFault(op)) Fail(SystemErrorOf(injected));
-  if (!ok) Fail(::GetLastError());
 }
 
 void CheckInjected(FileOp op) {
@@ -114,7 +107,8 @@ void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
   while (done < bytes.size()) {
     const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD n = 0;
-    Check(FileOp::kWrite, ::WriteFile(file, bytes.data() + done, part, &n, nullptr));
+    Check(FileOp::kWrite,
+          [&] { return ::WriteFile(file, bytes.data() + done, part, &n, nullptr); });
     if (n == 0) Fail(ERROR_WRITE_FAULT);
     done += n;
   }
@@ -128,6 +122,7 @@ FILE_BASIC_INFO BasicInfoOf(HANDLE file) {
   return info;
 }
 
+// 100 ns ticks from 1601 to 1970.
 constexpr std::int64_t k1601To1970 = 116'444'736'000'000'000;
 
 timespec TimespecOf(LARGE_INTEGER t) {

@@ -18,12 +18,20 @@
 
 namespace skarnel::platform {
 
+// The system error a test's errno value stands for.
+DWORD SystemErrorOf(int error);
 // Raises the run-time error of the kind of the system error `error`.
 [[noreturn]] void Fail(DWORD error);
-// Fails a call of kind `op` as injected, or as the system reports when `ok` is false.
-void Check(FileOp op, BOOL ok);
 // Fails a call of kind `op` as injected.
 void CheckInjected(FileOp op);
+
+// Makes `call`, of kind `op`, unless a fault is injected in its place; fails as the system
+// reports when it returns false.
+template <class Call>
+void Check(FileOp op, Call&& call) {
+  CheckInjected(op);
+  if (!call()) Fail(::GetLastError());
+}
 
 class Handle {
  public:

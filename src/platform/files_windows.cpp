@@ -42,9 +42,12 @@ std::size_t ReadUpTo(HANDLE file, std::uint8_t* out, std::size_t size, std::int6
     where.Offset = static_cast<DWORD>(position);
     where.OffsetHigh = static_cast<DWORD>(position >> 32);
     DWORD n = 0;
-    const BOOL ok = ::ReadFile(file, out + done, part, &n, &where);
-    if (!ok && ::GetLastError() == ERROR_HANDLE_EOF) break;
-    Check(FileOp::kRead, ok);
+    CheckInjected(FileOp::kRead);
+    if (!::ReadFile(file, out + done, part, &n, &where)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF) break;
+      Fail(error);
+    }
     if (n == 0) break;
     done += n;
   }
@@ -94,7 +97,8 @@ fs::path NativeName(std::u16string_view name) {
 
 std::int64_t FileLength(const fs::path& name) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  Check(FileOp::kLength, ::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data));
+  Check(FileOp::kLength,
+        [&] { return ::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data); });
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Fail(ERROR_DIRECTORY);
   return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
 }
@@ -175,7 +179,7 @@ bool IsFile(const fs::path& name, const FileIdentity& identity) {
 }
 
 void DeleteFile(const fs::path& name) {
-  Check(FileOp::kDelete, ::DeleteFileW(name.c_str()));
+  Check(FileOp::kDelete, [&] { return ::DeleteFileW(name.c_str()); });
 }
 
 }  // namespace skarnel::platform

@@ -1,6 +1,7 @@
 #include "platform/rename_windows.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,11 +38,12 @@ bool RenameUnsupported(DWORD error) {
 
 // Replaces `to`, which someone holds open (the source of an output that takes its name), by
 // the open file `file`: the old file is renamed aside, which its readers allow, and deleted
-// once the new one has its name; it comes back if that fails. Fails as the first rename did
-// when the old one is a folder or cannot move.
+// once the new one has its name; it comes back if that fails. A folder is refused as a path
+// error, as on other systems; an old file that cannot move fails as the first rename did.
 void ReplaceOpenFile(Handle& file, const fs::path& to, DWORD refused) {
+  if (IsDirectory(to)) Fail(ERROR_DIRECTORY);
   const fs::path aside = DirectoryOf(to) / StagingName();
-  if (IsDirectory(to) || !::MoveFileExW(to.c_str(), aside.c_str(), 0)) Fail(refused);
+  if (!::MoveFileExW(to.c_str(), aside.c_str(), 0)) Fail(refused);
   if (!RenameHandle(file.get(), FileRenameInfo, fs::absolute(to).native(), kRenameReplace)) {
     const DWORD error = ::GetLastError();
     ::MoveFileExW(aside.c_str(), to.c_str(), 0);
@@ -54,13 +56,16 @@ void ReplaceOpenFile(Handle& file, const fs::path& to, DWORD refused) {
 }  // namespace
 
 void Rename(Handle& file, const fs::path& from, const fs::path& to, OnExisting existing) {
-  CheckInjected(FileOp::kRename);
+  // An injected EOPNOTSUPP stands for a file system that renames no file through its handle.
+  const int injected = TakeFault(FileOp::kRename);
+  if (injected != 0 && injected != EOPNOTSUPP) Fail(SystemErrorOf(injected));
   const std::wstring target = fs::absolute(to).native();
   const bool replace = existing == OnExisting::kReplace;
-  if (!(replace && RenameHandle(file.get(), kFileRenameInfoEx, target,
-                                kRenameReplace | kRenamePosixSemantics)) &&
-      !RenameHandle(file.get(), FileRenameInfo, target, replace ? kRenameReplace : 0)) {
-    const DWORD error = ::GetLastError();
+  if (injected != 0 ||
+      (!(replace && RenameHandle(file.get(), kFileRenameInfoEx, target,
+                                 kRenameReplace | kRenamePosixSemantics)) &&
+       !RenameHandle(file.get(), FileRenameInfo, target, replace ? kRenameReplace : 0))) {
+    const DWORD error = injected != 0 ? ERROR_NOT_SUPPORTED : ::GetLastError();
     if (replace && error == ERROR_ACCESS_DENIED) {
       ReplaceOpenFile(file, to, error);
     } else if (RenameUnsupported(error)) {

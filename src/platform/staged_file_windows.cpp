@@ -65,8 +65,9 @@ class StagedFile::Temporary {
       if (!(from->mode & 0222)) info.FileAttributes = FILE_ATTRIBUTE_READONLY;
       info.LastWriteTime = SystemTimeOf(from->modified);
     }
-    Check(FileOp::kWrite, ::SetFileInformationByHandle(get(), FileBasicInfo, &info, sizeof info));
-    Check(FileOp::kFlush, ::FlushFileBuffers(get()));
+    Check(FileOp::kWrite,
+          [&] { return ::SetFileInformationByHandle(get(), FileBasicInfo, &info, sizeof info); });
+    Check(FileOp::kFlush, [&] { return ::FlushFileBuffers(get()); });
     Rename(file_, path_, name, existing);
     committed_ = true;
   }
@@ -96,6 +97,23 @@ StagedFile::~StagedFile() = default;
 StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
+namespace {
+
+// Appends `bytes` to the staged file at `offset`; with Flush::kAsWritten, flushes each 16 MiB
+// as it fills, whether the bytes were held back or not.
+void AppendStaged(HANDLE file, std::span<const std::uint8_t> bytes, Flush flush,
+                  std::int64_t& offset) {
+  constexpr std::int64_t kFlushStretch = std::int64_t{16} << 20;
+  const std::int64_t before = offset;
+  WriteAll(file, bytes);
+  offset += static_cast<std::int64_t>(bytes.size());
+  if (flush == Flush::kAsWritten && offset / kFlushStretch > before / kFlushStretch) {
+    Check(FileOp::kFlush, [&] { return ::FlushFileBuffers(file); });
+  }
+}
+
+}  // namespace
+
 void StagedFile::Append(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kHeldBack = std::size_t{64} << 10;
   if (held_.size() + bytes.size() <= kHeldBack) {
@@ -104,19 +122,12 @@ void StagedFile::Append(std::span<const std::uint8_t> bytes) {
     return;
   }
   WriteOut();
-  constexpr std::int64_t kFlushStretch = std::int64_t{16} << 20;
-  const std::int64_t before = offset_;
-  WriteAll(temp_->get(), bytes);
-  offset_ += static_cast<std::int64_t>(bytes.size());
-  if (flush_ == Flush::kAsWritten && offset_ / kFlushStretch > before / kFlushStretch) {
-    Check(FileOp::kFlush, ::FlushFileBuffers(temp_->get()));
-  }
+  AppendStaged(temp_->get(), bytes, flush_, offset_);
 }
 
 void StagedFile::WriteOut() {
   if (held_.empty()) return;
-  WriteAll(temp_->get(), held_);
-  offset_ += static_cast<std::int64_t>(held_.size());
+  AppendStaged(temp_->get(), held_, flush_, offset_);
   held_ = {};
 }
 
