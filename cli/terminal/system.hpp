@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/secret.hpp"
@@ -26,6 +27,14 @@ int OpenToRead(const std::filesystem::path& path);
 bool IsTerminal(int fd);
 // The width of the terminal on standard output; 0 when it is none.
 std::size_t TerminalColumns();
+// How the terminal on standard error redraws a line in place: with the escape sequence that
+// clears the rest of the line, or, on a console that has no escape sequences, by writing
+// spaces over what is left of it. Readies the terminal for them.
+enum class LineRedraw { kEscapes, kSpaces };
+LineRedraw PrepareLineRedraw();
+// Writes `utf8` to standard error now: on a console through the console's own output, which
+// shows it as a terminal would.
+void WriteToStandardError(std::string_view utf8);
 // The value of the environment variable `name`, taken out of the environment so that no
 // child inherits it and the environment's own copy is wiped; nothing when it is not set.
 std::optional<SecretUtf8> TakeEnvironment(const char* name);
