@@ -73,18 +73,20 @@ InputVolumes PlanInputVolumes(const Options& o) {
   const fs::path folder = PathFromUtf8(o.output);
   std::error_code error;
   if (!o.output.ends_with('/') && !fs::is_directory(folder, error)) {
-    throw ExitError(exit_status::kUsage,
-                    "with --volumes, -o names the volumes' folder: end it "
-                    "with / (-o " +
-                        o.output + "/)");
+    const std::string shown = ShownPath(folder) + "/";
+    throw ExitError(
+        exit_status::kUsage,
+        "with --volumes, -o names the volumes' folder: end it with / (-o " + shown + ")");
   }
-  if (o.ext.find_first_of(std::string("/\0", 2)) != std::string::npos) {
-    throw ExitError(exit_status::kUsage, "--ext with --volumes names the volumes: no \"/\" in it");
+  if (o.ext.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
+    throw ExitError(exit_status::kUsage,
+                    "--ext with --volumes is part of the volumes' names: no "
+                    "\"/\" or \"\\\" in it");
   }
   std::string name = kInputSetName;
   if (o.ext_given && !o.ext.empty()) name += "." + o.ext;
-  InputVolumes plan{folder / PathFromUtf8(name), o.volume_size > 0 ? o.volume_size : kVolumeContent,
-                    o.force};
+  const std::uint64_t content = o.volume_size > 0 ? o.volume_size : kVolumeContent;
+  const InputVolumes plan{folder / PathFromUtf8(name), content, o.force};
   // The names a run of any length takes first; a later one taken fails when it is reached.
   const StreamVolumes names(plan.set);
   for (const bool alone : {true, false}) {
@@ -117,6 +119,7 @@ int EncryptInputIntoVolumes(const InputVolumes& plan, const Keys& keys, Console&
     if (!added) {
       console.Error(std::string(kStandardInput) + ": " +
                     exit_status::WithHint(Utf8FromText(added.message), added.hint));
+      console.Error("skarnel: no volume written");
       return added.status;
     }
     if (last) break;
