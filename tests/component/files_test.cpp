@@ -364,7 +364,8 @@ TEST_F(FileJobTest, StreamVolumesJoinBackFollowingTheirNumbersToTheLast) {
   fs::rename(dir_ / "stdin.003.zqk", names[2]);
   StreamVolumes other = write("other", big);
   ASSERT_TRUE(other.Commit());
-  fs::copy_file(other.Outputs()[1], names[1], fs::copy_options::overwrite_existing);
+  fs::remove(names[1]);
+  fs::copy_file(other.Outputs()[1], names[1]);
   const FileResult foreign = FileJob::Plan(names[0], kKey, String()).JoinVolumes(kKey, String());
   EXPECT_EQ(foreign.problem, FileProblem::kIncompleteSet);
   EXPECT_EQ(foreign.message, u"stdin.002.zqk is not volume 2 of this set");
