@@ -442,7 +442,14 @@ fs::path FileJob::FirstVolumeName() const {
   if (!j.volume) return {};
   const std::optional<Native> name = SetNameOf(j.source, *j.volume);
   if (!name) return {};
-  return j.source.parent_path() / VolumeName(*name, 1, j.volume->count);
+  const fs::path first = j.source.parent_path() / VolumeName(*name, 1, j.volume->count);
+  // The last volume of a set written from a stream records its number as the count, while
+  // the first was named for a count not known: past 999 the two widths differ.
+  std::error_code error;
+  if (j.volume->index == j.volume->count && !fs::exists(first, error)) {
+    return j.source.parent_path() / VolumeName(*name, 1, 0);
+  }
+  return first;
 }
 
 std::vector<fs::path> FileJob::Sources() const {

@@ -259,6 +259,18 @@ TEST_F(PipeCommands, VolumesOfStandardInputJoinBackFromTheFirst) {
       0);
   ASSERT_EQ(Keyed({"decrypt", "v/stdin.tar.001.zqk"}).status, 0);
   EXPECT_TRUE(Read("v/stdin.tar") == input);
+
+  // Past 999 volumes the names widen (stdin.1000.zqk), and a set of 1001 stays open whole
+  // under a soft limit of 256 open files; a walk joins it with no piece left over.
+  Write("many.bin", RandomBytes(1001, 3));
+  Shell(dir_,
+        "ulimit -S -n 256; $SKARNEL encrypt --volumes --volume-size 1 -o many/ $KEY <many.bin "
+        "2>err; echo $? >status");
+  EXPECT_EQ(Read("status"), "0\n") << Read("err");
+  EXPECT_TRUE(Exists("many/stdin.999.zqk") && Exists("many/stdin.1001.zqk"));
+  ASSERT_EQ(Keyed({"decrypt", "-r", "many", "-o", "joined/"}).status, 0);
+  EXPECT_TRUE(Read("joined/many/stdin") == Read("many.bin"));
+  EXPECT_FALSE(Exists("joined/many/stdin.1001"));
 }
 
 // A set of standard input without a volume, without its last or with one of another set is
