@@ -57,7 +57,7 @@ enum class FileAction { kEncrypt, kDecrypt };
 struct Volume {
   std::uint64_t set = 0;
   std::uint32_t index = 0;  // from 1
-  std::uint32_t count = 0;
+  std::uint32_t count = 0;  // 0: not known (StreamVolumes, whose last has its number)
   friend bool operator==(const Volume&, const Volume&) = default;
 };
 // The content of each volume but the last, unless a host asks for another size: one
@@ -167,7 +167,8 @@ class SKARNEL_CXX_API FileJob {
   // Decrypting the first volume of a set: finds the others beside it by name, reads their
   // headers and, when every one is there and of this set, decrypts them all, in order, into
   // one output named after the set (big.bin, in `output_folder`, else beside it), which takes
-  // the first volume's permissions and time. Otherwise nothing changes and the result
+  // the first volume's permissions and time. A set whose count was not known is followed
+  // up to the volume that records it is the last. Otherwise nothing changes and the result
   // (kIncompleteSet) says which volume is missing or of another set, before anything is
   // written. REQUIRES: the job is named and volume() has the index 1.
   FileResult JoinVolumes(std::u16string_view key, std::u16string_view pcc,
