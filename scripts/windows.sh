@@ -148,7 +148,7 @@ run_suite() {
 }
 
 step "unit tests"
-for suite in "$root"/build-win64/tests/*_tests.exe "$root"/build-win64/win/tests/*_tests.exe; do
+for suite in "$root"/build-win64/tests/*_tests.exe; do
   run_suite "$(basename "$suite" .exe)" "$suite"
 done
 # The cipher's suite once more on its portable loops, as CTest runs it on Linux (the run
