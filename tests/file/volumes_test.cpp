@@ -51,10 +51,13 @@ TEST(VolumeRecords, ReadBackOnlyWhenTheyCanBeAVolume) {
 // The number in a name takes the count's width, three digits at least; a set of unknown count
 // widens only past 999, as its last volume's own count would.
 TEST(VolumeRecords, NamesNumberEveryVolumeAsItsSetsCountDoes) {
-  EXPECT_EQ(VolumeName("big.bin", 1, 3), "big.bin.001.zqk");
-  EXPECT_EQ(VolumeName("big.bin", 12, 1200), "big.bin.0012.zqk");
-  EXPECT_EQ(VolumeName("stdin", 7, 0), "stdin.007.zqk");
-  EXPECT_EQ(VolumeName("stdin", 1000, 0), VolumeName("stdin", 1000, 1000));
+  const auto name = [](const char* set, std::uint32_t index, std::uint32_t count) {
+    return VolumeName(std::filesystem::path(set).native(), index, count);
+  };
+  EXPECT_EQ(name("big.bin", 1, 3), "big.bin.001.zqk");
+  EXPECT_EQ(name("big.bin", 12, 1200), "big.bin.0012.zqk");
+  EXPECT_EQ(name("stdin", 7, 0), "stdin.007.zqk");
+  EXPECT_EQ(name("stdin", 1000, 0), name("stdin", 1000, 1000));
 }
 
 }  // namespace
