@@ -20,6 +20,12 @@ void PrepareProcess() {
   const rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
   prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  // Every volume of a set stays open until all are put in place: the hard limit of open
+  // files, not the soft one (1024 on most systems), bounds a set.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {

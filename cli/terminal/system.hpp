@@ -17,7 +17,8 @@
 namespace skarnel::cli {
 
 // The process holds keys: it leaves no core dump, and other processes of the user cannot read
-// its memory where the system allows that. Standard streams carry bytes unchanged.
+// its memory where the system allows that. Standard streams carry bytes unchanged. It may
+// open as many files as the system lets it (a set of volumes stays open until put in place).
 void PrepareProcess();
 // The arguments as UTF-8 (on POSIX systems the bytes as given).
 std::vector<std::string> Arguments(int argc, char** argv);
