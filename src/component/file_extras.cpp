@@ -145,10 +145,15 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
   return Finish(obj);
 }
 
-Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
-                      const String& extension, std::u16string_view key, std::u16string_view pcc,
-                      ExistingOutput existing, PendingOutput* pending,
-                      std::span<const std::uint8_t> salt_note) {
+namespace {
+
+// Encrypts what `open` opens into `output`; `open` may have the output keep the source's
+// attributes.
+Integer EncryptTo(detail::ObjectState& obj,
+                  const std::function<std::unique_ptr<engine::ByteSource>(Output&)>& open,
+                  const FileOutput& output, const String& extension, std::u16string_view key,
+                  std::u16string_view pcc, ExistingOutput existing, PendingOutput* pending,
+                  std::span<const std::uint8_t> salt_note) {
   obj.ResetStatus();
   if (pending) *pending = PendingOutput();
   Output out(existing, platform::Flush::kAtCommit);
@@ -156,9 +161,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
       .open =
           [&](String& stored) {
             stored = extension;
-            auto opened = file::OpenWithCursor(obj.poll(), source);
-            out.KeepAttributesOf(source, *opened);
-            return opened;
+            return open(out);
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -174,6 +177,28 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const F
   auto run = obj.context();
   obj.Take(file::RunEncryption(run, job, key, pcc));
   return Finish(obj);
+}
+
+}  // namespace
+
+Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
+                      const String& extension, std::u16string_view key, std::u16string_view pcc,
+                      ExistingOutput existing, PendingOutput* pending,
+                      std::span<const std::uint8_t> salt_note) {
+  const auto open = [&](Output& out) -> std::unique_ptr<engine::ByteSource> {
+    auto opened = file::OpenWithCursor(obj.poll(), source);
+    out.KeepAttributesOf(source, *opened);
+    return opened;
+  };
+  return EncryptTo(obj, open, output, extension, key, pcc, existing, pending, salt_note);
+}
+
+Integer EncryptBytesTo(detail::ObjectState& obj, std::span<const std::uint8_t> content,
+                       const FileOutput& output, const String& extension, std::u16string_view key,
+                       std::u16string_view pcc, ExistingOutput existing, PendingOutput* pending,
+                       std::span<const std::uint8_t> salt_note) {
+  const auto open = [&](Output&) { return std::make_unique<engine::BufferSource>(content); };
+  return EncryptTo(obj, open, output, extension, key, pcc, existing, pending, salt_note);
 }
 
 Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
