@@ -6,8 +6,8 @@
 // A failure of the work is held, with the number of its item, and the items that come to the
 // worker while it is held are dropped without work. WaitFor(n) raises the held failure, once,
 // when it came from one of the first n items, so that a failure waits for the caller to reach
-// its item and goes unseen when the caller never does. Stop (and the destructor) lets the item in
-// hand finish and drops the rest.
+// its item and goes unseen when the caller never does. Stop (and the destructor) lets the
+// item in hand finish and drops the rest.
 //
 // A stage built without threads (or in a build without them) runs the work within Push, on
 // the caller's thread, with the same items in the same order; a failure is raised by that
