@@ -3,7 +3,9 @@
 #include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "file_support.hpp"
 
@@ -97,6 +99,27 @@ TEST_F(KesmoFileTest, TargetOtherThanSourceKeepsTheSourceAndReplacesTheOutput) {
   EXPECT_EQ(Run(dir.Name("out/b.zqk"), dir.Name("out/./b.zqk")), dir.Name("out/./b.txt"));
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a.txt", "out", "out/b.txt", "out/b.zqk"}));
   EXPECT_EQ(ReadBytes(dir / "out" / "b.txt"), TextBytes("source text"));
+}
+
+// Unlike the hosts' outputs, KesmoFile's are new files: the permissions of a new file and the
+// time of their writing, whatever the source's.
+TEST_F(KesmoFileTest, OutputsTakeNoneOfTheSourcesAttributes) {
+  const mode_t mask = umask(022);
+  umask(mask);
+  const timespec when{1'234'567'890, 0};
+  WriteBytes(dir / "a.txt", LetterText(5000));
+  for (const char* name : {"a.txt", "b.zqk"}) {
+    SCOPED_TRACE(name);
+    fs::permissions(dir / name, fs::perms(0640));
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+    const String written = Run(dir.Name(name), dir.Name("b.x"));
+    ASSERT_EQ(host.obj.KesmoReturnValue, 0);
+    struct stat st {};
+    ASSERT_EQ(stat(platform::NativeName(written).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    EXPECT_GT(st.st_mtim.tv_sec, when.tv_sec);
+  }
 }
 
 TEST_F(KesmoFileTest, RoundTripsFilesOfEverySize) {
