@@ -37,8 +37,8 @@ String KesmoFile(detail::ObjectState& obj, const String& source, const String& t
 //   that cannot be made fails the run;
 // - it replaces a file of that name, the source itself included, and takes none of the
 //   source's attributes;
-// - with `target` equal to `source` (exactly), the run's last step deletes the source,
-//   unless the output took its place; a failed deletion is the run's status 12 or 22.
+// - with `target` equal to `source` (exactly), the run deletes the source once the output
+//   is in place, unless the output took its place; a failed deletion is its status 12 or 22.
 struct EntryJob {
   static FileJob Plan(const String& source, const String& target);
   // Runs the job through `obj` and puts the output in place. REQUIRES: planned() is ok.
