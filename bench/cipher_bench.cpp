@@ -24,10 +24,18 @@ namespace {
 constexpr std::size_t kBytes = std::size_t{1} << 20;
 
 // The processor time of this thread in seconds: on a shared machine it leaves out the time
-// the thread waits for a processor, which the wall clock counts.
-double ThreadSeconds() {
+// the thread waits for a processor, which the wall clock counts. Windows counts a thread's
+// processor time in scheduler ticks (Wine in 10 ms ones), too coarse for runs of
+// microseconds, so there it is the wall clock, which a run kept to one idle core makes fair.
+#ifdef _WIN32
+constexpr clockid_t kRunClock = CLOCK_MONOTONIC;
+#else
+constexpr clockid_t kRunClock = CLOCK_THREAD_CPUTIME_ID;
+#endif
+
+double RunSeconds() {
   timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(kRunClock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -36,14 +44,14 @@ double ThreadSeconds() {
 double MeasuredClockHz() {
   constexpr std::uint64_t kAdds = 5'000'000;
   std::uint64_t x = 0;
-  const double start = ThreadSeconds();
+  const double start = RunSeconds();
   for (std::uint64_t k = 0; k < kAdds / 8; ++k) {
     for (int r = 0; r < 8; ++r) {
       x += 1;
       asm volatile("" : "+r"(x));
     }
   }
-  const double took = ThreadSeconds() - start;
+  const double took = RunSeconds() - start;
   benchmark::DoNotOptimize(x);
   return static_cast<double>(kAdds) / took;
 }
@@ -56,9 +64,9 @@ void RunTimed(benchmark::State& st, std::size_t bytes_per_iteration, Work&& work
   double cycles = 0, seconds = 0;
   double before = MeasuredClockHz();
   for (auto _ : st) {
-    const double start = ThreadSeconds();
+    const double start = RunSeconds();
     work();
-    const double took = ThreadSeconds() - start;
+    const double took = RunSeconds() - start;
     st.PauseTiming();
     const double after = MeasuredClockHz();
     cycles += took * (before + after) / 2;
@@ -185,13 +193,13 @@ void BM_Alternating(benchmark::State& st) {
         LoopChoice use = chosen;
         (kEncrypt ? use.encrypt : use.decrypt) = form;
         UseLoops(use);
-        const double start = ThreadSeconds();
+        const double start = RunSeconds();
         if (kEncrypt) {
           EncryptRun(states[form], data + at, kRun);
         } else {
           DecryptRun(states[form], data + at, data + at, kRun);
         }
-        const double took = ThreadSeconds() - start;
+        const double took = RunSeconds() - start;
         seconds[form] += took;
         cycles[form] += took * clock_hz;
       }

@@ -146,12 +146,12 @@ function(skarnel_link_c_host target)
 endfunction()
 
 # skarnel_cipher_kernels(): adds the cipher's x86-64 assembly kernels to its module when the
-# target is x86-64 with the System V calling convention and ELF objects, and
+# target is x86-64 with ELF objects (System V) or built by mingw-w64 (Win64), and
 # SKARNEL_PORTABLE_CIPHER is off; SKARNEL_CIPHER_X86_64 tells the code. A macro, as languages
 # are enabled at file scope; the C++ compiler assembles the .S file.
 macro(skarnel_cipher_kernels)
   set(SKARNEL_CIPHER_X86_64 0)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND UNIX AND NOT APPLE
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND ((UNIX AND NOT APPLE) OR MINGW)
      AND NOT SKARNEL_PORTABLE_CIPHER)
     set(SKARNEL_CIPHER_X86_64 1)
     if(NOT CMAKE_ASM_COMPILER)

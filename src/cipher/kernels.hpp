@@ -1,7 +1,8 @@
 // The forms of the cipher's long-run loops, and the choice among them.
 //
 // Each direction has several forms of its loop over a run of bytes: portable ones, built
-// everywhere, and on x86-64 (unless SKARNEL_PORTABLE_CIPHER is set) the assembly kernels.
+// everywhere, and on x86-64 (ELF systems and Win64, unless SKARNEL_PORTABLE_CIPHER is set)
+// the assembly kernels.
 // Every form gives the same bytes and leaves the same state as every other; which one is
 // fastest depends on the processor. So the choice is made once per process, at the first
 // SetKey (or the first long run, or the first question), by timing every form on one short

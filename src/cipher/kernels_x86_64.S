@@ -1,8 +1,8 @@
-// The long runs of both directions on x86-64 (System V), on the mirrored tables laid out
-// in cipher.cpp: 2N slots of 4 bytes a stage (the entry, then the next stage's input for
-// it; in the last stage the entry again), the second N repeating the first, the stages at
-// byte offsets 0, 3704 and 5712, in the form that holds the entries and inputs as byte
-// offsets (four times their value), the last stage's second field as it is.
+// The long runs of both directions on x86-64, on the mirrored tables laid out in cipher.cpp:
+// 2N slots of 4 bytes a stage (the entry, then the next stage's input for it; in the last
+// stage the entry again), the second N repeating the first, the stages at byte offsets 0,
+// 3704 and 5712, in the form that holds the entries and inputs as byte offsets (four times
+// their value), the last stage's second field as it is.
 //
 //   void skarnel_encrypt_mirrored(uint16_t* tables, uint32_t counters[7], uint8_t* data,
 //                                 size_t n);
@@ -36,6 +36,18 @@
 // Decrypting feeds back the input, so bytes depend on each other only through the counters
 // and the tables; its loop runs the stages of three bytes side by side, its loads of slots t
 // and e in the same form.
+//
+// The bodies take their arguments in the System V registers (%rdi, %rsi, %rdx, %rcx, %r8).
+// Built for Win64 (PE/COFF objects), each entry also saves %rdi and %rsi, which are the
+// caller's there, and moves the arguments to those registers from %rcx, %rdx, %r8, %r9 and
+// the stack; the bodies touch no vector register, so %xmm6-%xmm15 need no saving. Unwind
+// data describes each frame there, so that a fault inside a kernel unwinds cleanly.
+
+#if defined(_WIN64)
+        .set    WIN64_ABI, 1
+#else
+        .set    WIN64_ABI, 0
+#endif
 
         .set    N1, 463
         .set    N2, 251
@@ -44,8 +56,8 @@
         .set    OFF2, 8 * N1
         .set    OFF3, OFF2 + 8 * N2
 
-// Frame, above the six saved registers. Within a stretch the i counters wait in the frame,
-// already set to their values at its end.
+// Frame, above the saved registers (six, eight on Win64). Within a stretch the i counters
+// wait in the frame, already set to their values at its end.
         .set    F_COUNTERS, 0
         .set    F_END, 8
         .set    F_LIMIT1, 16
@@ -58,6 +70,9 @@
         .set    F_STRETCH_END, 72
         .set    F_SLOT, 80
         .set    F_SIZE, 88
+// Win64's fifth argument, past the saved registers, the return address and the four home
+// slots of the register arguments.
+        .set    F_ARG5, F_SIZE + 8 * (6 + 2 * WIN64_ABI) + 8 + 32
 
 // Registers across the loop:
 //   %rdi tables, %rdx data (or src), %r8/%r9/%r10 the slot i addresses of the three stages
@@ -149,16 +164,60 @@
         movq    %r14, F_STRETCH_END(%rsp)
 .endm
 
-// Saves the registers, builds the frame and loads the counters from %rsi; the end of the
-// data from %rdx + the count in \count.
-.macro ENTER count
-        pushq   %rbx
-        pushq   %rbp
-        pushq   %r12
-        pushq   %r13
-        pushq   %r14
-        pushq   %r15
+// The start and the end of a kernel's symbol, and a register saved in its prologue.
+.macro FUNCTION name
+        .globl  \name
+        .p2align 5
+.if WIN64_ABI
+        .def    \name; .scl 2; .type 32; .endef
+        .seh_proc \name
+.else
+        .type   \name, @function
+.endif
+\name:
+.endm
+
+.macro END_FUNCTION name
+.if WIN64_ABI
+        .seh_endproc
+.else
+        .size   \name, .-\name
+.endif
+.endm
+
+.macro SAVE reg
+        pushq   \reg
+.if WIN64_ABI
+        .seh_pushreg \reg
+.endif
+.endm
+
+// Saves the registers, builds the frame, takes the arguments (args of them) where System V
+// passes them, and loads the counters from %rsi; the end of the data from %rdx + the count
+// in \count.
+.macro ENTER count, args
+        SAVE    %rbx
+        SAVE    %rbp
+        SAVE    %r12
+        SAVE    %r13
+        SAVE    %r14
+        SAVE    %r15
+.if WIN64_ABI
+        SAVE    %rdi
+        SAVE    %rsi
+.endif
         subq    $F_SIZE, %rsp
+.if WIN64_ABI
+        .seh_stackalloc F_SIZE
+        .seh_endprologue
+        movq    %rcx, %rdi
+        movq    %rdx, %rsi
+        movq    %r8, %rdx
+        movq    %r9, %rcx
+.if \args > 4
+        movq    F_ARG5(%rsp), %r8
+.endif
+.endif
         movq    %rsi, F_COUNTERS(%rsp)
         leaq    (%rdx,\count), %rax
         movq    %rax, F_END(%rsp)
@@ -206,6 +265,10 @@
         movzbl  %al, %eax
         movl    %eax, 24(%rsi)
         addq    $F_SIZE, %rsp
+.if WIN64_ABI
+        popq    %rsi
+        popq    %rdi
+.endif
         popq    %r15
         popq    %r14
         popq    %r13
@@ -219,11 +282,8 @@
 
 // An encrypting kernel: name, and whether its slot a loads are ordered.
 .macro ENCRYPT name, ordered
-        .globl  \name
-        .type   \name, @function
-        .p2align 5
-\name:
-        ENTER   %rcx
+        FUNCTION \name
+        ENTER   %rcx, 4
 2:
         NEXT_STRETCH
         .p2align 5
@@ -237,7 +297,7 @@
         cmpq    F_END(%rsp), %rdx
         jne     2b
         LEAVE
-        .size   \name, .-\name
+        END_FUNCTION \name
 .endm
 
         ENCRYPT skarnel_encrypt_mirrored, 0
@@ -329,12 +389,9 @@
         movl    (%rsi,%r15), %eax
 .endm
 
-        .globl  skarnel_decrypt_mirrored
-        .type   skarnel_decrypt_mirrored, @function
-        .p2align 5
-skarnel_decrypt_mirrored:
+        FUNCTION skarnel_decrypt_mirrored
+        ENTER   %r8, 5
         subq    %rdx, %rcx                      // dst - src
-        ENTER   %r8
         movq    %rcx, F_DELTA(%rsp)
         movl    %eax, %ebp                      // the feedback
         STAGE1  ESTEP
@@ -365,6 +422,8 @@ skarnel_decrypt_mirrored:
         movzbl  -2(%rdx), %eax                  // the last ciphertext byte, the feedback
         STAGE3  ESTEP
         LEAVE
-        .size   skarnel_decrypt_mirrored, .-skarnel_decrypt_mirrored
+        END_FUNCTION skarnel_decrypt_mirrored
 
+#if !defined(_WIN64)
         .section .note.GNU-stack,"",@progbits
+#endif

@@ -10,7 +10,8 @@ namespace skarnel::platform {
 // kRead is a read from an open file, kCreate the creation of the new file (where EOPNOTSUPP
 // stands for a file system without unnamed files), kFlush its flush to disk, and kRename the
 // step that gives it the output name (with kReplace, after its link to a fresh name beside
-// the output).
+// the output; on Windows EOPNOTSUPP stands for a file system that renames no file through
+// its handle).
 enum class FileOp { kLength, kRead, kCreate, kWrite, kFlush, kRename, kDelete };
 
 #if SKARNEL_FILE_FAULTS

@@ -105,14 +105,16 @@ ErrorKind KindOf(DWORD error) {
                   static_cast<int>(error));
 }
 
-// Fails a call of kind `op` as injected, or as the system reports when `ok` is false.
-void Check(FileOp op, BOOL ok) {
-  if (int injected = TakeFault(op)) Fail(SystemErrorOf(injected));
-  if (!ok) Fail(::GetLastError());
-}
-
 void CheckInjected(FileOp op) {
   if (int injected = TakeFault(op)) Fail(SystemErrorOf(injected));
+}
+
+// Makes `call`, of kind `op`, unless a fault is injected in its place; fails as the system
+// reports when it returns false.
+template <class Call>
+void Check(FileOp op, Call&& call) {
+  CheckInjected(op);
+  if (!call()) Fail(::GetLastError());
 }
 
 class Handle {
@@ -162,9 +164,12 @@ std::size_t ReadUpTo(HANDLE file, std::uint8_t* out, std::size_t size, std::int6
     where.Offset = static_cast<DWORD>(position);
     where.OffsetHigh = static_cast<DWORD>(position >> 32);
     DWORD n = 0;
-    const BOOL ok = ::ReadFile(file, out + done, part, &n, &where);
-    if (!ok && ::GetLastError() == ERROR_HANDLE_EOF) break;
-    Check(FileOp::kRead, ok);
+    CheckInjected(FileOp::kRead);
+    if (!::ReadFile(file, out + done, part, &n, &where)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF) break;
+      Fail(error);
+    }
     if (n == 0) break;
     done += n;
   }
@@ -186,7 +191,8 @@ void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
   while (done < bytes.size()) {
     const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD n = 0;
-    Check(FileOp::kWrite, ::WriteFile(file, bytes.data() + done, part, &n, nullptr));
+    Check(FileOp::kWrite,
+          [&] { return ::WriteFile(file, bytes.data() + done, part, &n, nullptr); });
     if (n == 0) Fail(ERROR_WRITE_FAULT);
     done += n;
   }
@@ -277,11 +283,12 @@ bool RenameUnsupported(DWORD error) {
 
 // Replaces `to`, which someone holds open (the source of an output that takes its name), by
 // the open file `file`: the old file is renamed aside, which its readers allow, and deleted
-// once the new one has its name; it comes back if that fails. Fails as the first rename did
-// when the old one is a folder or cannot move.
+// once the new one has its name; it comes back if that fails. A folder is refused as a path
+// error, as on other systems; an old file that cannot move fails as the first rename did.
 void ReplaceOpenFile(Handle& file, const fs::path& to, DWORD refused) {
+  if (IsDirectory(to)) Fail(ERROR_DIRECTORY);
   const fs::path aside = StagingName(DirectoryOf(to));
-  if (IsDirectory(to) || !::MoveFileExW(to.c_str(), aside.c_str(), 0)) Fail(refused);
+  if (!::MoveFileExW(to.c_str(), aside.c_str(), 0)) Fail(refused);
   if (!RenameHandle(file.get(), FileRenameInfo, fs::absolute(to).native(), kRenameReplace)) {
     const DWORD error = ::GetLastError();
     ::MoveFileExW(aside.c_str(), to.c_str(), 0);
@@ -296,13 +303,16 @@ void ReplaceOpenFile(Handle& file, const fs::path& to, DWORD refused) {
 // the open one aside. The rename through the handle needs no second open; where the file
 // system refuses it, the file is closed and moved by name, through to the disk.
 void Rename(Handle& file, const fs::path& from, const fs::path& to, OnExisting existing) {
-  CheckInjected(FileOp::kRename);
+  // An injected EOPNOTSUPP stands for a file system that renames no file through its handle.
+  const int injected = TakeFault(FileOp::kRename);
+  if (injected != 0 && injected != EOPNOTSUPP) Fail(SystemErrorOf(injected));
   const std::wstring target = fs::absolute(to).native();
   const bool replace = existing == OnExisting::kReplace;
-  if (!(replace && RenameHandle(file.get(), kFileRenameInfoEx, target,
-                                kRenameReplace | kRenamePosixSemantics)) &&
-      !RenameHandle(file.get(), FileRenameInfo, target, replace ? kRenameReplace : 0)) {
-    const DWORD error = ::GetLastError();
+  if (injected != 0 ||
+      (!(replace && RenameHandle(file.get(), kFileRenameInfoEx, target,
+                                 kRenameReplace | kRenamePosixSemantics)) &&
+       !RenameHandle(file.get(), FileRenameInfo, target, replace ? kRenameReplace : 0))) {
+    const DWORD error = injected != 0 ? ERROR_NOT_SUPPORTED : ::GetLastError();
     if (replace && error == ERROR_ACCESS_DENIED) {
       ReplaceOpenFile(file, to, error);
     } else if (RenameUnsupported(error)) {
@@ -359,8 +369,9 @@ class StagedFile::Temporary {
       if (!(from->mode & 0222)) info.FileAttributes = FILE_ATTRIBUTE_READONLY;
       info.LastWriteTime = SystemTimeOf(from->modified);
     }
-    Check(FileOp::kWrite, ::SetFileInformationByHandle(get(), FileBasicInfo, &info, sizeof info));
-    Check(FileOp::kFlush, ::FlushFileBuffers(get()));
+    Check(FileOp::kWrite,
+          [&] { return ::SetFileInformationByHandle(get(), FileBasicInfo, &info, sizeof info); });
+    Check(FileOp::kFlush, [&] { return ::FlushFileBuffers(get()); });
     Rename(file_, path_, name, existing);
     committed_ = true;
   }
@@ -380,7 +391,8 @@ fs::path NativeName(std::u16string_view name) {
 
 std::int64_t FileLength(const fs::path& name) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  Check(FileOp::kLength, ::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data));
+  Check(FileOp::kLength,
+        [&] { return ::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data); });
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Fail(ERROR_DIRECTORY);
   return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
 }
@@ -484,6 +496,23 @@ StagedFile::~StagedFile() = default;
 StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
+namespace {
+
+// Appends `bytes` to the staged file at `offset`; with Flush::kAsWritten, flushes each 16 MiB
+// as it fills, whether the bytes were held back or not.
+void AppendStaged(HANDLE file, std::span<const std::uint8_t> bytes, Flush flush,
+                  std::int64_t& offset) {
+  constexpr std::int64_t kFlushStretch = std::int64_t{16} << 20;
+  const std::int64_t before = offset;
+  WriteAll(file, bytes);
+  offset += static_cast<std::int64_t>(bytes.size());
+  if (flush == Flush::kAsWritten && offset / kFlushStretch > before / kFlushStretch) {
+    Check(FileOp::kFlush, [&] { return ::FlushFileBuffers(file); });
+  }
+}
+
+}  // namespace
+
 void StagedFile::Append(std::span<const std::uint8_t> bytes) {
   constexpr std::size_t kHeldBack = std::size_t{64} << 10;
   if (held_.size() + bytes.size() <= kHeldBack) {
@@ -492,19 +521,12 @@ void StagedFile::Append(std::span<const std::uint8_t> bytes) {
     return;
   }
   WriteOut();
-  constexpr std::int64_t kFlushStretch = std::int64_t{16} << 20;
-  const std::int64_t before = offset_;
-  WriteAll(temp_->get(), bytes);
-  offset_ += static_cast<std::int64_t>(bytes.size());
-  if (flush_ == Flush::kAsWritten && offset_ / kFlushStretch > before / kFlushStretch) {
-    Check(FileOp::kFlush, ::FlushFileBuffers(temp_->get()));
-  }
+  AppendStaged(temp_->get(), bytes, flush_, offset_);
 }
 
 void StagedFile::WriteOut() {
   if (held_.empty()) return;
-  WriteAll(temp_->get(), held_);
-  offset_ += static_cast<std::int64_t>(held_.size());
+  AppendStaged(temp_->get(), held_, flush_, offset_);
   held_ = {};
 }
 
@@ -540,7 +562,7 @@ bool IsFile(const fs::path& name, const FileIdentity& identity) {
 }
 
 void DeleteFile(const fs::path& name) {
-  Check(FileOp::kDelete, ::DeleteFileW(name.c_str()));
+  Check(FileOp::kDelete, [&] { return ::DeleteFileW(name.c_str()); });
 }
 
 }  // namespace skarnel::platform

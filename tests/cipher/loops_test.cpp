@@ -109,6 +109,23 @@ TEST(Loops, TheFormsAndTheChoice) {
   EXPECT_EQ(ChosenLoops(), ProgramLoops());
 }
 
+// An x86-64 build, on ELF systems and on Win64 alike, has the kernels among its forms unless
+// it was asked for the portable loops only: without them every other test here would pass
+// on the portable forms alone.
+TEST(Loops, X64BuildsHaveTheKernels) {
+#if defined(__x86_64__) && (defined(__ELF__) || defined(_WIN64))
+  constexpr bool kKernels = !SKARNEL_PORTABLE_CIPHER;
+#else
+  constexpr bool kKernels = false;
+#endif
+  const auto named = [](auto forms, std::string_view name) {
+    return std::any_of(forms.begin(), forms.end(), [&](const auto& f) { return f.name == name; });
+  };
+  EXPECT_EQ(named(EncryptForms(), "kernel"), kKernels);
+  EXPECT_EQ(named(EncryptForms(), "kernel-ordered"), kKernels);
+  EXPECT_EQ(named(DecryptForms(), "kernel"), kKernels);
+}
+
 // Stand-ins for forms: the portable one made slow, and two that are fast but wrong (in the
 // bytes, in the state).
 void SlowEncrypt(CipherState& s, std::uint8_t* data, std::size_t n) {

@@ -1,11 +1,10 @@
 // The engine over native paths: EncryptFileTo and DecryptFileTo.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <stdexcept>
 #include <thread>
 
+#include "common/file_attributes.hpp"
 #include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 #include "file_support.hpp"
@@ -36,9 +35,17 @@ class NativePaths : public ::testing::Test {
   String stored_extension;
 };
 
+// A name the component's name helpers would split: at a backslash, where that separates no
+// parts of a path.
+#ifdef _WIN32
+constexpr char kSplitName[] = "a.b.c.d";
+#else
+constexpr char kSplitName[] = "a.b\\c.d";
+#endif
+
 TEST_F(NativePaths, RoundTripUnderNamesTheHelpersWouldSplit) {
   Bytes content = LetterText(40000);
-  fs::path source = dir / "a.b\\c.d";
+  fs::path source = dir / kSplitName;
   WriteBytes(source, content);
   EXPECT_EQ(Encrypt(source, dir / "enc", ExistingOutput::kRefuse), 0);
   std::vector<std::string> cursor;
@@ -54,7 +61,7 @@ TEST_F(NativePaths, RoundTripUnderNamesTheHelpersWouldSplit) {
   EXPECT_EQ(written, dir / "dec");
   EXPECT_EQ(stored_extension, u"txt");
   EXPECT_EQ(ReadBytes(dir / "dec"), content);
-  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a.b\\c.d", "enc", "dec"}));
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{kSplitName, "enc", "dec"}));
 }
 
 TEST_F(NativePaths, ExistingOutputIsRefusedOrReplaced) {
@@ -103,7 +110,7 @@ TEST_F(NativePaths, PendingOutputIsInPlaceOnlyOnceCommitted) {
             0);
   ASSERT_TRUE(encrypted);
   EXPECT_EQ(encrypted.name(), dir / "enc");
-  EXPECT_EQ(dir.Entries(), std::set<std::string>{"src"});
+  EXPECT_EQ(dir.Shown(), std::set<std::string>{"src"});
   std::thread([&] { EXPECT_TRUE(encrypted.Commit()); }).join();
   EXPECT_FALSE(encrypted);
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"src", "enc"}));
@@ -153,15 +160,21 @@ TEST_F(NativePaths, PendingOutputDroppedOrRefusedLeavesNoTrace) {
 }
 
 // Outputs take the permission bits and modification time of their source, encrypting and
-// decrypting alike, and replacing an output or not.
+// decrypting alike, and replacing an output or not. Of the bits Windows keeps only whether
+// the file is read-only, and times in steps of 100 ns.
 TEST_F(NativePaths, OutputsKeepTheirSourcesPermissionsAndTime) {
   WriteBytes(dir / "src", LetterText(70000));
-  const timespec when{1'234'567'890, 123'456'789};
-  for (const fs::perms perms : {fs::perms(0600), fs::perms(0640), fs::perms(0751)}) {
+#ifdef _WIN32
+  const fs::perms modes[] = {fs::perms(0666), fs::perms(0444)};
+  constexpr std::int64_t kWhen = 1'234'567'890'123'456'700;
+#else
+  const fs::perms modes[] = {fs::perms(0600), fs::perms(0640), fs::perms(0751)};
+  constexpr std::int64_t kWhen = 1'234'567'890'123'456'789;
+#endif
+  for (const fs::perms perms : modes) {
     for (const auto existing : {ExistingOutput::kRefuse, ExistingOutput::kReplace}) {
+      skarnel::testing::SetModifiedTime(dir / "src", kWhen);
       fs::permissions(dir / "src", perms);
-      const timespec times[2] = {when, when};
-      ASSERT_EQ(utimensat(AT_FDCWD, (dir / "src").c_str(), times, 0), 0);
       if (existing == ExistingOutput::kRefuse) {
         fs::remove(dir / "enc");
         fs::remove(dir / "dec");
@@ -170,11 +183,8 @@ TEST_F(NativePaths, OutputsKeepTheirSourcesPermissionsAndTime) {
       fs::permissions(dir / "src", fs::perms::owner_all);
       ASSERT_EQ(Decrypt(dir / "enc", dir / "dec", existing), 0);
       for (const char* name : {"enc", "dec"}) {
-        struct stat st {};
-        ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(perms)) << name;
-        EXPECT_EQ(st.st_mtim.tv_sec, when.tv_sec) << name;
-        EXPECT_EQ(st.st_mtim.tv_nsec, when.tv_nsec) << name;
+        EXPECT_EQ(fs::status(dir / name).permissions(), perms) << name;
+        EXPECT_EQ(skarnel::testing::ModifiedTime(dir / name), kWhen) << name;
       }
     }
   }
@@ -202,7 +212,7 @@ StreamWriter WriterInto(Bytes& out, std::size_t room = SIZE_MAX) {
 // Contents of several chunks, not a multiple of 1 MiB, through every pairing of named files
 // and streams, against the buffer engine.
 TEST_F(NativePaths, StreamsAndNamedFilesCarryTheSameBytes) {
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  const skarnel::testing::TemporaryFolderAt temporary(dir.path());
   const Bytes contents[] = {LetterText((std::size_t{3} << 20) + 4321),
                             RandomBytes((std::size_t{2} << 20) + 17)};
   for (const Bytes& content : contents) {
@@ -242,13 +252,12 @@ TEST_F(NativePaths, StreamsAndNamedFilesCarryTheSameBytes) {
       }
     }
   }
-  unsetenv("TMPDIR");
 }
 
 // A stream that takes no more ends the run with a file error, and a named output of a
 // refused stream input is never made.
 TEST_F(NativePaths, ARefusingStreamIsAFileError) {
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  const skarnel::testing::TemporaryFolderAt temporary(dir.path());
   const Bytes content = LetterText(std::size_t{2} << 20);
   Bytes taken;
   EXPECT_EQ(component::EncryptFileTo(host.obj, ReaderOf(content), WriterInto(taken, 100000), u"txt",
@@ -266,7 +275,6 @@ TEST_F(NativePaths, ARefusingStreamIsAFileError) {
             22);
   EXPECT_EQ(host.obj.ErrorDetail, u"Device I/O error");
   EXPECT_TRUE(dir.Entries().empty());
-  unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -2,16 +2,13 @@
 // they are read: nothing is lost, no temporary file is left, and the status carries the
 // failure's description.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <fstream>
-#include <thread>
 
+#include "common/file_attributes.hpp"
 #include "component/file_entry.hpp"
 #include "file/chunks.hpp"
 #include "file/file_ops.hpp"
@@ -23,6 +20,7 @@ namespace {
 
 using namespace testing;
 using platform::FileOp;
+using skarnel::testing::PastItsChangeTime;
 
 struct Fault {
   FileOp op;
@@ -112,22 +110,6 @@ TEST_F(FileFaults, SystemErrorsOfRealNames) {
   component::KesmoFile(obj, dir.Name("src.txt"), dir.Name("out"), kKey, kPcc);
   EXPECT_EQ(obj.KesmoReturnString, u"File error: Path/File access error (Error 12)");
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"out.zqk", "src.txt"}));
-}
-
-// Waits until a write gives `name` another change time than its last write, as a write a
-// moment later by another process would: file times follow a coarse clock.
-void PastItsChangeTime(const fs::path& name) {
-  struct stat st {};
-  ASSERT_EQ(::stat(name.c_str(), &st), 0);
-  for (;;) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (now.tv_sec > st.st_ctim.tv_sec ||
-        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec)) {
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 // Another process's writes to a file while it is encrypted, in place.

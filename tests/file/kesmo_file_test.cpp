@@ -80,11 +80,19 @@ TEST_F(KesmoFileTest, NamesReachTheSystemAsUtf8) {
                          "b"),
                 dir.Name("enc")),
             dir.Name("enc.zqk"));
+#ifdef _WIN32
+  // No Windows name holds a "?": the system refuses the output, and the file stays.
+  constexpr char kDecrypted[] = "enc.zqk";
+  EXPECT_EQ(Run(dir.Name("enc.zqk"), dir.Name("enc.zqk")), dir.Name("enc.zqk"));
+  ExpectStatus(22, u"File error: Bad file name or number (Error 22)");
+#else
+  constexpr char kDecrypted[] = "enc.?b";
   EXPECT_EQ(Run(dir.Name("enc.zqk"), dir.Name("enc.zqk")), dir.Name("enc.?b"));
+#endif
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"R\xC3\xA9sum\xC3\xA9.zqk", "out.txt",
                                                   "notes.\xCE\xA9"
                                                   "b",
-                                                  "enc.?b"}));
+                                                  kDecrypted}));
 }
 
 TEST_F(KesmoFileTest, TargetOtherThanSourceKeepsTheSourceAndReplacesTheOutput) {

@@ -1,16 +1,19 @@
 // A file's identity: what it takes to tell that a source is still the file that was read.
 #include "skarnel/file_identity.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "common/file_attributes.hpp"
+#include "common/scratch_files.hpp"
 
 namespace skarnel {
 namespace {
@@ -23,20 +26,23 @@ void Write(const fs::path& path, const std::string& text) {
 
 // Sets the modification time of `path` to what `identity` holds, as a tool can.
 void SetModified(const fs::path& path, const FileIdentity& identity) {
-  const timespec when{identity.modified_ns / 1'000'000'000, identity.modified_ns % 1'000'000'000};
-  const timespec times[2] = {when, when};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  testing::SetModifiedTime(path, identity.modified_ns);
+}
+
+// Links need no rights on POSIX systems; on Windows they need a privilege (or the developer
+// mode) that a test cannot count on, and Wine 8 makes none that opens.
+bool MakesLinks() {
+#ifdef _WIN32
+  return false;
+#else
+  return true;
+#endif
 }
 
 class FileIdentityTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "identity-XXXXXX").native();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FileIdentityTest, TheSameFileUntouchedIsStillTheFile) {
@@ -45,10 +51,14 @@ TEST_F(FileIdentityTest, TheSameFileUntouchedIsStillTheFile) {
   const auto identity = IdentityOf(file);
   ASSERT_TRUE(identity);
   EXPECT_EQ(identity->size, 12);
+  EXPECT_EQ(identity->modified_ns, testing::ModifiedTime(file));
+#ifndef _WIN32
   struct stat st {};
   ASSERT_EQ(lstat(file.c_str(), &st), 0);
   EXPECT_EQ(IdentityOf(st), *identity);
+#endif
   EXPECT_TRUE(StillTheFile(file, *identity));
+  EXPECT_FALSE(StillTheFile(dir_, *IdentityOf(dir_))) << "a directory is no regular file";
 }
 
 // Every change that a size and a modification time alone would miss.
@@ -80,10 +90,12 @@ TEST_F(FileIdentityTest, AChangeOrAnotherFileUnderTheNameIsNot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (std::string_view(c.what).ends_with("link to it") && !MakesLinks()) continue;
     const fs::path file = dir_ / c.what;
     Write(file, content);
     const auto identity = IdentityOf(file);
     ASSERT_TRUE(identity);
+    testing::PastItsChangeTime(file);
     c.change(file, *identity);
     EXPECT_FALSE(StillTheFile(file, *identity));
   }

@@ -2,8 +2,15 @@
 #include "platform/secret_memory.hpp"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <psapi.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +26,38 @@
 namespace skarnel::platform {
 namespace {
 
+#ifdef _WIN32
+bool LockedInWorkingSet(const void* address) {
+  PSAPI_WORKING_SET_EX_INFORMATION page{};
+  page.VirtualAddress = const_cast<void*>(address);
+  return QueryWorkingSetEx(GetCurrentProcess(), &page, sizeof page) &&
+         page.VirtualAttributes.Valid && page.VirtualAttributes.Locked;
+}
+
+// Whether the system tells which pages are locked (Wine locks them but never tells).
+bool ReportsLocks() {
+  static const bool reports = [] {
+    void* probe = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    const bool locked = VirtualLock(probe, 4096) && LockedInWorkingSet(probe);
+    VirtualFree(probe, 0, MEM_RELEASE);
+    return locked;
+  }();
+  return reports;
+}
+
+// Pages of their own, apart from the heap, and locked in the working set.
+void ExpectSecret(const void* address) {
+  MEMORY_BASIC_INFORMATION region{};
+  ASSERT_NE(VirtualQuery(address, &region, sizeof region), 0u);
+  EXPECT_EQ(region.State, static_cast<DWORD>(MEM_COMMIT));
+  EXPECT_EQ(region.Type, static_cast<DWORD>(MEM_PRIVATE));
+  EXPECT_EQ(region.Protect, static_cast<DWORD>(PAGE_READWRITE));
+  EXPECT_NE(HeapValidate(GetProcessHeap(), 0, address), TRUE) << "a block of the heap";
+  if (ReportsLocks()) {
+    EXPECT_TRUE(LockedInWorkingSet(address)) << "unlocked";
+  }
+}
+#else
 // The VmFlags of the mapping that holds `address`, from /proc/self/smaps.
 std::string MappingFlags(const void* address) {
   const auto at = reinterpret_cast<std::uintptr_t>(address);
@@ -56,6 +95,7 @@ void ExpectSecret(const void* address) {
     EXPECT_NE(flags.find(" lo"), std::string::npos) << "unlocked: " << flags;
   }
 }
+#endif
 
 TEST(SecretMemory, BlocksAreZeroKeptOutOfDumpsAndLocked) {
   for (std::size_t size : {std::size_t{1}, std::size_t{4096}, std::size_t{100000}}) {
