@@ -3,10 +3,9 @@
 #include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include "common/file_attributes.hpp"
 #include "file_support.hpp"
 
 namespace skarnel::file {
@@ -110,23 +109,24 @@ TEST_F(KesmoFileTest, TargetOtherThanSourceKeepsTheSourceAndReplacesTheOutput) {
 }
 
 // Unlike the hosts' outputs, KesmoFile's are new files: the permissions of a new file and the
-// time of their writing, whatever the source's.
+// time of their writing, whatever the source's (on Windows, a read-only mark).
 TEST_F(KesmoFileTest, OutputsTakeNoneOfTheSourcesAttributes) {
-  const mode_t mask = umask(022);
-  umask(mask);
-  const timespec when{1'234'567'890, 0};
+#ifdef _WIN32
+  const fs::perms source_mode = fs::perms(0444);
+#else
+  const fs::perms source_mode = fs::perms(0640);
+#endif
+  constexpr std::int64_t kWhen = 1'234'567'890'000'000'000;
   WriteBytes(dir / "a.txt", LetterText(5000));
   for (const char* name : {"a.txt", "b.zqk"}) {
     SCOPED_TRACE(name);
-    fs::permissions(dir / name, fs::perms(0640));
-    const timespec times[2] = {when, when};
-    ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
-    const String written = Run(dir.Name(name), dir.Name("b.x"));
+    skarnel::testing::SetModifiedTime(dir / name, kWhen);
+    fs::permissions(dir / name, source_mode);
+    const fs::path written = platform::NativeName(Run(dir.Name(name), dir.Name("b.x")));
+    fs::permissions(dir / name, fs::perms::owner_all);
     ASSERT_EQ(host.obj.KesmoReturnValue, 0);
-    struct stat st {};
-    ASSERT_EQ(stat(platform::NativeName(written).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
-    EXPECT_GT(st.st_mtim.tv_sec, when.tv_sec);
+    EXPECT_EQ(fs::status(written).permissions(), skarnel::testing::NewFilePermissions());
+    EXPECT_GT(skarnel::testing::ModifiedTime(written), kWhen);
   }
 }
 
