@@ -79,7 +79,8 @@ int Main(int argc, char** argv) {
   Options options;
   DefineCommands(app, options);
   if (const auto status = Parse(app, argc, argv)) return *status;
-  const bool terminal = IsTerminal(2);
+  std::optional<LineRedraw> terminal;
+  if (IsTerminal(2)) terminal = PrepareLineRedraw();
   ProgressBar bar(!options.quiet && (options.progress || terminal), terminal);
   Console console(options.quiet, bar);
   try {

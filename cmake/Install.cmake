@@ -47,9 +47,9 @@ skarnel_package(tool NAME skarnel SECTION utils
 encrypted files, armoured text messages and the bare stream cipher, with the formats \
 fixed to the byte."
   RECOMMENDS bash-completion)
-# The static library links zxcvbn where the build judges keys with it.
+# The static library links Debian's zxcvbn where the build judges keys with it.
 set(SKARNEL_DEV_DEPENDS "skarnel (= ${PROJECT_VERSION})")
-if(SKARNEL_ZXCVBN)
+if(SKARNEL_KEYS_LIBRARIES)
   list(APPEND SKARNEL_DEV_DEPENDS libzxcvbn-dev)
 endif()
 skarnel_package(dev NAME libskarnel-dev SECTION libdevel

@@ -85,7 +85,7 @@ FileOutcome FileRun::process(const QString& source) {
     if (const FileResult set = job.JoinVolumes(keys_.key.text(), keys_.pcc.text()); !set) {
       return Failed(set);
     }
-    joined = tr(" (%1 volumes joined)").arg(volume->count);
+    joined = tr(" (%1 volumes joined)").arg(job.Sources().size());
   } else if (volume && listed_.contains(job.FirstVolumeName().lexically_normal())) {
     return Outcome(
         FileOutcome::Result::kSkipped, status::kOk,

@@ -26,11 +26,13 @@ fi
 # not look for.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# No key estimator library is built for the web: keys are judged by character classes there.
+# Keys are judged with zxcvbn compiled in from Debian's source, as in the native build.
+bash scripts/zxcvbn-source.sh build-zxcvbn
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKARNEL_WERROR=ON \
   -DCMAKE_CXX_FLAGS=-fexceptions -DSKARNEL_WEB=ON -DSKARNEL_THREADS=OFF \
   -DSKARNEL_PORTABLE_CIPHER=ON -DSKARNEL_TESTS=OFF -DSKARNEL_BENCH=OFF -DSKARNEL_CLI=OFF \
-  -DSKARNEL_DESKTOP=OFF -DSKARNEL_EXAMPLES=OFF -DSKARNEL_ZXCVBN=OFF >/dev/null
+  -DSKARNEL_DESKTOP=OFF -DSKARNEL_EXAMPLES=OFF -DSKARNEL_ZXCVBN=ON \
+  -DSKARNEL_ZXCVBN_SOURCE="$root/build-zxcvbn" >/dev/null
 cmake --build "$out/cmake" -j "$(nproc)"
 python3 web/assemble.py "$out/cmake/web" "$out"
 echo "web: $out/skarnel.html ($(stat -c %s "$out/skarnel.html") bytes), $out/site/"

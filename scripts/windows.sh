@@ -5,7 +5,7 @@
 # checked before and after, the VBScript host through the 64- and 32-bit cscript, the C++
 # dispatch host against the bytes of the Linux build in build/, skarnel.exe against the Linux
 # tool both ways, and the installer, silently installed, used and uninstalled. Installs what
-# it lacks.
+# it lacks, and builds zxcvbn in from Debian's source (scripts/zxcvbn-source.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -36,12 +36,15 @@ cross_build() {
   local dir=$1 arch=$2 tests=$3 cli=$4
   cmake --no-warn-unused-cli -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DSKARNEL_WERROR=ON -DSKARNEL_TESTS="$tests" -DSKARNEL_BENCH=OFF \
-    -DSKARNEL_CLI="$cli" -DSKARNEL_EXAMPLES=OFF -DSKARNEL_DESKTOP=OFF >/dev/null
+    -DSKARNEL_CLI="$cli" -DSKARNEL_EXAMPLES=OFF -DSKARNEL_DESKTOP=OFF -DSKARNEL_ZXCVBN=ON \
+    -DSKARNEL_ZXCVBN_SOURCE="$root/build-zxcvbn" >/dev/null
   cmake --build "$dir" -j "$jobs" -- "${@:5}"
 }
 
 step "packages"
 install_missing
+step "zxcvbn"
+bash scripts/zxcvbn-source.sh build-zxcvbn
 step "cross-build 64-bit"
 cross_build build-win64 x86_64 ON ON
 step "cross-build 32-bit"
@@ -228,6 +231,15 @@ done
   fail "the Linux tool on skarnel.exe's message"
 "$wine64" "$exe" text decrypt -i linux/message.asc | cmp -s - "$cross/message.txt" ||
   fail "skarnel.exe on the Linux tool's message"
+# The same estimator, built from the same source, judges keys alike on both systems (Wine
+# reads the environment in the locale's encoding).
+n=0
+for key in password1 'Summer2024!' 'correct horse battery staple' 'Grüße aus Köln 1987' \
+           'k7#Qm2$vX9@pL4&wR8*tN3^zB6!cH1%d'; do
+  n=$((n + 1))
+  [[ $(LC_ALL=C.UTF-8 SKARNEL_KEY=$key "$wine64" "$exe" key check --json | tr -d '\r') == \
+     "$(SKARNEL_KEY=$key "$linux_tool" key check --json)" ]] || fail "skarnel.exe judging key $n"
+done
 cd linux
 linux_status=0 exe_status=0
 SKARNEL_KEY=wrong-key-42 "$linux_tool" decrypt -o x Grüße.zqk 2>../linux.err || linux_status=$?
@@ -247,13 +259,14 @@ step "installer"
 version=$(sed -n 's/^project(skarnel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 setup=$root/build-win64/skarnel-$version-setup.exe
 makensis -V2 -DVERSION="$version" -DDLL64="$root/build-win64/win/skarnel.dll" \
-  -DDLL32="$root/build-win32/win/skarnel.dll" -DEXE="$exe" -DREADME="$root/README.md" -DOUTFILE="$setup" \
+  -DDLL32="$root/build-win32/win/skarnel.dll" -DEXE="$exe" -DREADME="$root/README.md" \
+  -DZXCVBN_LICENSE="$root/build-zxcvbn/LICENSE.txt" -DOUTFILE="$setup" \
   win/installer.nsi
 installed=$WINEPREFIX/drive_c/Program\ Files/Skarnel
 "$wine32" "$setup" /S || fail "silent install"
 check_registered 64 'C:\Program Files\Skarnel\x64\skarnel.dll' 64
 check_registered 32 'C:\Program Files\Skarnel\x86\skarnel.dll' 32
-[[ -f $installed/README.md ]] || fail "README installed"
+[[ -f $installed/README.md && -f $installed/zxcvbn-LICENSE.txt ]] || fail "README and licence installed"
 system_path() {
   "$wine64" reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' \
     /v Path | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ    //p'

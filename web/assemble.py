@@ -38,6 +38,11 @@ def main(module_dir, out):
     worker = "\n".join(
         [(module_dir / "skarnel.js").read_text(), (WEB / "jobs.js").read_text(),
          (WEB / "worker.js").read_text()])
+    licence = module_dir / "zxcvbn-LICENSE.txt"
+    if licence.exists():
+        text = licence.read_text()
+        assert "*/" not in text, "the licence would end its comment"
+        worker = "/* The module holds zxcvbn:\n\n%s*/\n%s" % (text, worker)
     wasm = (module_dir / "skarnel.wasm").read_bytes()
 
     site = out / "site"

@@ -1,6 +1,7 @@
 ; The Windows installer: the component for 64- and 32-bit hosts, each registered for its
-; bitness, skarnel.exe on the system's PATH, and the README. makensis -DVERSION=...
-; -DDLL64=... -DDLL32=... -DEXE=... -DREADME=... -DOUTFILE=... installer.nsi
+; bitness, skarnel.exe on the system's PATH, the README and the licence of zxcvbn, which
+; both are built with. makensis -DVERSION=... -DDLL64=... -DDLL32=... -DEXE=... -DREADME=...
+; -DZXCVBN_LICENSE=... -DOUTFILE=... installer.nsi
 Unicode true
 !include "x64.nsh"
 !include "LogicLib.nsh"
@@ -98,6 +99,7 @@ Section "Skarnel"
   File "/oname=skarnel.exe" "${EXE}"
   SetOutPath "$INSTDIR"
   File "/oname=README.md" "${README}"
+  File "/oname=zxcvbn-LICENSE.txt" "${ZXCVBN_LICENSE}"
   !insertmacro ReadSystemPath
   ${If} ${Errors}
     DetailPrint "The system's PATH is too long to change here: add $INSTDIR\bin to it."
@@ -151,6 +153,7 @@ Section "Uninstall"
   Delete "$INSTDIR\bin\skarnel.exe"
   RMDir "$INSTDIR\bin"
   Delete "$INSTDIR\README.md"
+  Delete "$INSTDIR\zxcvbn-LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR\x64"
   RMDir "$INSTDIR\x86"

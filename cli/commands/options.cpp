@@ -113,7 +113,8 @@ void AddLongNamesOption(CLI::App& cmd, Options& o) {
   cmd.add_option("--volume-size", o.volume_size,
                  "Cut each file larger than SIZE into volumes of SIZE bytes: big.bin.001.zqk, "
                  "big.bin.002.zqk, ... (without it, only a file too large for one encrypted "
-                 "file is cut, into volumes of 256,000,000 bytes; e.g. --volume-size 100M)")
+                 "file is cut, into volumes of 256,000,000 bytes). Standard input to "
+                 "encrypt is cut into volumes of SIZE as it arrives (e.g. --volume-size 100M)")
       ->type_name("SIZE")
       ->transform(CLI::AsSizeValue(false).description(""))
       ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{kVolumeContent}).description(""));
@@ -134,6 +135,12 @@ void AddPipeOptions(CLI::App& cmd, Options& o, bool encrypting) {
          "The extension to store, without its dot (default: the input's; none for standard "
          "input; e.g. --ext txt)")
       ->type_name("EXT");
+  cmd.add_flag("--volumes", o.volumes,
+               "Cut standard input into volumes of --volume-size bytes (default 256,000,000) "
+               "as it arrives, each held in memory, never on disk: stdin.001.zqk, ... in the "
+               "folder -o DIR/ names (stdin.EXT.001.zqk with --ext); an input within one "
+               "volume is one file, stdin.zqk. Without FILE it reads standard input "
+               "(e.g. tar c docs | skarnel encrypt --volumes -o vault/)");
 }
 
 void AddStreamOptions(CLI::App& cmd, Options& o) {
@@ -182,7 +189,8 @@ void DefineCommands(CLI::App& app, Options& o) {
       "Examples:\n"
       "  skarnel encrypt --key-file k dir/report.TXT     writes dir/report.zqk\n"
       "  skarnel encrypt -r -j 4 --replace docs/         every file below docs/\n"
-      "  skarnel encrypt -o vault/ a.txt b.txt           into vault/, made if missing\n\n"
+      "  skarnel encrypt -o vault/ a.txt b.txt           into vault/, made if missing\n"
+      "  tar c docs/ | skarnel encrypt --volumes -o vault/   vault/stdin.001.zqk, ...\n\n"
       "A tree encrypted with -r and decrypted again keeps each file's content, name, "
       "permission bits and modification time (its owner too, as root). Symbolic links and "
       "empty folders are skipped with a note, and an extension comes back in lower case, as "
@@ -193,8 +201,14 @@ void DefineCommands(CLI::App& app, Options& o) {
       "Examples:\n"
       "  skarnel decrypt --key-file k dir/report.zqk     writes dir/report.txt\n"
       "  skarnel decrypt -r -o restored/ docs/           into restored/docs/...");
+  // Without FILE, --volumes reads standard input.
+  encrypt->callback([&o] {
+    o.command = Command::kEncrypt;
+    if (o.files.empty() && !o.volumes) throw CLI::RequiredError("FILE");
+    if (o.files.empty()) o.files = {"-"};
+  });
   for (auto* cmd : {encrypt, decrypt}) {
-    AddFilesOperand(*cmd, o, true);
+    AddFilesOperand(*cmd, o, cmd == decrypt);
     AddFileOptions(*cmd, o);
     AddPipeOptions(*cmd, o, cmd == encrypt);
     AddKeyOptions(*cmd, o, Pcc::kWith);

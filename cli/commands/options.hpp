@@ -41,7 +41,8 @@ struct Options {
   bool update = false;      // skip the inputs whose outputs are not older than they are
   bool long_names = false;  // name every encrypted file after its whole name
   std::uint64_t volume_size =
-      0;  // cut files larger than this into volumes; 0: only those too large
+      0;                 // cut files larger than this into volumes; 0: only those too large
+  bool volumes = false;  // cut standard input into volumes as it arrives
   bool replace = false;
   unsigned jobs = 1;
   bool quiet = false;

@@ -255,8 +255,9 @@ void OutputNamer::NameVolume(Job& job) {
     const fs::path first = file.FirstVolumeName();
     job.in_set = !first.empty() && inputs_.contains(Absolute(first));
     if (!job.in_set) {
-      job.note = ShownPath(job.input.path) + ": volume " + std::to_string(volume.index) + " of " +
-                 std::to_string(volume.count) +
+      // A set written from a stream knows its count only in its last volume.
+      const std::string of = volume.count == 0 ? "" : " of " + std::to_string(volume.count);
+      job.note = ShownPath(job.input.path) + ": volume " + std::to_string(volume.index) + of +
                  ", decrypted alone into its piece; its first volume decrypts the whole set";
     }
     return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <string_view>
 
 namespace skarnel::cli {
 namespace {
@@ -12,9 +13,17 @@ constexpr auto kMoment = std::chrono::milliseconds(250);
 constexpr double kRateAfterSeconds = 1;
 constexpr int kWidth = 30;
 
+// The columns a line of UTF-8 takes: one a character.
+std::size_t ColumnsOf(std::string_view line) {
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 }  // namespace
 
-ProgressBar::ProgressBar(bool enabled, bool terminal) : enabled_(enabled), terminal_(terminal) {}
+ProgressBar::ProgressBar(bool enabled, std::optional<LineRedraw> terminal)
+    : enabled_(enabled), terminal_(terminal) {}
 
 void ProgressBar::Begin(std::size_t units, std::string label, std::uint64_t bytes) {
   std::lock_guard lock(mutex_);
@@ -66,10 +75,18 @@ void ProgressBar::DrawLocked(int overall) {
   const int filled = overall * kWidth / 100;
   std::string bar(filled, '#');
   bar.append(kWidth - filled, '.');
-  std::fprintf(stderr, "\r[%s] %3d%% %s%s%s", bar.c_str(), overall, label_.c_str(),
-               RateLocked(overall).c_str(), terminal_ ? "\x1b[K" : "");
-  std::fflush(stderr);
+  char head[64];
+  std::snprintf(head, sizeof head, "\r[%s] %3d%% ", bar.c_str(), overall);
+  std::string line = head + label_ + RateLocked(overall);
+  const std::size_t columns = ColumnsOf(line) - 1;
+  if (terminal_ == LineRedraw::kEscapes) {
+    line += "\x1b[K";
+  } else if (terminal_ == LineRedraw::kSpaces && columns < drawn_columns_) {
+    line.append(drawn_columns_ - columns, ' ');
+  }
+  WriteToStandardError(line);
   drawn_ = overall;
+  drawn_columns_ = columns;
 }
 
 std::string ProgressBar::RateLocked(int overall) const {
@@ -87,9 +104,15 @@ std::string ProgressBar::RateLocked(int overall) const {
 
 void ProgressBar::ClearLocked() {
   if (drawn_ < 0) return;
-  std::fputs(terminal_ ? "\r\x1b[K" : "\n", stderr);
-  std::fflush(stderr);
+  if (!terminal_) {
+    WriteToStandardError("\n");
+  } else if (terminal_ == LineRedraw::kEscapes) {
+    WriteToStandardError("\r\x1b[K");
+  } else {
+    WriteToStandardError("\r" + std::string(drawn_columns_, ' ') + "\r");
+  }
   drawn_ = -1;
+  drawn_columns_ = 0;
 }
 
 }  // namespace skarnel::cli

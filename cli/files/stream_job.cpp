@@ -15,6 +15,7 @@
 #include "commands/io.hpp"
 #include "commands/key_input.hpp"
 #include "files/format_limits.hpp"
+#include "files/input_volumes.hpp"
 #include "files/inputs.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/codepage.hpp"
@@ -66,7 +67,7 @@ class InputReader {
     if (bound_->TooLarge()) {
       throw RuntimeError(error_number::kOverflow, u"",
                          u"Overflow: standard input is too large for one encrypted file; "
-                         u"stopped reading it there");
+                         u"stopped reading it there (--volumes -o DIR/ cuts it into volumes)");
     }
     return read.size();
   }
@@ -169,6 +170,17 @@ int Finish(clsDecryption& obj, Integer status, const PipeRun& run, const OutputW
   return status;
 }
 
+// The keys, refused at once when the format would refuse the key.
+Keys ReadRunKeys(const Options& o, KeyUse use, Console& console) {
+  Keys keys = ReadKeys(o.keys, use, console);
+  if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
+    throw ExitError(
+        exit_status::kKeyRefused,
+        exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
+  }
+  return keys;
+}
+
 }  // namespace
 
 bool UsesPipes(const Options& o) {
@@ -182,6 +194,10 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   }
   const bool encrypting = mode == Mode::kEncrypt;
   const PipeRun run = PlanRun(o);
+  if (encrypting && run.from_stdin && CutsInput(o)) {
+    const InputVolumes volumes = PlanInputVolumes(o);
+    return EncryptInputIntoVolumes(volumes, ReadRunKeys(o, KeyUse::kEncrypt, console), console);
+  }
   if (encrypting && run.to_stdout) RefuseEncryptedToTerminal("-", o.force);
   String extension;
   std::vector<std::uint8_t> head;
@@ -201,13 +217,8 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   if (o.ext_given) TextFromUtf8(o.ext, extension);
   CheckNamedOutput(run, o);
 
-  const Keys keys = ReadKeys(o.keys, encrypting ? KeyUse::kEncrypt : KeyUse::kDecrypt, console);
+  const Keys keys = ReadRunKeys(o, encrypting ? KeyUse::kEncrypt : KeyUse::kDecrypt, console);
   auto obj = NewComponentObject(console.bar(), 0);
-  if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
-    throw ExitError(
-        exit_status::kKeyRefused,
-        exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
-  }
 
   OutputWriter out;
   const FileInput input =

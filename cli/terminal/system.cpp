@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,12 @@ void PrepareProcess() {
   const rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
   prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  // Every volume of a set stays open until all are put in place: the hard limit of open
+  // files, not the soft one (1024 on most systems), bounds a set.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {
@@ -37,6 +44,15 @@ std::size_t TerminalColumns() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) return size.ws_col;
   return 0;
+}
+
+LineRedraw PrepareLineRedraw() {
+  return LineRedraw::kEscapes;
+}
+
+void WriteToStandardError(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fflush(stderr);
 }
 
 std::optional<SecretUtf8> TakeEnvironment(const char* name) {

@@ -6,8 +6,10 @@
 #include <shellapi.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "commands/exit_status.hpp"
 #include "terminal/system.hpp"
@@ -29,16 +31,8 @@ void PrepareProcess() {
   // No error box that waits for a click: a failure ends the process.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   for (int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
-  // Messages are UTF-8, and the progress bar redraws its line with the terminal's escapes;
-  // the console shows both as a terminal would.
+  // Messages are UTF-8; the console shows them as such.
   ::SetConsoleOutputCP(CP_UTF8);
-  for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    const HANDLE handle = ::GetStdHandle(stream);
-    DWORD mode;
-    if (::GetConsoleMode(handle, &mode)) {
-      ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-    }
-  }
 }
 
 std::vector<std::string> Arguments(int, char**) {
@@ -65,6 +59,36 @@ std::size_t TerminalColumns() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
   return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+LineRedraw PrepareLineRedraw() {
+  // Consoles before Windows 10 have no escape sequences and refuse the mode.
+  const HANDLE console = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode;
+  return ::GetConsoleMode(console, &mode) &&
+                 ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)
+             ? LineRedraw::kEscapes
+             : LineRedraw::kSpaces;
+}
+
+void WriteToStandardError(std::string_view utf8) {
+  // Wine's console acts on escape sequences only in what is written to it as a console, not
+  // in what is written to it as a file.
+  std::fflush(stderr);
+  const HANDLE console = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode;
+  if (::GetConsoleMode(console, &mode)) {
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(),
+                          static_cast<int>(wide.size()));
+    DWORD written;
+    if (::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
+      return;
+    }
+  }
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fflush(stderr);
 }
 
 std::optional<SecretUtf8> TakeEnvironment(const char* name) {

@@ -37,7 +37,7 @@ _skarnel() {
   case $command/$sub in
     /) words="encrypt decrypt check verify text raw key help"
       options="$files --long-names --volume-size $keys --weak-key-ok $chatter -h --help -V --version --verbose" ;;
-    encrypt/) options="$files --long-names --volume-size $keys --weak-key-ok $chatter -h --help" ;;
+    encrypt/) options="$files --long-names --volume-size --volumes $keys --weak-key-ok $chatter -h --help" ;;
     decrypt/) options="$files $keys $chatter -h --help" ;;
     check/) options="-r --recursive --json -q --quiet -h --help" ;;
     verify/) options="-r --recursive -j --jobs $keys --json -q --quiet --progress -h --help" ;;

@@ -61,7 +61,7 @@ enum class FileAction { kEncrypt, kDecrypt };
 struct Volume {
   std::uint64_t set = 0;
   std::uint32_t index = 0;  // from 1
-  std::uint32_t count = 0;
+  std::uint32_t count = 0;  // 0: not known (StreamVolumes, whose last has its number)
   friend bool operator==(const Volume&, const Volume&) = default;
 };
 // The content of each volume but the last, unless a host asks for another size: one
@@ -171,7 +171,8 @@ class SKARNEL_CXX_API FileJob {
   // Decrypting the first volume of a set: finds the others beside it by name, reads their
   // headers and, when every one is there and of this set, decrypts them all, in order, into
   // one output named after the set (big.bin, in `output_folder`, else beside it), which takes
-  // the first volume's permissions and time. Otherwise nothing changes and the result
+  // the first volume's permissions and time. A set whose count was not known is followed
+  // up to the volume that records it is the last. Otherwise nothing changes and the result
   // (kIncompleteSet) says which volume is missing or of another set, before anything is
   // written. REQUIRES: the job is named and volume() has the index 1.
   FileResult JoinVolumes(std::u16string_view key, std::u16string_view pcc,
@@ -209,6 +210,43 @@ class SKARNEL_CXX_API FileJob {
   friend struct component::EntryJob;  // the component's KesmoFile, under its own rules
   struct Impl;
   explicit FileJob(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// A stream whose length is not known (a pipe) encrypted into volumes as it arrives: the host
+// holds one volume's content at a time and hands it over with whether more follows. The
+// volumes are named as CutIntoVolumes names them, after `set` (a path: the folder and the
+// set's name, say vault/stdin: vault/stdin.001.zqk, ...), and store no extension. Since the
+// count is not known while they are written, every volume but the last records it as not
+// known (Volume::count 0) and the last records that it is the last (its count is its
+// number), so that JoinVolumes, given the first, follows the numbers up to it and refuses a
+// set without it. A stream that ends within its first volume is one ordinary encrypted file,
+// `set` with .zqk added (vault/stdin.zqk), storing no extension. Each is written unnamed;
+// Commit puts them all in place, so a run that stops before leaves none of them.
+class SKARNEL_CXX_API StreamVolumes {
+ public:
+  explicit StreamVolumes(std::filesystem::path set);
+  StreamVolumes(StreamVolumes&&) noexcept;
+  StreamVolumes& operator=(StreamVolumes&&) noexcept;
+  ~StreamVolumes();  // removes the outputs that were written but not committed
+
+  // The name of volume `index` (from 1), `last` or not: the first is the ordinary file when
+  // it is the last too.
+  std::filesystem::path NameOf(std::uint32_t index, bool last = false) const;
+  // Encrypts the next volume through `obj`, which ends with its status and message as after
+  // EncryptFileTo (0, 11, 12). With kRefuse a taken name fails at once (kOutputTaken, status
+  // 12 "File already exists"); with kReplace a file is replaced only at Commit. A volume past
+  // kMostVolumes fails with 12, Overflow. REQUIRES: the last was not added yet.
+  FileResult Add(clsDecryption& obj, std::span<const std::uint8_t> content, bool last,
+                 std::u16string_view key, std::u16string_view pcc, ExistingOutput existing);
+  // The names of the outputs written so far, in order.
+  std::vector<std::filesystem::path> Outputs() const;
+  // Puts every output in place, in order; a failure leaves the ones before it in place and
+  // removes the others. REQUIRES: the last was added; once only.
+  FileResult Commit();
+
+ private:
+  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

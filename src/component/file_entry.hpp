@@ -68,10 +68,17 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source,
 inline Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source,
                              const FileOutput& output, const String& extension,
                              std::u16string_view key, std::u16string_view pcc,
-                             ExistingOutput existing, PendingOutput* pending = nullptr) {
+                             ExistingOutput existing, PendingOutput* pending = nullptr,
+                             std::span<const std::uint8_t> salt_note = {}) {
   return EncryptFileTo(
-      obj, source, [&] { return output; }, extension, key, pcc, existing, pending);
+      obj, source, [&] { return output; }, extension, key, pcc, existing, pending, salt_note);
 }
+// EncryptFileTo of content the caller holds in memory.
+Integer EncryptBytesTo(detail::ObjectState& obj, std::span<const std::uint8_t> content,
+                       const FileOutput& output, const String& extension, std::u16string_view key,
+                       std::u16string_view pcc, ExistingOutput existing,
+                       PendingOutput* pending = nullptr,
+                       std::span<const std::uint8_t> salt_note = {});
 Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
                       const std::function<FileOutput(const String& extension)>& output_for,
                       std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,

@@ -153,11 +153,16 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
   return Finish(obj);
 }
 
-Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source,
-                      const std::function<FileOutput()>& output_for, const String& extension,
-                      std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
-                      PendingOutput* pending, std::span<const std::uint8_t> salt_note,
-                      const OutputRules& rules) {
+namespace {
+
+// Encrypts what `open` opens into the output `output_for` names; `open` may have the output
+// keep the source's attributes.
+Integer EncryptTo(detail::ObjectState& obj,
+                  const std::function<std::unique_ptr<file::ByteSource>(Output&)>& open,
+                  const std::function<FileOutput()>& output_for, const String& extension,
+                  std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
+                  PendingOutput* pending, std::span<const std::uint8_t> salt_note,
+                  const OutputRules& rules) {
   obj.ResetStatus();
   if (pending) *pending = PendingOutput();
   Output out(existing, platform::Flush::kAtCommit, rules);
@@ -165,9 +170,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source,
       .open =
           [&](String& stored) {
             stored = extension;
-            auto opened = file::OpenWithCursor(obj.poll(), source);
-            out.KeepAttributesOf(source, *opened);
-            return opened;
+            return open(out);
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -183,6 +186,30 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source,
   auto run = obj.context();
   obj.Take(file::RunEncryption(run, job, key, pcc));
   return Finish(obj);
+}
+
+}  // namespace
+
+Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source,
+                      const std::function<FileOutput()>& output_for, const String& extension,
+                      std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
+                      PendingOutput* pending, std::span<const std::uint8_t> salt_note,
+                      const OutputRules& rules) {
+  const auto open = [&](Output& out) -> std::unique_ptr<file::ByteSource> {
+    auto opened = file::OpenWithCursor(obj.poll(), source);
+    out.KeepAttributesOf(source, *opened);
+    return opened;
+  };
+  return EncryptTo(obj, open, output_for, extension, key, pcc, existing, pending, salt_note, rules);
+}
+
+Integer EncryptBytesTo(detail::ObjectState& obj, std::span<const std::uint8_t> content,
+                       const FileOutput& output, const String& extension, std::u16string_view key,
+                       std::u16string_view pcc, ExistingOutput existing, PendingOutput* pending,
+                       std::span<const std::uint8_t> salt_note) {
+  const auto open = [&](Output&) { return std::make_unique<file::BufferSource>(content); };
+  return EncryptTo(obj, open, [&] { return output; }, extension, key, pcc, existing, pending,
+                   salt_note, {});
 }
 
 Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,

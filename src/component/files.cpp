@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -395,12 +394,9 @@ FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16s
 
 namespace {
 
-// The number in a volume's name: three digits, more for a set of over 999.
-std::string VolumeNumber(std::uint32_t index, std::uint32_t count) {
-  const std::size_t width = std::max<std::size_t>(3, std::to_string(count).size());
-  std::string number = std::to_string(index);
-  return std::string(width - std::min(width, number.size()), '0') + number;
-}
+using file::NewSetIdentity;
+using file::VolumeName;
+using file::VolumeNumber;
 
 String Text(const std::string& utf8) {
   String text;
@@ -415,22 +411,12 @@ String Text(const fs::path& name) {
 
 using Native = fs::path::string_type;
 
-// NAME.001.zqk for the first of 3 volumes of NAME.
-fs::path VolumeName(const Native& set, std::uint32_t index, std::uint32_t count) {
-  return fs::path(set + fs::path("." + VolumeNumber(index, count) + ".zqk").native());
-}
-
 // The set's name in a volume's own name, when it is named as that volume.
 std::optional<Native> SetNameOf(const fs::path& volume, const Volume& v) {
   const Native number = fs::path("." + VolumeNumber(v.index, v.count)).native();
   const Native stem = volume.stem().native();
   if (!stem.ends_with(number)) return std::nullopt;
   return stem.substr(0, stem.size() - number.size());
-}
-
-std::uint64_t NewSetIdentity() {
-  std::random_device random;
-  return std::uint64_t{random()} << 32 | random();
 }
 
 }  // namespace
@@ -476,21 +462,33 @@ FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc
                    u"not named as the first volume of its set (" +
                        Text(VolumeName(Native(fs::path("NAME").native()), 1, first.count)) + u")");
   }
+  // A set written from a stream (count 0) goes on up to the volume whose count is its number.
+  const bool followed = first.count == 0;
   std::vector<FileJob> rest;
-  for (std::uint32_t i = 2; i <= first.count; ++i) {
+  for (std::uint32_t i = 2; followed ? i <= kMostVolumes : i <= first.count; ++i) {
     const fs::path file = VolumeName(*name, i, first.count);
     FileJob volume = FileJob::Look(j.source.parent_path() / file);
-    const std::string shown = std::to_string(i) + " of " + std::to_string(first.count);
+    const std::string shown =
+        std::to_string(i) + (followed ? "" : " of " + std::to_string(first.count));
     if (!volume.planned() || volume.action() != FileAction::kDecrypt) {
       return Problem(FileProblem::kIncompleteSet,
-                     u"volume " + Text(shown) + u" is missing (" + Text(file) + u")");
+                     u"volume " + Text(shown) + u" is missing (" + Text(file) + u")" +
+                         (followed ? u"; volume " + Text(std::to_string(i - 1)) +
+                                         u" is not the last of its set"
+                                   : u""));
     }
     volume.Name(key, pcc);
-    if (volume.volume() != Volume{first.set, i, first.count}) {
+    const std::optional<Volume>& found = volume.volume();
+    const bool last = followed && found == Volume{first.set, i, i};
+    if (!last && found != Volume{first.set, i, first.count}) {
       return Problem(FileProblem::kIncompleteSet,
                      Text(file) + u" is not volume " + Text(shown) + u" of this set");
     }
     rest.push_back(std::move(volume));
+    if (last) break;
+  }
+  if (followed && (rest.empty() || rest.back().volume()->count == 0)) {
+    return Problem(FileProblem::kIncompleteSet, u"the set has no last volume");
   }
   j.rest = std::move(rest);
   const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
@@ -504,7 +502,14 @@ fs::path FileJob::FirstVolumeName() const {
   if (!j.volume) return {};
   const std::optional<Native> name = SetNameOf(j.source, *j.volume);
   if (!name) return {};
-  return j.source.parent_path() / VolumeName(*name, 1, j.volume->count);
+  const fs::path first = j.source.parent_path() / VolumeName(*name, 1, j.volume->count);
+  // The last volume of a set written from a stream records its number as the count, while
+  // the first was named for a count not known: past 999 the two widths differ.
+  std::error_code error;
+  if (j.volume->index == j.volume->count && !fs::exists(first, error)) {
+    return j.source.parent_path() / VolumeName(*name, 1, 0);
+  }
+  return first;
 }
 
 std::vector<fs::path> FileJob::Sources() const {

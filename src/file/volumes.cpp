@@ -1,5 +1,8 @@
 #include "file/volumes.hpp"
 
+#include <algorithm>
+#include <random>
+
 namespace skarnel::file {
 namespace {
 
@@ -39,8 +42,26 @@ std::optional<VolumeRecord> VolumeOfSalt(std::span<const std::uint8_t> salt) {
   const std::uint32_t numbers = masked ^ std::uint32_t(set);
   const auto index = static_cast<std::uint16_t>(numbers);
   const auto count = static_cast<std::uint16_t>(numbers >> 16);
-  if (check != Check(set, index, count) || index < 1 || index > count) return std::nullopt;
+  if (check != Check(set, index, count) || index < 1 || (count != 0 && index > count))
+    return std::nullopt;
   return VolumeRecord{set, index, count};
+}
+
+std::uint64_t NewSetIdentity() {
+  std::random_device random;
+  return std::uint64_t{random()} << 32 | random();
+}
+
+std::string VolumeNumber(std::uint32_t index, std::uint32_t count) {
+  const std::size_t width = std::max<std::size_t>(3, std::to_string(count).size());
+  std::string number = std::to_string(index);
+  return std::string(width - std::min(width, number.size()), '0') + number;
+}
+
+std::filesystem::path VolumeName(const std::filesystem::path::string_type& set, std::uint32_t index,
+                                 std::uint32_t count) {
+  namespace fs = std::filesystem;
+  return fs::path(set + fs::path("." + VolumeNumber(index, count) + ".zqk").native());
 }
 
 }  // namespace skarnel::file

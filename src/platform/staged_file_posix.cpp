@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "platform/errors.hpp"
 #include "platform/file_calls.hpp"
 #include "platform/files.hpp"
+#include "platform/staging_name.hpp"
 #include "platform/wipe.hpp"
 
 namespace skarnel::platform {
@@ -27,19 +27,6 @@ namespace fs = std::filesystem;
 fs::path DirectoryOf(const fs::path& name) {
   fs::path dir = name.parent_path();
   return dir.empty() ? fs::path(".") : dir;
-}
-
-constexpr char kStagingPrefix[] = ".skarnel-";
-constexpr char kStagingSuffix[] = ".tmp";
-
-// A fresh name for a staged file: ".skarnel-PID-RANDOM.tmp", which walks pass over.
-std::string StagingName() {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  char unique[64];
-  std::snprintf(unique, sizeof unique, "%s%ld-%016llx%s", kStagingPrefix,
-                static_cast<long>(::getpid()), static_cast<unsigned long long>(random()),
-                kStagingSuffix);
-  return unique;
 }
 
 // Opens the folder an output goes to, once: the output is created, linked and renamed
@@ -335,11 +322,6 @@ FileIdentity StagedFile::Commit() {
   if (fd.Close() != 0) Fail(errno, name_);
   SyncDirectory(temp_->folder());
   return IdentityOf(st);
-}
-
-bool IsStagingName(const fs::path& name) {
-  const std::string base = name.filename().native();
-  return base.starts_with(kStagingPrefix) && base.ends_with(kStagingSuffix);
 }
 
 void RefuseExisting(const fs::path& name) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "fixture.hpp"
 
@@ -215,6 +216,121 @@ TEST_F(PipeCommands, InputThatCannotFitStopsTheReadThere) {
   EXPECT_EQ(Read("status"), "12\n");
   EXPECT_THAT(Read("err"), HasSubstr("standard input is too large for one encrypted file"));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"err", "key", "status"}));
+}
+
+// --volumes cuts standard input as it arrives: volumes while more follows, one ordinary file
+// for an input within one volume; the first volume, or all of them on a walk, decrypt back to
+// the input.
+TEST_F(PipeCommands, VolumesOfStandardInputJoinBackFromTheFirst) {
+  struct Case {
+    std::size_t size;
+    std::vector<std::string> outputs;
+    const char* said;
+  };
+  const Case cases[] = {
+      {2500, {"stdin.001.zqk", "stdin.002.zqk", "stdin.003.zqk"}, "encrypted to 3 volumes"},
+      {2000, {"stdin.001.zqk", "stdin.002.zqk"}, "encrypted to 2 volumes"},  // a multiple
+      {1000, {"stdin.zqk"}, "within one volume, encrypted to vault/stdin.zqk"},
+      {10, {"stdin.zqk"}, "within one volume"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string input = RandomBytes(c.size, static_cast<std::uint32_t>(c.size));
+    const Outcome cut =
+        Keyed({"encrypt", "--volumes", "--volume-size", "1000", "-o", "vault/"}, input);
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_THAT(cut.err, HasSubstr(c.said));
+    ExpectNoKey(cut);
+    std::vector<std::string> listing = {"key"};
+    for (const std::string& name : c.outputs) listing.push_back("vault/" + name);
+    EXPECT_EQ(Listing(), listing);
+    const Outcome first = Keyed({"decrypt", "vault/" + c.outputs.front(), "-o", "back/"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(Read("back/stdin") == input);
+    const Outcome all = Keyed({"decrypt", "-r", "vault", "-o", "walked/"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_TRUE(Read("walked/vault/stdin") == input);
+    for (const char* folder : {"vault", "back", "walked"}) fs::remove_all(Path(folder));
+  }
+  // --volume-size alone cuts standard input too, and --ext names the set.
+  const std::string input = RandomBytes(1500, 5);
+  ASSERT_EQ(
+      Keyed({"encrypt", "-", "--volume-size", "1000", "--ext", "tar", "-o", "v/"}, input).status,
+      0);
+  ASSERT_EQ(Keyed({"decrypt", "v/stdin.tar.001.zqk"}).status, 0);
+  EXPECT_TRUE(Read("v/stdin.tar") == input);
+
+  // Past 999 volumes the names widen (stdin.1000.zqk), and a set of 1001 stays open whole
+  // under a soft limit of 256 open files; a walk joins it with no piece left over.
+  Write("many.bin", RandomBytes(1001, 3));
+  Shell(dir_,
+        "ulimit -S -n 256; $SKARNEL encrypt --volumes --volume-size 1 -o many/ $KEY <many.bin "
+        "2>err; echo $? >status");
+  EXPECT_EQ(Read("status"), "0\n") << Read("err");
+  EXPECT_TRUE(Exists("many/stdin.999.zqk") && Exists("many/stdin.1001.zqk"));
+  ASSERT_EQ(Keyed({"decrypt", "-r", "many", "-o", "joined/"}).status, 0);
+  EXPECT_TRUE(Read("joined/many/stdin") == Read("many.bin"));
+  EXPECT_FALSE(Exists("joined/many/stdin.1001"));
+}
+
+// A set of standard input without a volume, without its last or with one of another set is
+// refused before anything is written; so is an output the volumes cannot go to, before the
+// input is read.
+TEST_F(PipeCommands, IncompleteVolumesOfStandardInputAreRefused) {
+  const std::string input = RandomBytes(2500, 9);
+  for (const char* folder : {"set/", "other/"}) {
+    ASSERT_EQ(Keyed({"encrypt", "--volumes", "--volume-size", "1000", "-o", folder}, input).status,
+              0);
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a gap", [&] { fs::remove(Path("vault/stdin.002.zqk")); },
+       "volume 2 is missing (stdin.002.zqk)"},
+      {"no last volume", [&] { fs::remove(Path("vault/stdin.003.zqk")); },
+       "volume 3 is missing (stdin.003.zqk); volume 2 is not the last of its set"},
+      {"a foreign volume",
+       [&] {
+         fs::copy_file(Path("other/stdin.002.zqk"), Path("vault/stdin.002.zqk"),
+                       fs::copy_options::overwrite_existing);
+       },
+       "stdin.002.zqk is not volume 2 of this set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Path("vault"));
+    fs::copy(Path("set"), Path("vault"));
+    c.spoil();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"decrypt", "vault/stdin.001.zqk", "-o", "back/"},
+          std::vector<std::string>{"decrypt", "-r", "vault", "-o", "back/"}}) {
+      const Outcome run = Keyed(args);
+      EXPECT_EQ(run.status, 65);
+      EXPECT_THAT(run.err, HasSubstr(c.says));
+      EXPECT_FALSE(Exists("back"));
+    }
+  }
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } refusals[] = {
+      {{"encrypt", "--volumes"}, 64, "never standard output: name their folder with -o DIR/"},
+      {{"encrypt", "--volumes", "-c", "-"}, 64, "never standard output"},
+      {{"encrypt", "--volumes", "-o", "out.zqk"}, 64, "end it with / (-o out.zqk/)"},
+      {{"encrypt", "--volumes", "-o", "other/"}, 73, "other/stdin.001.zqk exists"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.args.back());
+    const Outcome run = Keyed(r.args, input);
+    EXPECT_EQ(run.status, r.status);
+    EXPECT_THAT(run.err, HasSubstr(r.says));
+  }
+  EXPECT_FALSE(Exists("out.zqk"));
 }
 
 }  // namespace

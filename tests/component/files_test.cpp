@@ -317,5 +317,71 @@ TEST_F(FileJobTest, CutsIntoVolumesThatJoinBackAndRefusesAnIncompleteSet) {
   EXPECT_FALSE(FileJob::Plan(Make(naming_cases::kCases[7]), kKey, String()).volume());
 }
 
+// A stream cut as it arrives: every volume but the last records the count as not known, and
+// the first follows the numbers to the last when it joins the set. A set without its last
+// volume or with a volume of another set is refused; nothing shows before Commit, and a
+// stream that ends within its first volume is one ordinary file.
+TEST_F(FileJobTest, StreamVolumesJoinBackFollowingTheirNumbersToTheLast) {
+  std::vector<std::uint8_t> big(250'000);
+  std::uint32_t x = 7;
+  for (auto& b : big) b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  clsDecryption obj;
+  const auto write = [&](const std::string& folder, std::span<const std::uint8_t> content) {
+    fs::create_directories(dir_ / folder);
+    StreamVolumes volumes(dir_ / folder / "stdin");
+    for (std::size_t at = 0;; at += 100'000) {
+      const std::size_t n = std::min<std::size_t>(100'000, content.size() - at);
+      const bool last = at + n == content.size();
+      EXPECT_TRUE(
+          volumes.Add(obj, content.subspan(at, n), last, kKey, String(), ExistingOutput::kRefuse));
+      if (last) return volumes;
+    }
+  };
+  StreamVolumes set = write("vol", big);
+  const std::vector<fs::path> names = set.Outputs();
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[2], dir_ / "vol" / "stdin.003.zqk");
+  EXPECT_FALSE(fs::exists(names[0])) << "shown before the commit";
+  ASSERT_TRUE(set.Commit());
+  std::vector<Volume> records;
+  for (const fs::path& name : names)
+    records.push_back(*FileJob::Plan(name, kKey, String()).volume());
+  EXPECT_EQ(records[0].count, 0u);
+  EXPECT_EQ(records[1], (Volume{records[0].set, 2, 0}));
+  EXPECT_EQ(records[2], (Volume{records[0].set, 3, 3}));
+
+  FileJob first = FileJob::Plan(names[0], kKey, String());
+  ASSERT_TRUE(first.JoinVolumes(kKey, String(), dir_ / "back"));
+  EXPECT_EQ(first.Sources(), names);
+  fs::create_directories(dir_ / "back");
+  ASSERT_TRUE(first.RunAndCommit(obj, kKey, String(), ExistingOutput::kRefuse));
+  EXPECT_EQ(Read("back/stdin"), big);
+
+  // Refused before anything is written: the last volume missing, then one of another set.
+  fs::rename(names[2], dir_ / "stdin.003.zqk");
+  EXPECT_EQ(FileJob::Plan(names[0], kKey, String()).JoinVolumes(kKey, String()).message,
+            u"volume 3 is missing (stdin.003.zqk); volume 2 is not the last of its set");
+  fs::rename(dir_ / "stdin.003.zqk", names[2]);
+  StreamVolumes other = write("other", big);
+  ASSERT_TRUE(other.Commit());
+  fs::remove(names[1]);
+  fs::copy_file(other.Outputs()[1], names[1]);
+  const FileResult foreign = FileJob::Plan(names[0], kKey, String()).JoinVolumes(kKey, String());
+  EXPECT_EQ(foreign.problem, FileProblem::kIncompleteSet);
+  EXPECT_EQ(foreign.message, u"stdin.002.zqk is not volume 2 of this set");
+
+  // Within one volume: one ordinary file, which decrypts to the set's name.
+  StreamVolumes alone = write("alone", std::span(big).first(1000));
+  ASSERT_TRUE(alone.Commit());
+  ASSERT_EQ(alone.Outputs(), std::vector<fs::path>{dir_ / "alone" / "stdin.zqk"});
+  const FileJob one = FileJob::Plan(dir_ / "alone" / "stdin.zqk", kKey, String());
+  EXPECT_FALSE(one.volume());
+  EXPECT_EQ(one.output(), dir_ / "alone" / "stdin");
+
+  // Never committed: nothing left.
+  { write("dropped", big); }
+  EXPECT_TRUE(fs::is_empty(dir_ / "dropped"));
+}
+
 }  // namespace
 }  // namespace skarnel

@@ -2,9 +2,12 @@
 // file from its first volume, or from all of them in one row, never from an incomplete set.
 // The window cuts by a small size here, so that a few kilobytes make a set.
 #include <QTest>
+#include <filesystem>
 
+#include "skarnel/files.hpp"
 #include "window_fixture.hpp"
 
+using namespace skarnel;
 using namespace skarnel::desktop;
 using namespace skarnel::desktop::testing;
 
@@ -98,6 +101,37 @@ class VolumeTest : public QObject {
              "An incomplete set of volumes, nothing written: big.bin.002.zqk is not volume 2 "
              "of 3 of this set");
     QVERIFY(!QFile::exists(f.path("big.bin")));
+  }
+
+  // A set the tool wrote from standard input, whose count only its last volume holds: joined
+  // in one row from all its volumes, and refused without its last.
+  void setOfAStreamJoinedAndRefusedWithoutItsLast() {
+    WindowFixture f;
+    const QByteArray content = SampleBytes(2 * kContent + 500);
+    StreamVolumes set(std::filesystem::path(f.path("stdin").toStdString()));
+    clsDecryption obj;
+    const String key = QString(kKey).toStdU16String();
+    for (qsizetype at = 0; at < content.size(); at += kContent) {
+      const QByteArray part = content.mid(at, kContent);
+      const bool last = at + kContent >= content.size();
+      QVERIFY(set.Add(obj,
+                      {reinterpret_cast<const std::uint8_t*>(part.data()),
+                       static_cast<std::size_t>(part.size())},
+                      last, key, String(), ExistingOutput::kRefuse));
+    }
+    QVERIFY(set.Commit());
+    Run(f, {"stdin.002.zqk", "stdin.003.zqk", "stdin.001.zqk"}, false);
+    QCOMPARE(f.window().fileList()->topLevelItemCount(), 1);
+    QCOMPARE(ResultOf(f, 0), "Decrypted to stdin (3 volumes joined)");
+    QCOMPARE(f.read("stdin"), content);
+
+    QVERIFY(QFile::remove(f.path("stdin")));
+    QVERIFY(QFile::remove(f.path("stdin.003.zqk")));
+    Run(f, {"stdin.001.zqk"}, false);
+    QCOMPARE(ResultOf(f, 0),
+             "An incomplete set of volumes, nothing written: volume 3 is missing "
+             "(stdin.003.zqk); volume 2 is not the last of its set");
+    QVERIFY(!QFile::exists(f.path("stdin")));
   }
 };
 

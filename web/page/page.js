@@ -77,7 +77,7 @@
     }
     meter.value = j.accepted ? Math.max(j.quality, 0) : 0;
     $('verdict').textContent = j.accepted
-      ? `${j.verdictLine}; every key of its form is tried in ${j.duration}.`
+      ? `${j.verdictLine}; guessing it takes ${j.duration} on one processor.`
       : j.message;
   }
 

@@ -135,6 +135,17 @@ SkarnelModule({ wasmBinary }).then((module) => {
     assert.strictEqual(jobs.judgeKey(key, pcc).verdict, 'strong');
   });
 
+  check('keys judged as the native tool judges them, the passwords people pick included', () => {
+    const keys = ['password1', 'Summer2024!', 'correct horse battery staple', 'Grüße aus Köln 1987', key];
+    for (const candidate of keys) {
+      const native = JSON.parse(execFileSync(tool, ['key', 'check', '--json'],
+        { env: { ...process.env, SKARNEL_KEY: candidate } }));
+      const judged = jobs.judgeKey(candidate, '');
+      assert.deepStrictEqual([judged.quality, judged.verdict, judged.duration],
+        [native.quality, native.verdict, native.duration]);
+    }
+  });
+
   check('no copy of either key is left in the module\'s memory', () => {
     for (const secret of [key, pcc]) {
       for (const form of [Buffer.from(secret, 'utf8'), Buffer.from(secret, 'utf16le')]) {

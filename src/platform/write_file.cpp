@@ -1,4 +1,4 @@
-// What both systems' staged files share: a whole file written through one.
+// A whole file written through a staged one, on either system.
 #include "platform/files.hpp"
 
 namespace skarnel::platform {
