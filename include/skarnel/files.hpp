@@ -46,6 +46,10 @@
 
 namespace skarnel {
 
+namespace component {
+struct EntryJob;
+}  // namespace component
+
 enum class FileAction { kEncrypt, kDecrypt };
 
 // A file too large for one encrypted file is cut into volumes: each a complete encrypted file
@@ -203,6 +207,7 @@ class SKARNEL_CXX_API FileJob {
   FileResult RemoveSource();
 
  private:
+  friend struct component::EntryJob;  // the component's KesmoFile, under its own rules
   struct Impl;
   explicit FileJob(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;

@@ -1,8 +1,10 @@
 // The file format engine for hosts with names of their own: over buffers, native paths and
 // streams, each call an entry operation of its own. A named output is written whole or not
-// at all and takes the permissions and modification time of a named source; a stream gets
-// the output as it is made; no source is ever deleted.
+// at all and takes the permissions and modification time of a named source, unless its
+// rules say otherwise; a stream gets the output as it is made; only a step of the rules
+// (KesmoFile's deletion) ever touches the source.
 #include <atomic>
+#include <optional>
 
 #include "component/file_entry.hpp"
 #include "file/file_ops.hpp"
@@ -19,8 +21,8 @@ namespace {
 // A named output, staged and put in place whole, or a stream written as the output is made.
 class Output {
  public:
-  Output(ExistingOutput existing, platform::Flush flush)
-      : staged_(file::OnExistingOf(existing), flush) {}
+  Output(ExistingOutput existing, platform::Flush flush, const OutputRules& rules)
+      : staged_(file::OnExistingOf(existing), flush), rules_(rules) {}
 
   // The first call names the output; an empty one means no output.
   void Open(const std::function<FileOutput()>& name) {
@@ -36,9 +38,9 @@ class Output {
   }
 
   // A named output takes the permissions and modification time of a named source, as it
-  // was opened.
+  // was opened, unless its rules say otherwise.
   void KeepAttributesOf(const FileInput& source, const file::FileSource& opened) {
-    if (!source.path.empty()) staged_.KeepAttributes(opened.attributes());
+    if (rules_.keep_attributes && !source.path.empty()) staged_.KeepAttributes(opened.attributes());
   }
 
   void Append(std::span<const std::uint8_t> bytes) {
@@ -60,13 +62,19 @@ class Output {
     if (pending) {
       *pending = staged_.Release(obj.poll());
     } else {
-      staged_.Commit(obj.poll());
+      placed_ = staged_.Commit(obj.poll());
     }
     if (written) *written = staged_.name();
+  }
+  // The rules' step for an output put in place.
+  void AfterPlaced() const {
+    if (rules_.placed && placed_) rules_.placed(*placed_);
   }
 
  private:
   file::StagedOutput staged_;
+  const OutputRules& rules_;
+  std::optional<FileIdentity> placed_;
   StreamWriter stream_;
   std::atomic<bool> failed_ = false;  // set on the decryption's worker thread
 };
@@ -147,16 +155,17 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
 
 namespace {
 
-// Encrypts what `open` opens into `output`; `open` may have the output keep the source's
-// attributes.
+// Encrypts what `open` opens into the output `output_for` names; `open` may have the output
+// keep the source's attributes.
 Integer EncryptTo(detail::ObjectState& obj,
                   const std::function<std::unique_ptr<engine::ByteSource>(Output&)>& open,
-                  const FileOutput& output, const String& extension, std::u16string_view key,
-                  std::u16string_view pcc, ExistingOutput existing, PendingOutput* pending,
-                  std::span<const std::uint8_t> salt_note) {
+                  const std::function<FileOutput()>& output_for, const String& extension,
+                  std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
+                  PendingOutput* pending, std::span<const std::uint8_t> salt_note,
+                  const OutputRules& rules) {
   obj.ResetStatus();
   if (pending) *pending = PendingOutput();
-  Output out(existing, platform::Flush::kAtCommit);
+  Output out(existing, platform::Flush::kAtCommit, rules);
   file::EncryptionJob job{
       .open =
           [&](String& stored) {
@@ -165,13 +174,13 @@ Integer EncryptTo(detail::ObjectState& obj,
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
-            out.Open([&] { return output; });
+            out.Open(output_for);
             out.Append(piece);
             // Nothing waits for a stream's failure: the run ends at once.
             if (out.Refused()) out.RaiseRefusal();
           },
       .store = [&] { out.Deliver(obj, pending, nullptr); },
-      .after_store = nullptr,
+      .after_store = [&] { out.AfterPlaced(); },
       .salt_note = {salt_note.begin(), salt_note.end()},
   };
   auto run = obj.context();
@@ -181,16 +190,17 @@ Integer EncryptTo(detail::ObjectState& obj,
 
 }  // namespace
 
-Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source, const FileOutput& output,
-                      const String& extension, std::u16string_view key, std::u16string_view pcc,
-                      ExistingOutput existing, PendingOutput* pending,
-                      std::span<const std::uint8_t> salt_note) {
+Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source,
+                      const std::function<FileOutput()>& output_for, const String& extension,
+                      std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
+                      PendingOutput* pending, std::span<const std::uint8_t> salt_note,
+                      const OutputRules& rules) {
   const auto open = [&](Output& out) -> std::unique_ptr<engine::ByteSource> {
     auto opened = file::OpenWithCursor(obj.poll(), source);
     out.KeepAttributesOf(source, *opened);
     return opened;
   };
-  return EncryptTo(obj, open, output, extension, key, pcc, existing, pending, salt_note);
+  return EncryptTo(obj, open, output_for, extension, key, pcc, existing, pending, salt_note, rules);
 }
 
 Integer EncryptBytesTo(detail::ObjectState& obj, std::span<const std::uint8_t> content,
@@ -198,17 +208,19 @@ Integer EncryptBytesTo(detail::ObjectState& obj, std::span<const std::uint8_t> c
                        std::u16string_view pcc, ExistingOutput existing, PendingOutput* pending,
                        std::span<const std::uint8_t> salt_note) {
   const auto open = [&](Output&) { return std::make_unique<engine::BufferSource>(content); };
-  return EncryptTo(obj, open, output, extension, key, pcc, existing, pending, salt_note);
+  return EncryptTo(obj, open, [&] { return output; }, extension, key, pcc, existing, pending,
+                   salt_note, {});
 }
 
 Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
                       const std::function<FileOutput(const String& extension)>& output_for,
                       std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
-                      std::filesystem::path* written, PendingOutput* pending) {
+                      std::filesystem::path* written, PendingOutput* pending,
+                      const OutputRules& rules) {
   obj.ResetStatus();
   if (written) written->clear();
   if (pending) *pending = PendingOutput();
-  Output out(existing, platform::Flush::kAsWritten);
+  Output out(existing, platform::Flush::kAsWritten, rules);
   OutputContent content(out, output_for);
   file::DecryptionJob job{
       .open =
@@ -218,7 +230,11 @@ Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
             return opened;
           },
       .sink = &content,
-      .store = [&](const String&) { out.Deliver(obj, pending, written); },
+      .store =
+          [&](const String&) {
+            out.Deliver(obj, pending, written);
+            out.AfterPlaced();
+          },
   };
   auto run = obj.context();
   obj.Take(file::RunDecryption(run, job, key, pcc));

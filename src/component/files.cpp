@@ -1,6 +1,8 @@
 // FileJob: one file planned, run, committed and its source removed, on the object's file
-// operations.
+// operations, under the hosts' rules or under KesmoFile's (EntryJob).
+#include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -8,7 +10,9 @@
 #include "component/file_entry.hpp"
 #include "component/object_state.hpp"
 #include "file/file_ops.hpp"
+#include "file/names.hpp"
 #include "file/volumes.hpp"
+#include "platform/files.hpp"
 #include "skarnel/codepage.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/files.hpp"
@@ -38,6 +42,18 @@ FileResult Status(Integer code) {
   return result;
 }
 
+// Appends to `file`; a write that fails ends a decryption with 22, "Device I/O error".
+StreamWriter AppendTo(OutputFile& file) {
+  return [&file](std::span<const std::uint8_t> bytes) { return file.Append(bytes).ok(); };
+}
+
+// The content of `source` decrypted into `out`, whatever extension it stores.
+Integer DecryptInto(detail::ObjectState& obj, const fs::path& source, const FileOutput& out,
+                    std::u16string_view key, std::u16string_view pcc) {
+  return component::DecryptFileTo(
+      obj, source, [&](const String&) { return out; }, key, pcc, ExistingOutput::kRefuse, nullptr);
+}
+
 }  // namespace
 
 struct FileJob::Impl {
@@ -58,6 +74,36 @@ struct FileJob::Impl {
   std::int64_t length = -1;
   std::vector<FileJob> rest;         // a joined set: the volumes after the first
   std::optional<OutputFile> joined;  // and the output they all go to
+  // Under KesmoFile's rules: its names as the component has them, and the output's once the
+  // run made it. The output is named only in the run, so nothing is known of it before.
+  struct Entry {
+    String source;
+    String target;
+    String output;
+  };
+  std::optional<Entry> entry;
+
+  // The checks of a source, in this order: found (4), not empty (6), its kind (20 for a name
+  // ending in .zqk without the banner); `kind` is asked only of a file that is not empty.
+  void Examine(std::optional<std::int64_t> size, const std::function<Integer()>& kind) {
+    if (!size) {
+      planned = Status(status::kSourceNotFound);
+    } else if (*size < 1) {
+      planned = Status(status::kEmptyFile);
+    } else {
+      switch (kind()) {
+        case file_kind::kPlain:
+          action = FileAction::kEncrypt;
+          break;
+        case file_kind::kEncrypted:
+          action = FileAction::kDecrypt;
+          break;
+        default:
+          planned = Status(status::kFileVersion);
+          break;
+      }
+    }
+  }
 
   void LookAtOutput() {
     std::error_code error;
@@ -75,8 +121,43 @@ struct FileJob::Impl {
       result.problem = FileProblem::kOutputTaken;
     }
   }
+  // How the run names the output: as planned, or under KesmoFile's rules after its target.
+  std::function<FileOutput()> EncryptedOutput() {
+    if (!entry) return [this] { return FileOutput(output); };
+    return [this] {
+      entry->output = file::CutFileExt(entry->target) + u".zqk";
+      return FileOutput(output = platform::NativeName(entry->output));
+    };
+  }
+  std::function<FileOutput(const String&)> DecryptedOutput() {
+    if (!entry) {
+      return [this](const String& found) {
+        if (stored && found != *stored) return FileOutput();
+        return FileOutput(output);
+      };
+    }
+    return [this](const String& found) {
+      entry->output = file::CutFileExt(entry->target) + (found.empty() ? String() : u"." + found);
+      return FileOutput(output = platform::NativeName(entry->output));
+    };
+  }
+  // KesmoFile's rules for its output: none of the source's attributes, and with the target
+  // equal to the source the source deleted once the output is in place.
+  component::OutputRules Rules() {
+    if (!entry) return {};
+    component::OutputRules rules{.keep_attributes = false, .placed = nullptr};
+    if (entry->target == entry->source) {
+      rules.placed = [this](const FileIdentity& written) { DeleteEntrySource(written); };
+    }
+    return rules;
+  }
+  // The source goes, unless the output took its place.
+  void DeleteEntrySource(const FileIdentity& written) const {
+    if (file::FileExist(entry->source) == kFalse || platform::IsFile(source, written)) return;
+    platform::DeleteFile(source);
+  }
   // Runs the job into `pending`, or without it up to the output in place.
-  FileResult Write(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
+  FileResult Write(detail::ObjectState& obj, std::u16string_view key, std::u16string_view pcc,
                    ExistingOutput how, PendingOutput* into) {
     existing = how;
     LookAtOutput();
@@ -92,30 +173,29 @@ struct FileJob::Impl {
     }
     Integer code = 0;
     fs::path written;
-    if (action == FileAction::kEncrypt && volume) {
+    if (action == FileAction::kEncrypt) {
       FileInput stretch(source);
-      stretch.offset = offset;
-      stretch.length = length;
-      const auto note = file::SaltNoteOf({volume->set, volume->index, volume->count});
-      code = component::EncryptFileTo(detail::ObjectAccess::Of(obj), stretch, output, extension,
-                                      key, pcc, existing, into, note);
-      written = output;
-    } else if (action == FileAction::kEncrypt) {
-      code = obj.EncryptFileTo(source, output, extension, key, pcc, existing, into);
+      std::array<std::uint8_t, file::kVolumeRecordLength> note{};
+      std::span<const std::uint8_t> salt_note;
+      if (volume) {
+        stretch.offset = offset;
+        stretch.length = length;
+        note = file::SaltNoteOf({volume->set, volume->index, volume->count});
+        salt_note = note;
+      }
+      code = component::EncryptFileTo(obj, stretch, EncryptedOutput(), extension, key, pcc,
+                                      existing, into, salt_note, Rules());
       written = output;
     } else if (!rest.empty()) {
       return WriteJoined(obj, key, pcc, into != nullptr);
     } else {
-      const auto output_for = [&](const String& found) -> FileOutput {
-        if (stored && found != *stored) return {};
-        return output;
-      };
-      code = component::DecryptFileTo(detail::ObjectAccess::Of(obj), source, output_for, key, pcc,
-                                      existing, &written, into);
+      code = component::DecryptFileTo(obj, source, DecryptedOutput(), key, pcc, existing, &written,
+                                      into, Rules());
     }
     if (code != status::kOk) {
-      FileResult result =
-          WithStatus(code, obj.KesmoReturnString(), key, pcc, action == FileAction::kDecrypt);
+      // A file cut short says so in its hint, which only the hosts show.
+      FileResult result = WithStatus(code, obj.KesmoReturnString, key, pcc,
+                                     action == FileAction::kDecrypt && !entry);
       MarkTaken(result);
       return result;
     }
@@ -128,24 +208,20 @@ struct FileJob::Impl {
   }
   // A joined set: every volume decrypted in turn into one output, put in place at Commit
   // (or at once, without `pending`).
-  FileResult WriteJoined(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
+  FileResult WriteJoined(detail::ObjectState& obj, std::u16string_view key, std::u16string_view pcc,
                          bool pending) {
     joined.emplace(output, existing);
     if (const WriteResult opened = joined->opened(); !opened) {
       joined.reset();
       return WriteFailure(opened);
     }
-    // A write that fails ends the volume's decryption with 22, "Device I/O error".
-    const StreamWriter append = [&](std::span<const std::uint8_t> bytes) {
-      return joined->Append(bytes).ok();
-    };
+    const StreamWriter append = AppendTo(*joined);
     for (std::size_t i = 0; i <= rest.size(); ++i) {
       const fs::path& volume_source = i == 0 ? source : rest[i - 1].source();
-      const Integer code =
-          obj.DecryptFileTo(volume_source, FileOutput(append), key, pcc, ExistingOutput::kRefuse);
+      const Integer code = DecryptInto(obj, volume_source, append, key, pcc);
       if (code != status::kOk) {
         joined.reset();
-        return WithStatus(code, obj.KesmoReturnString(), key, pcc, true);
+        return WithStatus(code, obj.KesmoReturnString, key, pcc, true);
       }
     }
     return pending ? FileResult() : CommitJoined();
@@ -201,23 +277,8 @@ FileJob FileJob::Look(const fs::path& source) {
     return FileJob(std::move(job));
   }
   if (fs::exists(st)) j.identity = IdentityOf(source);
-  if (!j.identity) {
-    j.planned = Status(status::kSourceNotFound);
-  } else if (j.identity->size < 1) {
-    j.planned = Status(status::kEmptyFile);
-  } else {
-    switch (file::ClassifyFile(source)) {
-      case file_kind::kPlain:
-        j.action = FileAction::kEncrypt;
-        break;
-      case file_kind::kEncrypted:
-        j.action = FileAction::kDecrypt;
-        break;
-      default:
-        j.planned = Status(status::kFileVersion);
-        break;
-    }
-  }
+  j.Examine(j.identity ? std::optional(j.identity->size) : std::nullopt,
+            [&] { return file::ClassifyFile(source); });
   return FileJob(std::move(job));
 }
 
@@ -313,18 +374,17 @@ fs::path FileJob::FreeOutputName() const {
 
 FileResult FileJob::Run(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc,
                         ExistingOutput existing) {
-  return impl_->Write(obj, key, pcc, existing, &impl_->pending);
+  return impl_->Write(detail::ObjectAccess::Of(obj), key, pcc, existing, &impl_->pending);
 }
 
 FileResult FileJob::RunAndCommit(clsDecryption& obj, std::u16string_view key,
                                  std::u16string_view pcc, ExistingOutput existing) {
-  return impl_->Write(obj, key, pcc, existing, nullptr);
+  return impl_->Write(detail::ObjectAccess::Of(obj), key, pcc, existing, nullptr);
 }
 
 FileResult FileJob::Check(clsDecryption& obj, std::u16string_view key, std::u16string_view pcc) {
   const StreamWriter discard = [](std::span<const std::uint8_t>) { return true; };
-  const Integer code =
-      obj.DecryptFileTo(impl_->source, FileOutput(discard), key, pcc, ExistingOutput::kRefuse);
+  const Integer code = DecryptInto(detail::ObjectAccess::Of(obj), impl_->source, discard, key, pcc);
   if (code != status::kOk) return impl_->WithStatus(code, obj.KesmoReturnString(), key, pcc, true);
   for (FileJob& volume : impl_->rest) {
     if (FileResult checked = volume.Check(obj, key, pcc); !checked) return checked;
@@ -482,6 +542,33 @@ FileResult FileJob::RemoveSource() {
   }
   return {};
 }
+
+namespace component {
+
+FileJob EntryJob::Plan(const String& source, const String& target) {
+  auto job = std::make_unique<FileJob::Impl>();
+  FileJob::Impl& j = *job;
+  j.entry = FileJob::Impl::Entry{source, target, String()};
+  std::optional<std::int64_t> size;
+  if (file::FileExist(source) == kTrue) {
+    j.source = platform::NativeName(source);
+    size = platform::FileLength(j.source);
+  }
+  j.Examine(size, [&] { return file::CheckKesmoFile(source); });
+  if (j.planned && j.action == FileAction::kEncrypt) j.extension = file::GetFileExt(source);
+  return FileJob(std::move(job));
+}
+
+FileResult EntryJob::Run(FileJob& job, detail::ObjectState& obj, std::u16string_view key,
+                         std::u16string_view pcc) {
+  return job.impl_->Write(obj, key, pcc, ExistingOutput::kReplace, nullptr);
+}
+
+const String& EntryJob::Output(const FileJob& job) {
+  return job.impl_->entry->output;
+}
+
+}  // namespace component
 
 void ContentBound::Add(std::span<const std::uint8_t> bytes) {
   for (const std::uint8_t b : bytes) ++counts_[b];

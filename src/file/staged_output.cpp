@@ -61,8 +61,4 @@ PendingOutput StagedOutput::Release(const engine::Poll& poll) {
   return pending;
 }
 
-void StagedContent::Start(const String& extension) {
-  output_.Open([&] { return name_for_(extension); });
-}
-
 }  // namespace skarnel::file

@@ -61,21 +61,4 @@ class StagedOutput {
   bool opened_ = false;
 };
 
-// The content of a decryption, written to a staged output named after the stored extension.
-// Its output is best made with Flush::kAsWritten: on a long block the content reaches it on
-// the decryption's worker thread, whose flushes the cipher does not wait for.
-class StagedContent final : public ContentSink {
- public:
-  using NameFor = std::function<std::optional<std::filesystem::path>(const String& extension)>;
-  StagedContent(StagedOutput& output, NameFor name_for)
-      : output_(output), name_for_(std::move(name_for)) {}
-
-  void Start(const String& extension) override;
-  void Write(std::span<const std::uint8_t> piece) override { output_.Append(piece); }
-
- private:
-  StagedOutput& output_;
-  NameFor name_for_;
-};
-
 }  // namespace skarnel::file

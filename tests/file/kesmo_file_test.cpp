@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/file_attributes.hpp"
 #include "file_support.hpp"
 
 namespace skarnel::file {
@@ -105,6 +106,28 @@ TEST_F(KesmoFileTest, TargetOtherThanSourceKeepsTheSourceAndReplacesTheOutput) {
   EXPECT_EQ(Run(dir.Name("out/b.zqk"), dir.Name("out/./b.zqk")), dir.Name("out/./b.txt"));
   EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a.txt", "out", "out/b.txt", "out/b.zqk"}));
   EXPECT_EQ(ReadBytes(dir / "out" / "b.txt"), TextBytes("source text"));
+}
+
+// Unlike the hosts' outputs, KesmoFile's are new files: the permissions of a new file and the
+// time of their writing, whatever the source's (on Windows, a read-only mark).
+TEST_F(KesmoFileTest, OutputsTakeNoneOfTheSourcesAttributes) {
+#ifdef _WIN32
+  const fs::perms source_mode = fs::perms(0444);
+#else
+  const fs::perms source_mode = fs::perms(0640);
+#endif
+  constexpr std::int64_t kWhen = 1'234'567'890'000'000'000;
+  WriteBytes(dir / "a.txt", LetterText(5000));
+  for (const char* name : {"a.txt", "b.zqk"}) {
+    SCOPED_TRACE(name);
+    skarnel::testing::SetModifiedTime(dir / name, kWhen);
+    fs::permissions(dir / name, source_mode);
+    const fs::path written = platform::NativeName(Run(dir.Name(name), dir.Name("b.x")));
+    fs::permissions(dir / name, fs::perms::owner_all);
+    ASSERT_EQ(host.obj.KesmoReturnValue, 0);
+    EXPECT_EQ(fs::status(written).permissions(), skarnel::testing::NewFilePermissions());
+    EXPECT_GT(skarnel::testing::ModifiedTime(written), kWhen);
+  }
 }
 
 TEST_F(KesmoFileTest, RoundTripsFilesOfEverySize) {
