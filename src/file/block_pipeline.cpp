@@ -5,6 +5,14 @@
 #include "file/chunks.hpp"
 
 namespace skarnel::file {
+namespace {
+
+// The buffers of a block's chunks: enough for the three stages on threads, one without.
+std::size_t BuffersFor(Long block_length) {
+  return StagedOnThreads(block_length) ? kChunksInFlight : 1;
+}
+
+}  // namespace
 
 BlockPipeline::BlockPipeline(engine::ByteSource& source, std::int64_t block_start,
                              Long block_length, cipher::CipherState& cipher,
@@ -14,15 +22,15 @@ BlockPipeline::BlockPipeline(engine::ByteSource& source, std::int64_t block_star
       block_length_(std::max<Long>(block_length, 0)),
       chunks_((static_cast<std::size_t>(block_length_) + kChunk - 1) / kChunk),
       cipher_(cipher),
-      reader_(StagedOnThreads(block_length_) ? kChunksInFlight : 1, StagedOnThreads(block_length_),
+      reader_(BuffersFor(block_length_), StagedOnThreads(block_length_),
               [this](std::size_t& c) {
                 const std::span<std::uint8_t> buffer = BufferOf(c);
                 source_.ReadAt(block_start_ + static_cast<std::int64_t>(c * kChunk), buffer);
               }),
-      decoder_(StagedOnThreads(block_length_) ? kChunksInFlight : 1, StagedOnThreads(block_length_),
+      decoder_(BuffersFor(block_length_), StagedOnThreads(block_length_),
                [this, &decoder](std::size_t& c) { decoder.Feed(BufferOf(c)); }) {
   const auto size = std::min<std::size_t>(kChunk, static_cast<std::size_t>(block_length_));
-  pool_.resize(reader_.threaded() ? kChunksInFlight : 1);
+  pool_.resize(BuffersFor(block_length_));
   for (std::vector<std::uint8_t>& buffer : pool_) buffer.resize(size);
 }
 
