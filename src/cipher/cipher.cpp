@@ -8,6 +8,7 @@
 
 #include "cipher/kernels.hpp"
 #include "cipher/reduce.hpp"
+#include "engine/progress.hpp"
 #include "platform/checked.hpp"
 #include "platform/errors.hpp"
 #include "platform/wipe.hpp"
@@ -569,13 +570,13 @@ void DecryptRun(CipherState& state, const std::uint8_t* src, std::uint8_t* dst, 
 void EncodeByteArray(CipherState& state, ByteArray& array, engine::Poll& poll) {
   TransformElements(
       array, poll, [&](std::uint8_t* p, std::size_t n) { EncryptRun(state, p, n); },
-      [](double q) { return q * 44 + 3 + 3 + 50; });
+      [](double q) { return engine::progress::kEncrypting.At(q); });
 }
 
 void DecodeByteArray(CipherState& state, ByteArray& array, engine::Poll& poll) {
   TransformElements(
       array, poll, [&](std::uint8_t* p, std::size_t n) { DecryptRun(state, p, p, n); },
-      [](double q) { return q * 50; });
+      [](double q) { return engine::progress::kDecrypting.At(q); });
 }
 
 }  // namespace skarnel::cipher

@@ -46,8 +46,8 @@ void DecryptRun(CipherState& state, const std::uint8_t* src, std::uint8_t* dst, 
 
 // EncodeByteArray / DecodeByteArray: transform the elements 0 to the upper bound u in
 // place, each with the poll step right after every index divisible by 5000 (so an abort
-// leaves elements 0 to that index transformed). The percentage at index i is
-// i / u × 44 + 3 + 3 + 50 encrypting and i / u × 50 decrypting. An array of one element,
+// leaves elements 0 to that index transformed). The percentage at index i is that of
+// i / u in the band progress::kEncrypting or kDecrypting. An array of one element,
 // where that would be 0 / 0, completes normally and its only poll reports the end of the
 // phase (100 encrypting, 50 decrypting) when LastProgress differs. Empty array: nothing
 // happens, not even a poll.

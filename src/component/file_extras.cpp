@@ -120,7 +120,7 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
       .open =
           [&](String& stored) {
             stored = extension;
-            return std::make_unique<file::BufferSource>(content);
+            return std::make_unique<engine::BufferSource>(content);
           },
       .stream =
           [&](std::span<const std::uint8_t> piece) {
@@ -140,7 +140,7 @@ Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data
   obj.ResetStatus();
   CollectedContent content;
   file::DecryptionJob job{
-      .open = [&] { return std::make_unique<file::BufferSource>(data); },
+      .open = [&] { return std::make_unique<engine::BufferSource>(data); },
       .sink = &content,
       .store =
           [&](const String& stored) {
@@ -158,7 +158,7 @@ namespace {
 // Encrypts what `open` opens into the output `output_for` names; `open` may have the output
 // keep the source's attributes.
 Integer EncryptTo(detail::ObjectState& obj,
-                  const std::function<std::unique_ptr<file::ByteSource>(Output&)>& open,
+                  const std::function<std::unique_ptr<engine::ByteSource>(Output&)>& open,
                   const std::function<FileOutput()>& output_for, const String& extension,
                   std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
                   PendingOutput* pending, std::span<const std::uint8_t> salt_note,
@@ -195,7 +195,7 @@ Integer EncryptFileTo(detail::ObjectState& obj, const FileInput& source,
                       std::u16string_view key, std::u16string_view pcc, ExistingOutput existing,
                       PendingOutput* pending, std::span<const std::uint8_t> salt_note,
                       const OutputRules& rules) {
-  const auto open = [&](Output& out) -> std::unique_ptr<file::ByteSource> {
+  const auto open = [&](Output& out) -> std::unique_ptr<engine::ByteSource> {
     auto opened = file::OpenWithCursor(obj.poll(), source);
     out.KeepAttributesOf(source, *opened);
     return opened;
@@ -207,7 +207,7 @@ Integer EncryptBytesTo(detail::ObjectState& obj, std::span<const std::uint8_t> c
                        const FileOutput& output, const String& extension, std::u16string_view key,
                        std::u16string_view pcc, ExistingOutput existing, PendingOutput* pending,
                        std::span<const std::uint8_t> salt_note) {
-  const auto open = [&](Output&) { return std::make_unique<file::BufferSource>(content); };
+  const auto open = [&](Output&) { return std::make_unique<engine::BufferSource>(content); };
   return EncryptTo(obj, open, [&] { return output; }, extension, key, pcc, existing, pending,
                    salt_note, {});
 }

@@ -13,6 +13,7 @@
 #include "compress/he3_stream.hpp"
 #include "compress/he3_tree.hpp"
 #include "engine/poll.hpp"
+#include "engine/progress.hpp"
 #include "engine/status.hpp"
 #include "platform/errors.hpp"
 #include "skarnel/error.hpp"
@@ -107,7 +108,7 @@ class Decoding {
 
   // The block's length field says `buffer_len` bytes; `readable` of them exist, and
   // `past_array` tells that the array ends before the block does.
-  Decoding(Long buffer_len, std::int64_t readable, bool past_array, ContentPieces emit)
+  Decoding(Long buffer_len, std::int64_t readable, bool past_array, engine::ByteSink emit)
       : buffer_len_(buffer_len),
         readable_(readable),
         past_array_(past_array),
@@ -151,7 +152,7 @@ class Decoding {
     const double produced_len = produced;
     const bool summed = engine::RunPolled(
         produced, kPassPollInterval, poll, [](Long, Long) {},
-        [&](Long i) { return i / produced_len * 50 + 5 + 45; });
+        [&](Long i) { return engine::progress::kDecodedChecksum.At(i / produced_len); });
     if (!summed) return false;
     // A block that ends before its n bytes are out has lost data, whatever the checksum says.
     if (checksum_ != stored_checksum_ || produced < n_) status = engine::status::kChecksum;
@@ -254,7 +255,8 @@ class Decoding {
                             static_cast<std::size_t>(produced - summed_));
       summed_ = produced;
       at_ = end;
-      if (!complete_ && end == poll_at && step(static_cast<double>(end) / buffer_len_ * 50 + 45)) {
+      if (!complete_ && end == poll_at &&
+          step(engine::progress::kDecoding.At(static_cast<double>(end) / buffer_len_))) {
         return false;
       }
     }
@@ -285,7 +287,7 @@ class Decoding {
   Long buffer_len_;
   std::int64_t readable_;
   bool past_array_;
-  ContentPieces emit_;
+  engine::ByteSink emit_;
   Form form_ = Form::kPending;
   std::vector<std::uint8_t> header_;  // the block's first bytes while its header is not whole
   std::int64_t received_ = 0;
@@ -311,7 +313,7 @@ void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::P
   decoding.TakeOutput(buffer);
 }
 
-StreamDecoder::StreamDecoder(Long block_len, ContentPieces content)
+StreamDecoder::StreamDecoder(Long block_len, engine::ByteSink content)
     : decoding_(std::make_unique<Decoding>(block_len, std::max<Long>(block_len, 0), false,
                                            std::move(content))) {}
 

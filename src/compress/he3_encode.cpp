@@ -14,6 +14,7 @@
 #include "compress/he3_stream.hpp"
 #include "compress/he3_tree.hpp"
 #include "engine/poll.hpp"
+#include "engine/progress.hpp"
 #include "platform/checked.hpp"
 #include "platform/errors.hpp"
 
@@ -52,8 +53,8 @@ struct StreamEncoder::Plan {
   std::size_t HeadLength() const { return kPairsOffset + 2 * std::size_t(leaves) + code_bytes; }
 };
 
-StreamEncoder::StreamEncoder(Long length, InputReader read)
-    : length_(length), read_(std::move(read)) {}
+StreamEncoder::StreamEncoder(Long length, engine::ByteSource& input)
+    : length_(length), input_(input) {}
 
 StreamEncoder::~StreamEncoder() = default;
 
@@ -64,9 +65,11 @@ bool StreamEncoder::Count(engine::Poll& poll) {
   const bool counted = engine::RunPolled(
       length_, kCountingPollInterval, poll,
       [&](Long first, Long n) {
-        read_(first, n, [&](const std::uint8_t* p, Long m) { plan.histogram.Add(p, m); });
+        input_.Read(first, n, [&](std::span<const std::uint8_t> piece) {
+          plan.histogram.Add(piece.data(), static_cast<Long>(piece.size()));
+        });
       },
-      [&](Long i) { return i / len * 3; });
+      [&](Long i) { return engine::progress::kCounting.At(i / len); });
   if (!counted) return false;
   plan.frequency = plan.histogram.Counts();
 
@@ -114,7 +117,9 @@ bool StreamEncoder::Encode(engine::Poll& poll, std::span<std::uint8_t> window,
     // No more polls: the stored form is the identification and the input as it is.
     std::copy(kStoredId.begin(), kStoredId.end(), begin);
     std::uint8_t* at = begin + kStoredId.size();
-    read_(0, length_, [&](const std::uint8_t* p, Long m) {
+    input_.Read(0, length_, [&](std::span<const std::uint8_t> piece) {
+      const std::uint8_t* p = piece.data();
+      auto m = static_cast<Long>(piece.size());
       while (m > 0) {
         if (at == end) {
           hand_on(at);
@@ -133,7 +138,8 @@ bool StreamEncoder::Encode(engine::Poll& poll, std::span<std::uint8_t> window,
   const double len = length_;
   // The checksum was taken while counting; its pass keeps its polls.
   const bool summed = engine::RunPolled(
-      length_, kPassPollInterval, poll, [](Long, Long) {}, [&](Long i) { return i / len * 3 + 3; });
+      length_, kPassPollInterval, poll, [](Long, Long) {},
+      [&](Long i) { return engine::progress::kCountedChecksum.At(i / len); });
   if (!summed) return false;
 
   std::copy(kCodedId.begin(), kCodedId.end(), begin);
@@ -166,12 +172,13 @@ bool StreamEncoder::Encode(engine::Poll& poll, std::span<std::uint8_t> window,
   const bool coded = engine::RunPolled(
       length_, kPassPollInterval, poll,
       [&](Long first, Long n) {
-        read_(first, n, [&](const std::uint8_t* p, Long m) {
+        input_.Read(first, n, [&](std::span<const std::uint8_t> piece) {
+          const auto m = static_cast<Long>(piece.size());
           make_room(m);
-          if (!coder.Put(p, m)) platform::RaiseSourceChanged();
+          if (!coder.Put(piece.data(), m)) platform::RaiseSourceChanged();
         });
       },
-      [&](Long i) { return i / len * 44 + 3 + 3; });
+      [&](Long i) { return engine::progress::kCoding.At(i / len); });
   if (!coded) return false;
   if (!coder.Finish()) platform::RaiseSourceChanged();
   hand_on(coder.out());
@@ -186,13 +193,10 @@ void HuffmanEncode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::P
     return;
   }
   if (buffer_len < 0) platform::RaiseSubscriptOutOfRange();
-  const std::uint8_t* in = buffer.data();
   const auto available =
       static_cast<Long>(std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(buffer_len)));
-  StreamEncoder encoder(buffer_len, [&](Long first, Long n, const PieceOf& piece) {
-    if (n > available - first) platform::RaiseSubscriptOutOfRange();
-    piece(in + first, n);
-  });
+  engine::BufferSource input({buffer.data(), static_cast<std::size_t>(available)});
+  StreamEncoder encoder(buffer_len, input);
   if (!encoder.Count(poll)) return;
   if (encoder.stored()) {
     WriteStoredForm(buffer, buffer_len);

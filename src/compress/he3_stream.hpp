@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/bytes.hpp"
 #include "engine/poll.hpp"
 #include "skarnel/types.hpp"
 
@@ -24,13 +25,6 @@ namespace skarnel::compress {
 
 class Decoding;
 
-// Takes the decoded bytes in order. It must not raise.
-using ContentPieces = std::function<void(std::span<const std::uint8_t> piece)>;
-
-// Reads input bytes `first` to `first + n - 1`: calls `piece` on consecutive stretches that
-// cover them, in order.
-using PieceOf = std::function<void(const std::uint8_t* bytes, Long n)>;
-using InputReader = std::function<void(Long first, Long n, const PieceOf& piece)>;
 // Takes the block's next bytes, which it may change in place until it returns, and gives
 // the window that the block goes on in: the same one, or another of the same size.
 using BlockPieces = std::function<std::span<std::uint8_t>(std::span<std::uint8_t> piece)>;
@@ -41,8 +35,8 @@ using BlockPieces = std::function<std::span<std::uint8_t>(std::span<std::uint8_t
 // through a window of the caller's, whatever the input's length.
 class StreamEncoder {
  public:
-  // An input of `length` bytes, 1 or more.
-  StreamEncoder(Long length, InputReader read);
+  // An input of `length` bytes, 1 or more, read from `input` by Read.
+  StreamEncoder(Long length, engine::ByteSource& input);
   ~StreamEncoder();
   StreamEncoder(const StreamEncoder&) = delete;
   StreamEncoder& operator=(const StreamEncoder&) = delete;
@@ -66,14 +60,15 @@ class StreamEncoder {
  private:
   struct Plan;
   Long length_;
-  InputReader read_;
+  engine::ByteSource& input_;
   std::unique_ptr<Plan> plan_;
 };
 
 class StreamDecoder {
  public:
   // The block will have `block_len` bytes; its content goes to `content` as it is decoded.
-  StreamDecoder(Long block_len, ContentPieces content);
+  // `content` must not raise.
+  StreamDecoder(Long block_len, engine::ByteSink content);
   ~StreamDecoder();
   StreamDecoder(const StreamDecoder&) = delete;
   StreamDecoder& operator=(const StreamDecoder&) = delete;

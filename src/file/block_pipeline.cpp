@@ -5,137 +5,70 @@
 #include "file/chunks.hpp"
 
 namespace skarnel::file {
+namespace {
 
-BlockPipeline::BlockPipeline(ByteSource& source, std::int64_t block_start, Long block_length,
-                             cipher::CipherState& cipher, compress::StreamDecoder& decoder)
+// The buffers of a block's chunks: enough for the three stages on threads, one without.
+std::size_t BuffersFor(Long block_length) {
+  return StagedOnThreads(block_length) ? kChunksInFlight : 1;
+}
+
+}  // namespace
+
+BlockPipeline::BlockPipeline(engine::ByteSource& source, std::int64_t block_start,
+                             Long block_length, cipher::CipherState& cipher,
+                             compress::StreamDecoder& decoder)
     : source_(source),
       block_start_(block_start),
       block_length_(std::max<Long>(block_length, 0)),
+      chunks_((static_cast<std::size_t>(block_length_) + kChunk - 1) / kChunk),
       cipher_(cipher),
-      decoder_(decoder) {
-  const bool threaded = StagedOnThreads(block_length_);
-  const std::size_t chunks = threaded ? kChunksInFlight : 1;
+      reader_(BuffersFor(block_length_), StagedOnThreads(block_length_),
+              [this](std::size_t& c) {
+                const std::span<std::uint8_t> buffer = BufferOf(c);
+                source_.ReadAt(block_start_ + static_cast<std::int64_t>(c * kChunk), buffer);
+              }),
+      decoder_(BuffersFor(block_length_), StagedOnThreads(block_length_),
+               [this, &decoder](std::size_t& c) { decoder.Feed(BufferOf(c)); }) {
   const auto size = std::min<std::size_t>(kChunk, static_cast<std::size_t>(block_length_));
-  for (std::size_t c = 0; c < chunks; ++c) {
-    pool_.push_back({std::vector<std::uint8_t>(size), 0, nullptr});
-    free_.push_back(c);
-  }
-  if (!threaded) return;
-  reader_ = std::thread([this] { Read(); });
-  decoder_thread_ = std::thread([this] { Decode(); });
-}
-
-BlockPipeline::~BlockPipeline() {
-  {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-  }
-  changed_.notify_all();
-  Join();
+  pool_.resize(BuffersFor(block_length_));
+  for (std::vector<std::uint8_t>& buffer : pool_) buffer.resize(size);
 }
 
 void BlockPipeline::Decrypt(Long first, Long n) {
   while (n > 0) {
-    if (first == chunk_end_) BeginChunk(first);
+    if (first == chunk_end_) BeginChunk(static_cast<std::size_t>(first) / kChunk);
     const Long m = std::min(n, chunk_end_ - first);
-    std::uint8_t* at = pool_[current_].bytes.data() + (first - chunk_begin_);
+    std::uint8_t* at = BufferOf(current_).data() + (first - chunk_begin_);
     cipher::DecryptRun(cipher_, at, at, static_cast<std::size_t>(m));
     first += m;
     n -= m;
-    if (first == chunk_end_) HandOn();
+    if (first == chunk_end_) decoder_.Push(current_);
   }
 }
 
 void BlockPipeline::Finish() {
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-  }
-  changed_.notify_all();
-  Join();
+  decoder_.Finish();
 }
 
-std::size_t BlockPipeline::LengthAt(Long first) const {
-  return static_cast<std::size_t>(std::min<Long>(block_length_ - first, static_cast<Long>(kChunk)));
+std::span<std::uint8_t> BlockPipeline::BufferOf(std::size_t c) {
+  const auto begin = static_cast<Long>(c * kChunk);
+  const auto length = std::min<Long>(block_length_ - begin, static_cast<Long>(kChunk));
+  return {pool_[c % pool_.size()].data(), static_cast<std::size_t>(length)};
 }
 
-void BlockPipeline::Join() {
-  if (reader_.joinable()) reader_.join();
-  if (decoder_thread_.joinable()) decoder_thread_.join();
-}
-
-void BlockPipeline::BeginChunk(Long first) {
-  chunk_begin_ = first;
-  chunk_end_ = first + static_cast<Long>(LengthAt(first));
-  if (!reader_.joinable()) {
-    current_ = 0;
-    source_.ReadAt(block_start_ + first, {pool_[0].bytes.data(), LengthAt(first)});
-    return;
+void BlockPipeline::BeginChunk(std::size_t c) {
+  current_ = c;
+  chunk_begin_ = static_cast<Long>(c * kChunk);
+  chunk_end_ = chunk_begin_ + static_cast<Long>(BufferOf(c).size());
+  const std::size_t buffers = pool_.size();
+  while (requested_ < chunks_ && requested_ < c + buffers) {
+    // The buffer is free once the decoder is done with the chunk that had it before.
+    const std::size_t freed = requested_ + 1 > buffers ? requested_ + 1 - buffers : 0;
+    if (requested_ > c && decoder_.Done() < freed) break;
+    decoder_.WaitFor(freed);
+    reader_.Push(requested_++);
   }
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !filled_.empty(); });
-    current_ = filled_.front();
-    filled_.pop_front();
-  }
-  if (pool_[current_].failure) std::rethrow_exception(pool_[current_].failure);
-}
-
-void BlockPipeline::HandOn() {
-  Chunk& chunk = pool_[current_];
-  chunk.length = static_cast<std::size_t>(chunk_end_ - chunk_begin_);
-  if (!decoder_thread_.joinable()) return decoder_.Feed({chunk.bytes.data(), chunk.length});
-  {
-    std::lock_guard lock(mutex_);
-    ready_.push_back(current_);
-  }
-  changed_.notify_all();
-}
-
-void BlockPipeline::Read() {
-  for (Long first = 0; first < block_length_;) {
-    std::size_t c = 0;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
-      if (stopped_) return;
-      c = free_.back();
-      free_.pop_back();
-    }
-    const std::size_t length = LengthAt(first);
-    try {
-      source_.ReadAt(block_start_ + first, {pool_[c].bytes.data(), length});
-    } catch (...) {
-      pool_[c].failure = std::current_exception();
-    }
-    const bool failed = pool_[c].failure != nullptr;
-    {
-      std::lock_guard lock(mutex_);
-      filled_.push_back(c);
-    }
-    changed_.notify_all();
-    if (failed) return;
-    first += static_cast<Long>(length);
-  }
-}
-
-void BlockPipeline::Decode() {
-  for (;;) {
-    std::size_t c = 0;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopped_ || closed_ || !ready_.empty(); });
-      if (stopped_ || ready_.empty()) return;
-      c = ready_.front();
-      ready_.pop_front();
-    }
-    decoder_.Feed({pool_[c].bytes.data(), pool_[c].length});
-    {
-      std::lock_guard lock(mutex_);
-      free_.push_back(c);
-    }
-    changed_.notify_all();
-  }
+  reader_.WaitFor(c + 1);
 }
 
 }  // namespace skarnel::file

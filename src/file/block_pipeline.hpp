@@ -1,33 +1,29 @@
 // Reads an encrypted block chunk by chunk, decrypts it in place and moves each chunk on to
-// the decoder. On a block of more than one chunk a reader thread reads ahead of the cipher
-// and the decoder follows on a worker thread, at most kChunksInFlight chunks apart in all;
-// the chunks and their order stay those of the single-thread run. Neither thread meets the
-// host: the reader holds a failed read for the cipher to raise when it reaches that chunk,
-// and the decoder holds its polls and errors and hands the content to the sink. Dropping a
-// pipeline without Finish stops both threads after their current chunk.
+// the decoder. On a block of more than one chunk a reader stage reads ahead of the cipher and
+// a decoder stage follows it, on threads of their own, in kChunksInFlight buffers in all; the
+// chunks and their order stay those of the single-thread run. Neither stage meets the host:
+// the reader holds a failed read for the cipher to raise when it reaches that chunk, and the
+// decoder holds its polls and errors and hands the content to the sink. Dropping a pipeline
+// without Finish stops both stages after their current chunk.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <span>
 #include <vector>
 
 #include "cipher/cipher.hpp"
 #include "compress/he3_stream.hpp"
-#include "file/byte_source.hpp"
+#include "engine/bytes.hpp"
+#include "engine/stage.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
 
 class BlockPipeline {
  public:
-  BlockPipeline(ByteSource& source, std::int64_t block_start, Long block_length,
+  BlockPipeline(engine::ByteSource& source, std::int64_t block_start, Long block_length,
                 cipher::CipherState& cipher, compress::StreamDecoder& decoder);
-  ~BlockPipeline();
   BlockPipeline(const BlockPipeline&) = delete;
   BlockPipeline& operator=(const BlockPipeline&) = delete;
 
@@ -37,42 +33,25 @@ class BlockPipeline {
   void Finish();
 
  private:
-  struct Chunk {
-    std::vector<std::uint8_t> bytes;
-    std::size_t length;
-    std::exception_ptr failure;  // the read's
-  };
+  // Chunk c of the block starts at c × kChunk and lies in buffer c % pool_.size().
+  std::span<std::uint8_t> BufferOf(std::size_t c);
+  // Asks for the reads of chunk c and of the next ones whose buffers are free, then waits for
+  // chunk c's.
+  void BeginChunk(std::size_t c);
 
-  std::size_t LengthAt(Long first) const;
-  void Join();
-  void BeginChunk(Long first);
-  void HandOn();
-  // The reader thread: every chunk in order, each into a free one.
-  void Read();
-  // The decoder thread: the decrypted chunks in order.
-  void Decode();
-
-  ByteSource& source_;
+  engine::ByteSource& source_;
   const std::int64_t block_start_;
   const Long block_length_;
+  const std::size_t chunks_;
   cipher::CipherState& cipher_;
-  compress::StreamDecoder& decoder_;
-  std::vector<Chunk> pool_;
-  // The cipher's side: the chunk it works on.
+  std::vector<std::vector<std::uint8_t>> pool_;
+  // The cipher's side: its chunk, and how many chunks it asked the reader for.
   std::size_t current_ = 0;
   Long chunk_begin_ = 0;
   Long chunk_end_ = 0;
-  // Shared, under the mutex: chunks free for the reader, read for the cipher and decrypted
-  // for the decoder, each queue in block order.
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::size_t> free_;
-  std::deque<std::size_t> filled_;
-  std::deque<std::size_t> ready_;
-  bool stopped_ = false;
-  bool closed_ = false;
-  std::thread reader_;
-  std::thread decoder_thread_;
+  std::size_t requested_ = 0;
+  engine::Stage<std::size_t> reader_;
+  engine::Stage<std::size_t> decoder_;
 };
 
 }  // namespace skarnel::file

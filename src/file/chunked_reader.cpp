@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "file/chunks.hpp"
 #include "platform/errors.hpp"
@@ -34,30 +35,29 @@ std::uint64_t Digest(const std::uint8_t* bytes, std::size_t n) {
 
 }  // namespace
 
-ChunkedReader::ChunkedReader(ByteSource& source) : source_(source), length_(source.Length()) {
+ChunkedReader::ChunkedReader(engine::ByteSource& source)
+    : source_(source),
+      length_(source.Length()),
+      reader_(1, !source.Data() && StagedOnThreads(length_),
+              [this](Long& at) { ReadChunk(at, spare_.data()); }) {
   if (source_.Data() || length_ <= std::int64_t{kChunk}) return;
   digests_.resize(static_cast<std::size_t>((length_ + kChunk - 1) / kChunk));
-  if (!StagedOnThreads(length_)) return;
-  spare_.resize(kChunk);
-  reader_ = std::thread([this] { ReadAhead(); });
+  if (reader_.threaded()) spare_.resize(kChunk);
 }
 
-ChunkedReader::~ChunkedReader() {
-  if (!reader_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-  }
-  changed_.notify_all();
-  reader_.join();
+void ChunkedReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+  auto at = out.begin();
+  Read(offset, static_cast<std::int64_t>(out.size()), [&](std::span<const std::uint8_t> piece) {
+    at = std::copy(piece.begin(), piece.end(), at);
+  });
 }
 
-void ChunkedReader::Read(Long first, Long n, const compress::PieceOf& piece) {
-  if (const std::uint8_t* all = source_.Data()) return piece(all + first, n);
+void ChunkedReader::Read(std::int64_t first, std::int64_t n, const engine::ByteSink& sink) {
+  if (source_.Data()) return source_.Read(first, n, sink);
   while (n > 0) {
-    if (first < begin_ || first >= end_) Load(first);
-    const Long m = std::min(n, end_ - first);
-    piece(chunk_.data() + (first - begin_), m);
+    if (first < begin_ || first >= end_) Load(static_cast<Long>(first));
+    const std::int64_t m = std::min<std::int64_t>(n, end_ - first);
+    sink({chunk_.data() + (first - begin_), static_cast<std::size_t>(m)});
     first += m;
     n -= m;
   }
@@ -82,54 +82,24 @@ void ChunkedReader::Load(Long first) {
   // Chunks start at whole multiples of kChunk, so that a chunk read again is the same one.
   begin_ = first - first % static_cast<Long>(kChunk);
   end_ = EndOf(begin_);
-  if (!reader_.joinable()) return ReadChunk(begin_, chunk_.data());
-  std::exception_ptr failure;
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !requested_; });
-    const bool ahead = read_ && ahead_at_ == begin_;
-    if (ahead) {
-      chunk_.swap(spare_);
-      failure = ahead_failure_;
-    }
-    read_ = false;
-    ahead_failure_ = nullptr;
-    if (!ahead) {
-      lock.unlock();
-      ReadChunk(begin_, chunk_.data());
-      lock.lock();
-    }
-    if (!failure && end_ < length_) {
-      ahead_at_ = end_;
-      requested_ = true;
+  if (!reader_.threaded()) return ReadChunk(begin_, chunk_.data());
+  const bool hit = ahead_ && ahead_at_ == begin_;
+  if (std::exchange(ahead_, false)) {
+    try {
+      reader_.Finish();
+    } catch (...) {
+      if (hit) throw;  // a failed read of another chunk goes unseen
     }
   }
-  changed_.notify_all();
-  if (failure) std::rethrow_exception(failure);
-}
-
-void ChunkedReader::ReadAhead() {
-  for (;;) {
-    Long at = 0;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopped_ || requested_; });
-      if (stopped_) return;
-      at = ahead_at_;
-    }
-    std::exception_ptr failure;
-    try {
-      ReadChunk(at, spare_.data());
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    {
-      std::lock_guard lock(mutex_);
-      ahead_failure_ = failure;
-      read_ = true;
-      requested_ = false;
-    }
-    changed_.notify_all();
+  if (hit) {
+    chunk_.swap(spare_);
+  } else {
+    ReadChunk(begin_, chunk_.data());
+  }
+  if (end_ < length_) {
+    ahead_at_ = end_;
+    ahead_ = true;
+    reader_.Push(ahead_at_);
   }
 }
 

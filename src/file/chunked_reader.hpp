@@ -6,29 +6,27 @@
 // with "the file changed while it was being read".
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
-#include "compress/he3_stream.hpp"
-#include "file/byte_source.hpp"
+#include "engine/bytes.hpp"
+#include "engine/stage.hpp"
 #include "skarnel/types.hpp"
 
 namespace skarnel::file {
 
-class ChunkedReader {
+class ChunkedReader final : public engine::ByteSource {
  public:
-  explicit ChunkedReader(ByteSource& source);
-  ~ChunkedReader();
+  explicit ChunkedReader(engine::ByteSource& source);
   ChunkedReader(const ChunkedReader&) = delete;
   ChunkedReader& operator=(const ChunkedReader&) = delete;
 
-  // Hands `piece` the bytes `first` to `first + n - 1`, in one piece or several.
-  void Read(Long first, Long n, const compress::PieceOf& piece);
+  std::int64_t Length() const override { return length_; }
+  void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) override;
+  void Read(std::int64_t first, std::int64_t n, const engine::ByteSink& sink) override;
+  void RequireUnchanged() const override { source_.RequireUnchanged(); }
+  const std::uint8_t* Data() const override { return source_.Data(); }
 
  private:
   Long EndOf(Long begin) const;
@@ -36,27 +34,20 @@ class ChunkedReader {
   // Reads the chunk that starts at `begin` into `into` and checks it against its first
   // reading.
   void ReadChunk(Long begin, std::uint8_t* into);
-  // The reader thread: one chunk ahead, into the spare buffer.
-  void ReadAhead();
 
-  ByteSource& source_;
+  engine::ByteSource& source_;
   std::int64_t length_;
   std::vector<std::uint8_t> chunk_;  // the caller's
   Long begin_ = 0;
   Long end_ = 0;
-  // The digest of each chunk's first reading, on a source of several chunks. The reader
-  // thread's while requested_, the caller's otherwise.
+  // The digest of each chunk's first reading, on a source of several chunks. The read
+  // ahead's while one is on its way, the caller's otherwise.
   std::vector<std::optional<std::uint64_t>> digests_;
-  // Shared with the reader, under the mutex; spare_ is the reader's while requested_.
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  // The read ahead: the chunk at ahead_at_ into spare_, which is its own while on its way.
   std::vector<std::uint8_t> spare_;
   Long ahead_at_ = 0;
-  bool requested_ = false;
-  bool read_ = false;
-  bool stopped_ = false;
-  std::exception_ptr ahead_failure_;
-  std::thread reader_;
+  bool ahead_ = false;  // on its way, or read
+  engine::Stage<Long> reader_;
 };
 
 }  // namespace skarnel::file

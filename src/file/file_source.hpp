@@ -18,7 +18,7 @@ namespace skarnel::file {
 // opened (a stream, as soon as it is that long), and one that shrinks while it is read
 // fails its read with "the file changed while it was being read". A short file is read
 // whole at the first read.
-class FileSource final : public ByteSource {
+class FileSource final : public engine::ByteSource {
  public:
   explicit FileSource(const FileInput& input);
   std::int64_t Length() const override { return length_; }

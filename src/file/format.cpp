@@ -6,6 +6,7 @@
 #include "compress/he3.hpp"
 #include "compress/he3_format.hpp"
 #include "compress/he3_stream.hpp"
+#include "engine/progress.hpp"
 #include "file/block_pipeline.hpp"
 #include "file/chunked_reader.hpp"
 #include "file/chunks.hpp"
@@ -42,17 +43,15 @@ std::span<const std::uint8_t, kBannerLength> BannerBytes() {
   return std::span<const std::uint8_t, kBannerLength>(bytes.data(), kBannerLength);
 }
 
-bool SealContent(engine::RunContext& run, ByteSource& content, const String& extension,
-                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink,
+bool SealContent(engine::RunContext& run, engine::ByteSource& content, const String& extension,
+                 std::u16string_view key, std::u16string_view pcc, const engine::ByteSink& sink,
                  std::span<const std::uint8_t> salt_note) {
   CheckStorable(extension);
   engine::Poll& poll = run.poll;
   Long length = platform::ToLong(content.Length());
   poll.LastProgress() = 0;
   ChunkedReader reader(content);
-  compress::StreamEncoder encoder(length, [&](Long first, Long n, const compress::PieceOf& piece) {
-    reader.Read(first, n, piece);
-  });
+  compress::StreamEncoder encoder(length, reader);
   // An empty content is the stored form's identification alone, without a poll.
   if (length > 0 && !encoder.Count(poll)) return false;
   std::int64_t block_length = length > 0 ? encoder.block_length() : 4;
@@ -104,7 +103,7 @@ bool SealContent(engine::RunContext& run, ByteSource& content, const String& ext
   double last = count - 1;
   bool done = engine::RunPolled(
       count, kPollInterval, poll, [](Long, Long) {},
-      [&](Long j) { return j / last * 44 + 3 + 3 + 50; });
+      [&](Long j) { return engine::progress::kEncrypting.At(j / last); });
   if (!done || poll.Aborted()) return false;
 
   std::array<std::uint8_t, 2> trailer{cipher::EncryptByte(run.cipher, t1),
@@ -113,8 +112,9 @@ bool SealContent(engine::RunContext& run, ByteSource& content, const String& ext
   return true;
 }
 
-std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
-                                             std::u16string_view key, std::u16string_view pcc) {
+std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher,
+                                             engine::ByteSource& source, std::u16string_view key,
+                                             std::u16string_view pcc) {
   Long total = platform::ToLong(source.Length());
   std::vector<std::uint8_t> head(
       std::min<std::size_t>(static_cast<std::size_t>(total), kHeadLength));
@@ -153,7 +153,8 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
   return header;
 }
 
-bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16string_view pcc) {
+bool EndsBeforeItsBlock(engine::ByteSource& source, std::u16string_view key,
+                        std::u16string_view pcc) {
   // The key schedule and the plain bytes stay in memory that is wiped when released.
   std::vector<cipher::CipherState, platform::SecretAllocator<cipher::CipherState>> state(1);
   cipher::CipherState& cipher = state.front();
@@ -194,7 +195,7 @@ bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16str
   }
 }
 
-Opened OpenContent(engine::RunContext& run, ByteSource& source, String& extension,
+Opened OpenContent(engine::RunContext& run, engine::ByteSource& source, String& extension,
                    std::u16string_view key, std::u16string_view pcc, ContentSink& sink) {
   engine::Poll& poll = run.poll;
   std::optional<DecryptedHeader> header = DecryptHeader(run.cipher, source, key, pcc);
@@ -216,7 +217,7 @@ Opened OpenContent(engine::RunContext& run, ByteSource& source, String& extensio
         if (sink.Refused()) platform::Raise(error_number::kDeviceIo, u"Device I/O error");
         pipeline.Decrypt(first, n);
       },
-      [&](Long i) { return static_cast<double>(i) / last * 50; });
+      [&](Long i) { return engine::progress::kDecrypting.At(static_cast<double>(i) / last); });
   if (!done || poll.Aborted()) return Opened::kAborted;
 
   std::array<std::uint8_t, 2> trailer{};

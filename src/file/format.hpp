@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/bytes.hpp"
 #include "engine/run_context.hpp"
-#include "file/byte_source.hpp"
 #include "skarnel/formats.hpp"
 #include "skarnel/types.hpp"
 
@@ -32,16 +32,13 @@ inline constexpr std::size_t kBannerLength = 29;
 // The banner's KeyBytes.
 std::span<const std::uint8_t, kBannerLength> BannerBytes();
 
-// Takes the encrypted file while it is made: banner, header, the block in stretches as they
-// are encrypted, then the trailer. It must not raise; what it received counts only once
-// SealContent has returned true.
-using PieceSink = std::function<void(std::span<const std::uint8_t> piece)>;
-
 // The longest encrypted file that a reader takes: its offsets and lengths are signed 32-bit.
 inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 
 // Encrypts `content` into an encrypted file for `sink`, reading it twice, in memory of a few
-// chunks whatever its length; false when aborted. `extension` (stored without a dot) must
+// chunks whatever its length; false when aborted. The sink takes the file while it is made:
+// banner, header, the block in stretches as they are encrypted, then the trailer; what it
+// received counts only once SealContent has returned true. `extension` (stored without a dot) must
 // hold no "." and no 0 character. An output that a reader could not take back fails with
 // overflow after the counting pass, before any cipher work. Content that does not read the
 // same in both passes, or whose file changed (`RequireUnchanged`) by the end of the second,
@@ -49,8 +46,8 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // kLongestSaltNote bytes) takes the place of the salt's first random bytes after its length:
 // every reader skips them.
 inline constexpr std::size_t kLongestSaltNote = 29;
-bool SealContent(engine::RunContext& run, ByteSource& content, const String& extension,
-                 std::u16string_view key, std::u16string_view pcc, const PieceSink& sink,
+bool SealContent(engine::RunContext& run, engine::ByteSource& content, const String& extension,
+                 std::u16string_view key, std::u16string_view pcc, const engine::ByteSink& sink,
                  std::span<const std::uint8_t> salt_note = {});
 
 enum class Opened {
@@ -89,8 +86,9 @@ struct DecryptedHeader {
 // extension; nothing when the salt does not fit or the extension holds a ".". Raises the
 // read's failure, subscript out of range past the file's end and overflow past the header's
 // reach (offsets are 16-bit).
-std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSource& source,
-                                             std::u16string_view key, std::u16string_view pcc);
+std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher,
+                                             engine::ByteSource& source, std::u16string_view key,
+                                             std::u16string_view pcc);
 
 // Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
 // the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
@@ -100,9 +98,10 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher, ByteSo
 // coded form's identification, and the lengths that follow need more bytes than the file
 // holds before its trailer. A stored block carries no length, so it never tells. Never
 // raises; reads only the file's first bytes.
-bool EndsBeforeItsBlock(ByteSource& source, std::u16string_view key, std::u16string_view pcc);
+bool EndsBeforeItsBlock(engine::ByteSource& source, std::u16string_view key,
+                        std::u16string_view pcc);
 
-Opened OpenContent(engine::RunContext& run, ByteSource& source, String& extension,
+Opened OpenContent(engine::RunContext& run, engine::ByteSource& source, String& extension,
                    std::u16string_view key, std::u16string_view pcc, ContentSink& sink);
 
 }  // namespace skarnel::file

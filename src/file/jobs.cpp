@@ -41,7 +41,7 @@ RunOutcome RunEncryption(engine::RunContext& run, const EncryptionJob& job, std:
   RunOutcome outcome;
   try {
     String extension;
-    std::unique_ptr<ByteSource> content = job.open(extension);
+    std::unique_ptr<engine::ByteSource> content = job.open(extension);
     if (!SealContent(run, *content, extension, key, pcc, job.stream, job.salt_note)) {
       outcome.status = status::kEncodeAborted;
       outcome.ending = Ending::kAborted;
@@ -71,7 +71,7 @@ RunOutcome RunDecryption(engine::RunContext& run, const DecryptionJob& job, std:
   engine::Poll& poll = run.poll;
   RunOutcome outcome;
   try {
-    std::unique_ptr<ByteSource> source = job.open();
+    std::unique_ptr<engine::ByteSource> source = job.open();
     String extension;
     Opened opened = OpenContent(run, *source, extension, key, pcc, *job.sink);
     if (opened == Opened::kRefused) {

@@ -29,9 +29,9 @@ struct RunOutcome : engine::Outcome {
 
 struct EncryptionJob {
   // Opens the content and sets the extension to store.
-  std::function<std::unique_ptr<ByteSource>(String& extension)> open;
-  // Takes the encrypted file piece by piece while it is made (see PieceSink).
-  PieceSink stream;
+  std::function<std::unique_ptr<engine::ByteSource>(String& extension)> open;
+  // Takes the encrypted file piece by piece while it is made (see SealContent).
+  engine::ByteSink stream;
   // Runs once the whole encrypted file reached `stream`.
   std::function<void()> store;
   // Runs after a completed store (the deletion of a replaced source).
@@ -46,7 +46,7 @@ RunOutcome RunEncryption(engine::RunContext& run, const EncryptionJob& job, std:
 
 struct DecryptionJob {
   // Opens the encrypted file.
-  std::function<std::unique_ptr<ByteSource>()> open;
+  std::function<std::unique_ptr<engine::ByteSource>()> open;
   // Takes the content while it is decrypted.
   ContentSink* sink = nullptr;
   // Runs once the whole content reached the sink, with its stored extension.

@@ -21,19 +21,28 @@ struct Encoding {
   std::int32_t error = 0;
 };
 
+// The bytes of `pass`, handed on in pieces of at most 777 bytes.
+struct PassInput final : engine::ByteSource {
+  const Bytes* pass;
+  explicit PassInput(const Bytes* bytes) : pass(bytes) {}
+  std::int64_t Length() const override { return static_cast<std::int64_t>(pass->size()); }
+  void ReadAt(std::int64_t, std::span<std::uint8_t>) override { ADD_FAILURE(); }
+  void Read(std::int64_t first, std::int64_t n, const engine::ByteSink& sink) override {
+    for (std::int64_t at = first; at < first + n; at += 777) {
+      sink({pass->data() + at,
+            static_cast<std::size_t>(std::min<std::int64_t>(777, first + n - at))});
+    }
+  }
+};
+
 // Counts `counted` and codes `coded`, into windows of `window` bytes (0: the whole block),
 // each followed by guard bytes that must stay as they were.
 Encoding EncodeTwoInputs(const Bytes& counted, const Bytes& coded, std::size_t window) {
-  const Bytes* pass = &counted;
-  StreamEncoder encoder(static_cast<Long>(counted.size()),
-                        [&](Long first, Long n, const PieceOf& piece) {
-                          for (Long at = first; at < first + n; at += 777) {
-                            piece(pass->data() + at, std::min<Long>(777, first + n - at));
-                          }
-                        });
+  PassInput input(&counted);
+  StreamEncoder encoder(static_cast<Long>(counted.size()), input);
   PollRecorder host;
   EXPECT_TRUE(encoder.Count(host.poll));
-  pass = &coded;
+  input.pass = &coded;
   const auto size = window ? window : static_cast<std::size_t>(encoder.block_length());
   Bytes memory(size + kGuardBytes, kGuard);
   const std::span<std::uint8_t> span(memory.data(), size);

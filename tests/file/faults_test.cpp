@@ -200,7 +200,7 @@ TEST_F(FileFaults, ASourceChangedBetweenItsReadsWritesNothing) {
 
 // Bytes that read otherwise from their `change_at`th read on (counted from 0), with no
 // change time to tell: only what the reads give shows the change.
-class ChangingSource final : public ByteSource {
+class ChangingSource final : public engine::ByteSource {
  public:
   ChangingSource(const Bytes& before, const Bytes& after, int change_at)
       : before_(before), after_(after), change_at_(change_at) {}

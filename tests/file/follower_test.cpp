@@ -91,7 +91,7 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
       if (c.abort) obj.AbortKesmoRun = kTrue;
       sink.ReleaseOnceEntered();
     };
-    BufferSource source(file);
+    engine::BufferSource source(file);
     String extension;
     auto run = obj.context();
     EXPECT_EQ(OpenContent(run, source, extension, kKey, kPcc, sink), c.opened);

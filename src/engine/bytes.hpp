@@ -1,11 +1,18 @@
-// A file's bytes as the engine reads them: their length, known before the first byte, and
-// the bytes by position.
+// Bytes as the engines move them: a source, whose length is known before its first byte and
+// whose bytes are read by position, and a sink, which takes bytes in order a piece at a time.
+// The coder reads its input from a source and every stage hands its output to a sink; the
+// files, the buffers in memory and the stages in between are sources and sinks of this one
+// kind.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
-namespace skarnel::file {
+namespace skarnel::engine {
+
+// Takes the next bytes; the piece need not stay in place after the call.
+using ByteSink = std::function<void(std::span<const std::uint8_t> piece)>;
 
 class ByteSource {
  public:
@@ -13,6 +20,10 @@ class ByteSource {
   virtual std::int64_t Length() const = 0;
   // Fills `out` from `offset` on; the bytes lie within Length. Raises the read's failure.
   virtual void ReadAt(std::int64_t offset, std::span<std::uint8_t> out) = 0;
+  // Hands `sink` the bytes `first` to `first + n - 1`, in one piece or several, in order:
+  // the bytes in memory where they lie, the others read into a buffer of the call's own.
+  // Raises subscript out of range past the bytes in memory, and the read's failure.
+  virtual void Read(std::int64_t first, std::int64_t n, const ByteSink& sink);
   // Raises "the file changed while it was being read" when the bytes may have changed since
   // they were opened: a file's length or change time moved. Bytes in memory stay.
   virtual void RequireUnchanged() const {}
@@ -32,4 +43,4 @@ class BufferSource final : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
-}  // namespace skarnel::file
+}  // namespace skarnel::engine
