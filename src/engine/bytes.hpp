@@ -11,7 +11,9 @@
 
 namespace skarnel::engine {
 
-// Takes the next bytes; the piece need not stay in place after the call.
+// Takes the next bytes; the piece need not stay in place after the call. A stage calls the
+// sink of its output on its worker thread: whatever takes a sink says which thread calls it
+// and whether it may raise.
 using ByteSink = std::function<void(std::span<const std::uint8_t> piece)>;
 
 class ByteSource {
