@@ -11,9 +11,9 @@
 
 namespace skarnel::engine {
 
-// Takes the next bytes; the piece need not stay in place after the call. A stage calls the
-// sink of its output on its worker thread: whatever takes a sink says which thread calls it
-// and whether it may raise.
+// Takes the next bytes; the piece need not stay in place after the call. A sink runs on the
+// thread that hands it the bytes: a stage calls the sink of its output on its worker thread,
+// and whatever takes a sink into a stage says so.
 using ByteSink = std::function<void(std::span<const std::uint8_t> piece)>;
 
 class ByteSource {

@@ -38,13 +38,15 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // Encrypts `content` into an encrypted file for `sink`, reading it twice, in memory of a few
 // chunks whatever its length; false when aborted. The sink takes the file while it is made:
 // banner, header, the block in stretches as they are encrypted, then the trailer; what it
-// received counts only once SealContent has returned true. `extension` (stored without a dot) must
-// hold no "." and no 0 character. An output that a reader could not take back fails with
-// overflow after the counting pass, before any cipher work. Content that does not read the
-// same in both passes, or whose file changed (`RequireUnchanged`) by the end of the second,
-// fails with "the file changed while it was being read". `salt_note` (at most
-// kLongestSaltNote bytes) takes the place of the salt's first random bytes after its length:
-// every reader skips them.
+// received counts only once SealContent has returned true. On a block of more than one
+// window it takes the block on a worker thread while the host's hooks run on the caller's,
+// one call at a time; a failure it raises ends the call at the next window or at the end.
+// `extension` (stored without a dot) must hold no "." and no 0 character. An output that a
+// reader could not take back fails with overflow after the counting pass, before any cipher
+// work. Content that does not read the same in both passes, or whose file changed
+// (`RequireUnchanged`) by the end of the second, fails with "the file changed while it was
+// being read". `salt_note` (at most kLongestSaltNote bytes) takes the place of the salt's
+// first random bytes after its length: every reader skips them.
 inline constexpr std::size_t kLongestSaltNote = 29;
 bool SealContent(engine::RunContext& run, engine::ByteSource& content, const String& extension,
                  std::u16string_view key, std::u16string_view pcc, const engine::ByteSink& sink,
