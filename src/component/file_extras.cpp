@@ -79,32 +79,6 @@ class Output {
   std::atomic<bool> failed_ = false;  // set on the decryption's worker thread
 };
 
-// The content of a decryption, written to its output.
-class OutputContent final : public file::ContentSink {
- public:
-  OutputContent(Output& output, const std::function<FileOutput(const String&)>& output_for)
-      : output_(output), output_for_(output_for) {}
-  void Start(const String& extension) override {
-    output_.Open([&] { return output_for_(extension); });
-  }
-  void Write(std::span<const std::uint8_t> piece) override { output_.Append(piece); }
-  bool Refused() const override { return output_.Refused(); }
-
- private:
-  Output& output_;
-  const std::function<FileOutput(const String&)>& output_for_;
-};
-
-// The content of a decryption, kept in memory.
-class CollectedContent final : public file::ContentSink {
- public:
-  void Start(const String&) override {}
-  void Write(std::span<const std::uint8_t> piece) override {
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
-  }
-  std::vector<std::uint8_t> bytes;
-};
-
 Integer Finish(detail::ObjectState& obj) {
   obj.SetReturnString();
   return obj.KesmoReturnValue;
@@ -138,13 +112,18 @@ Integer EncryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& cont
 Integer DecryptContent(detail::ObjectState& obj, std::vector<std::uint8_t>& data, String& extension,
                        std::u16string_view key, std::u16string_view pcc) {
   obj.ResetStatus();
-  CollectedContent content;
+  std::vector<std::uint8_t> content;
   file::DecryptionJob job{
       .open = [&] { return std::make_unique<engine::BufferSource>(data); },
-      .sink = &content,
+      .start = nullptr,
+      .sink =
+          [&](std::span<const std::uint8_t> piece) {
+            content.insert(content.end(), piece.begin(), piece.end());
+          },
+      .refused = nullptr,
       .store =
           [&](const String& stored) {
-            data = std::move(content.bytes);
+            data = std::move(content);
             extension = stored;
           },
   };
@@ -221,7 +200,6 @@ Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
   if (written) written->clear();
   if (pending) *pending = PendingOutput();
   Output out(existing, platform::Flush::kAsWritten, rules);
-  OutputContent content(out, output_for);
   file::DecryptionJob job{
       .open =
           [&] {
@@ -229,7 +207,9 @@ Integer DecryptFileTo(detail::ObjectState& obj, const FileInput& source,
             out.KeepAttributesOf(source, *opened);
             return opened;
           },
-      .sink = &content,
+      .start = [&](const String& extension) { out.Open([&] { return output_for(extension); }); },
+      .sink = [&](std::span<const std::uint8_t> piece) { out.Append(piece); },
+      .refused = [&] { return out.Refused(); },
       .store =
           [&](const String&) {
             out.Deliver(obj, pending, written);

@@ -25,8 +25,10 @@ namespace skarnel::compress {
 
 class Decoding;
 
-// Takes the block's next bytes, which it may change in place until it returns, and gives
-// the window that the block goes on in: the same one, or another of the same size.
+// The coder's exchange of output windows, not a sink: it takes the block's next bytes, the
+// start of the current window, which it may change in place until it returns, and gives the
+// window that the block goes on in: the same one, or another of the same size. Encode calls
+// it on its own caller's thread; it may wait there until the other window is free.
 using BlockPieces = std::function<std::span<std::uint8_t>(std::span<std::uint8_t> piece)>;
 
 // HE3 encoding of an input that is read twice, in stretches: the counting pass, then the

@@ -11,7 +11,9 @@
 
 namespace skarnel::engine {
 
-// Takes the next bytes; the piece need not stay in place after the call.
+// Takes the next bytes; the piece need not stay in place after the call. A sink runs on the
+// thread that hands it the bytes: a stage calls the sink of its output on its worker thread,
+// and whatever takes a sink into a stage says so.
 using ByteSink = std::function<void(std::span<const std::uint8_t> piece)>;
 
 class ByteSource {

@@ -196,25 +196,26 @@ bool EndsBeforeItsBlock(engine::ByteSource& source, std::u16string_view key,
 }
 
 Opened OpenContent(engine::RunContext& run, engine::ByteSource& source, String& extension,
-                   std::u16string_view key, std::u16string_view pcc, ContentSink& sink) {
+                   std::u16string_view key, std::u16string_view pcc, const engine::ByteSink& sink,
+                   const std::function<void(const String& extension)>& start,
+                   const std::function<bool()>& refused) {
   engine::Poll& poll = run.poll;
   std::optional<DecryptedHeader> header = DecryptHeader(run.cipher, source, key, pcc);
   if (!header) return Opened::kRefused;
   const Long total = header->total;
   const Integer block_start = header->block_start;
   Long last = platform::ToLong(std::int64_t{total} - block_start - 3);
-  sink.Start(header->extension);
+  if (start) start(header->extension);
 
   // The decoder follows the cipher through the block; it keeps its polls and errors for
   // their turn, after the cipher's polls and the trailer check.
-  compress::StreamDecoder decoder(last + 1,
-                                  [&](std::span<const std::uint8_t> piece) { sink.Write(piece); });
+  compress::StreamDecoder decoder(last + 1, sink);
   BlockPipeline pipeline(source, block_start, last + 1, run.cipher, decoder);
   poll.LastProgress() = 0;
   bool done = engine::RunPolled(
       last + 1, kPollInterval, poll,
       [&](Long first, Long n) {
-        if (sink.Refused()) platform::Raise(error_number::kDeviceIo, u"Device I/O error");
+        if (refused && refused()) platform::Raise(error_number::kDeviceIo, u"Device I/O error");
         pipeline.Decrypt(first, n);
       },
       [&](Long i) { return engine::progress::kDecrypting.At(static_cast<double>(i) / last); });

@@ -38,13 +38,15 @@ inline constexpr std::int64_t kLongestEncryptedFile = 2147483647;
 // Encrypts `content` into an encrypted file for `sink`, reading it twice, in memory of a few
 // chunks whatever its length; false when aborted. The sink takes the file while it is made:
 // banner, header, the block in stretches as they are encrypted, then the trailer; what it
-// received counts only once SealContent has returned true. `extension` (stored without a dot) must
-// hold no "." and no 0 character. An output that a reader could not take back fails with
-// overflow after the counting pass, before any cipher work. Content that does not read the
-// same in both passes, or whose file changed (`RequireUnchanged`) by the end of the second,
-// fails with "the file changed while it was being read". `salt_note` (at most
-// kLongestSaltNote bytes) takes the place of the salt's first random bytes after its length:
-// every reader skips them.
+// received counts only once SealContent has returned true. On a block of more than one
+// window it takes the block on a worker thread while the host's hooks run on the caller's,
+// one call at a time; a failure it raises ends the call at the next window or at the end.
+// `extension` (stored without a dot) must hold no "." and no 0 character. An output that a
+// reader could not take back fails with overflow after the counting pass, before any cipher
+// work. Content that does not read the same in both passes, or whose file changed
+// (`RequireUnchanged`) by the end of the second, fails with "the file changed while it was
+// being read". `salt_note` (at most kLongestSaltNote bytes) takes the place of the salt's
+// first random bytes after its length: every reader skips them.
 inline constexpr std::size_t kLongestSaltNote = 29;
 bool SealContent(engine::RunContext& run, engine::ByteSource& content, const String& extension,
                  std::u16string_view key, std::u16string_view pcc, const engine::ByteSink& sink,
@@ -55,21 +57,6 @@ enum class Opened {
   kAborted,     // AbortKesmoRun was set at a poll step
   kRefused,     // the salt does not fit, the extension holds a ".", or the trailer differs
   kNotDecoded,  // the decompressor's checksum failed (status 5)
-};
-
-// Takes the content while the block is decrypted. Its calls must not raise; what it
-// received counts only once OpenContent has returned kContent. On a long block, Write runs
-// on a worker thread while the host's hooks run on the caller's: one call at a time, all of
-// them over before OpenContent returns.
-class ContentSink {
- public:
-  virtual ~ContentSink() = default;
-  // The stored extension, once the header is read and accepted.
-  virtual void Start(const String& extension) = 0;
-  // The content's next bytes.
-  virtual void Write(std::span<const std::uint8_t> piece) = 0;
-  // True once the sink takes nothing more: the decryption then need not go on. Any thread.
-  virtual bool Refused() const { return false; }
 };
 
 // The header of an encrypted file, decrypted.
@@ -90,9 +77,6 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher,
                                              engine::ByteSource& source, std::u16string_view key,
                                              std::u16string_view pcc);
 
-// Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length;
-// the content goes to `sink` as it is decoded. A sink that refuses more fails the call with
-// "Device I/O error" at the next poll step of the cipher.
 // Whether `source` ends before its HE3 block says it should, with `key` and `pcc` (those a
 // decryption failed with): its header decrypts to an accepted one, the block opens with the
 // coded form's identification, and the lengths that follow need more bytes than the file
@@ -101,7 +85,17 @@ std::optional<DecryptedHeader> DecryptHeader(cipher::CipherState& cipher,
 bool EndsBeforeItsBlock(engine::ByteSource& source, std::u16string_view key,
                         std::u16string_view pcc);
 
+// Decrypts an encrypted file chunk by chunk, in memory of a few chunks whatever its length.
+// Once the header is read and accepted, `start` gets the stored extension, before the first
+// byte, so that the output can be made ready; the content then goes to `sink` as it is
+// decoded. Neither may raise, and what the sink received counts only once OpenContent has
+// returned kContent. On a long block the sink runs on a worker thread while the host's hooks
+// run on the caller's: one call at a time, all of them over before OpenContent returns.
+// `refused`, asked on the caller's thread at each poll step of the cipher, tells that the
+// sink takes nothing more: the call then fails there with "Device I/O error".
 Opened OpenContent(engine::RunContext& run, engine::ByteSource& source, String& extension,
-                   std::u16string_view key, std::u16string_view pcc, ContentSink& sink);
+                   std::u16string_view key, std::u16string_view pcc, const engine::ByteSink& sink,
+                   const std::function<void(const String& extension)>& start = nullptr,
+                   const std::function<bool()>& refused = nullptr);
 
 }  // namespace skarnel::file

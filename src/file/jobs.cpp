@@ -73,7 +73,8 @@ RunOutcome RunDecryption(engine::RunContext& run, const DecryptionJob& job, std:
   try {
     std::unique_ptr<engine::ByteSource> source = job.open();
     String extension;
-    Opened opened = OpenContent(run, *source, extension, key, pcc, *job.sink);
+    Opened opened =
+        OpenContent(run, *source, extension, key, pcc, job.sink, job.start, job.refused);
     if (opened == Opened::kRefused) {
       poll.ReportProgress(0);
       outcome.status = status::kFileRefused;

@@ -47,8 +47,12 @@ RunOutcome RunEncryption(engine::RunContext& run, const EncryptionJob& job, std:
 struct DecryptionJob {
   // Opens the encrypted file.
   std::function<std::unique_ptr<engine::ByteSource>()> open;
-  // Takes the content while it is decrypted.
-  ContentSink* sink = nullptr;
+  // OpenContent's: makes the output ready for the stored extension; takes the content while
+  // it is decrypted, on a worker thread on a long block; tells that the sink takes no more.
+  // `start` and `refused` may be empty.
+  std::function<void(const String& extension)> start;
+  engine::ByteSink sink;
+  std::function<bool()> refused;
   // Runs once the whole content reached the sink, with its stored extension.
   std::function<void(const String& extension)> store;
 };

@@ -18,11 +18,9 @@ namespace {
 using namespace testing;
 
 // Collects the content and holds its first call open until the host releases it.
-class GatedSink final : public ContentSink {
+class GatedSink {
  public:
-  void Start(const String&) override {}
-
-  void Write(std::span<const std::uint8_t> piece) override {
+  void Write(std::span<const std::uint8_t> piece) {
     std::unique_lock lock(mutex_);
     if (calls_ == 0 && std::this_thread::get_id() == host_thread_) {
       on_host_thread_ = true;  // waiting here would never end
@@ -94,7 +92,9 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
     engine::BufferSource source(file);
     String extension;
     auto run = obj.context();
-    EXPECT_EQ(OpenContent(run, source, extension, kKey, kPcc, sink), c.opened);
+    EXPECT_EQ(OpenContent(run, source, extension, kKey, kPcc,
+                          [&](std::span<const std::uint8_t> piece) { sink.Write(piece); }),
+              c.opened);
     // A build without threads runs the decoder, and so the sink, on the caller's thread.
     EXPECT_EQ(sink.on_host_thread(), !platform::kThreads);
     EXPECT_EQ(sink.calls(), c.calls);
@@ -102,6 +102,40 @@ TEST(Follower, HeldWorkerKeepsEveryStretchAndStopsAtAnAbort) {
       EXPECT_EQ(sink.content(), content);
       EXPECT_EQ(extension, u"bin");
     }
+  }
+}
+
+// The output is made ready with the stored extension before the first byte, and a sink that
+// takes no more fails the decryption at the cipher's next poll step, wherever the decoder is.
+TEST(Follower, ARefusingSinkFailsAtTheNextCipherPoll) {
+  const Bytes content = RandomBytes(std::size_t{3} << 20);
+  detail::ObjectState sealer;
+  Bytes file = content;
+  ASSERT_EQ(component::EncryptContent(sealer, file, u"bin", kKey, kPcc), 0);
+  for (int refuse_at : {1, 300}) {
+    SCOPED_TRACE(refuse_at);
+    detail::ObjectState obj;
+    int yields = 0;
+    bool refusing = false;
+    obj.hooks.yield = [&] { refusing = ++yields >= refuse_at; };
+    String started;
+    bool written_before_start = false;
+    engine::BufferSource source(file);
+    String extension;
+    auto run = obj.context();
+    try {
+      OpenContent(
+          run, source, extension, kKey, kPcc,
+          [&](std::span<const std::uint8_t>) { written_before_start |= started.empty(); },
+          [&](const String& stored) { started = stored; }, [&] { return refusing; });
+      ADD_FAILURE() << "a refused decryption ran on";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.description(), u"Device I/O error");
+    }
+    EXPECT_EQ(yields, refuse_at);
+    EXPECT_EQ(started, u"bin");
+    EXPECT_FALSE(written_before_start);
+    EXPECT_TRUE(extension.empty());
   }
 }
 
