@@ -107,7 +107,7 @@ struct FileJob::Impl {
 
   void LookAtOutput() {
     std::error_code error;
-    taken = !output.empty() && fs::exists(fs::symlink_status(output, error));
+    taken = component::NameTaken(output);
     is_source = taken && fs::equivalent(source, output, error);
   }
   Integer FailureStatus() const {
@@ -115,11 +115,7 @@ struct FileJob::Impl {
   }
   // A run or commit refused because a file took the output's name under kRefuse.
   void MarkTaken(FileResult& result) const {
-    std::error_code error;
-    if (result.status == FailureStatus() && existing == ExistingOutput::kRefuse &&
-        !output.empty() && fs::exists(fs::symlink_status(output, error))) {
-      result.problem = FileProblem::kOutputTaken;
-    }
+    component::MarkTaken(result, FailureStatus(), existing, output);
   }
   // How the run names the output: as planned, or under KesmoFile's rules after its target.
   std::function<FileOutput()> EncryptedOutput() {
@@ -367,8 +363,7 @@ fs::path FileJob::FreeOutputName() const {
     name += " (" + std::to_string(n) + ")";
     name += wanted.extension();
     const fs::path candidate = dir / name;
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
+    if (!component::NameTaken(candidate)) return candidate;
   }
 }
 
@@ -544,6 +539,18 @@ FileResult FileJob::RemoveSource() {
 }
 
 namespace component {
+
+bool NameTaken(const fs::path& name) {
+  std::error_code error;
+  return !name.empty() && fs::exists(fs::symlink_status(name, error));
+}
+
+void MarkTaken(FileResult& result, Integer failure, ExistingOutput existing,
+               const fs::path& output) {
+  if (result.status == failure && existing == ExistingOutput::kRefuse && NameTaken(output)) {
+    result.problem = FileProblem::kOutputTaken;
+  }
+}
 
 FileJob EntryJob::Plan(const String& source, const String& target) {
   auto job = std::make_unique<FileJob::Impl>();
