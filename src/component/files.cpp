@@ -47,6 +47,11 @@ StreamWriter AppendTo(OutputFile& file) {
   return [&file](std::span<const std::uint8_t> bytes) { return file.Append(bytes).ok(); };
 }
 
+// The folder an output goes to: `folder`, or the source's own when none is given.
+fs::path FolderFor(const fs::path& source, const fs::path& folder) {
+  return folder.empty() ? source.parent_path() : folder;
+}
+
 // The content of `source` decrypted into `out`, whatever extension it stores.
 Integer DecryptInto(detail::ObjectState& obj, const fs::path& source, const FileOutput& out,
                     std::u16string_view key, std::u16string_view pcc) {
@@ -281,7 +286,7 @@ FileJob FileJob::Look(const fs::path& source) {
 void FileJob::Name(std::u16string_view key, std::u16string_view pcc, const fs::path& output_folder,
                    OutputNaming naming) {
   Impl& j = *impl_;
-  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  const fs::path folder = FolderFor(j.source, output_folder);
   if (j.action == FileAction::kEncrypt && naming == OutputNaming::kWholeName) {
     j.extension.clear();
     j.output = folder / WholeEncryptedNameOf(j.source);
@@ -423,7 +428,7 @@ std::vector<FileJob> FileJob::CutIntoVolumes(std::int64_t volume_content,
   const std::int64_t count = (size + volume_content - 1) / volume_content;
   if (count < 1 || count > kMostVolumes) return {};
   const std::uint64_t set = NewSetIdentity();
-  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  const fs::path folder = FolderFor(j.source, output_folder);
   std::vector<FileJob> volumes;
   for (std::int64_t i = 0; i < count; ++i) {
     auto volume = std::make_unique<Impl>();
@@ -486,7 +491,7 @@ FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc
     return Problem(FileProblem::kIncompleteSet, u"the set has no last volume");
   }
   j.rest = std::move(rest);
-  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  const fs::path folder = FolderFor(j.source, output_folder);
   j.output = folder / *name;
   j.LookAtOutput();
   return {};
@@ -600,7 +605,7 @@ std::vector<OutputNaming> NamingsApart(std::span<const fs::path> sources,
   std::error_code error;
   const fs::path here = fs::current_path(error);
   const auto output = [&](std::size_t i, OutputNaming naming) {
-    const fs::path folder = folders[i].empty() ? sources[i].parent_path() : folders[i];
+    const fs::path folder = FolderFor(sources[i], folders[i]);
     const fs::path name = naming == OutputNaming::kShort ? EncryptedNameOf(sources[i])
                                                          : WholeEncryptedNameOf(sources[i]);
     return (here / folder / name).lexically_normal().native();
