@@ -1,6 +1,7 @@
 // CheckKesmoFile and the same classification of a native name, and the file layer's rule
 // for an output name that exists.
 #include <algorithm>
+#include <optional>
 
 #include "file/file_ops.hpp"
 #include "file/format.hpp"
@@ -33,7 +34,13 @@ bool StartsWithBanner(const std::filesystem::path& file) {
 }  // namespace
 
 Integer CheckKesmoFile(const String& source) {
-  if (StartsWithBanner(platform::NativeName(source))) return kFileEncrypted;
+  std::optional<fs::path> native;
+  try {
+    native = platform::NativeName(source);
+  } catch (...) {
+    // A name no file can have (a NUL in it) is classified by its name alone too.
+  }
+  if (native && StartsWithBanner(*native)) return kFileEncrypted;
   std::u16string_view tail = source;
   if (tail.size() > 4) tail.remove_prefix(tail.size() - 4);
   return platform::ToUpper(tail) == u".ZQK" ? kFileBadVersion : kFilePlain;

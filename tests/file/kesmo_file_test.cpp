@@ -197,6 +197,10 @@ TEST_F(KesmoFileTest, ClassifiesByBannerFirstThenByName) {
   EXPECT_EQ(CheckKesmoFile(dir.Name("missing.ZQK")), kFileBadVersion);
   EXPECT_EQ(CheckKesmoFile(u"zqk"), kFilePlain);
   EXPECT_EQ(CheckKesmoFile(dir.Name("")), kFilePlain);
+  // A name no file can have, with a NUL in it: by name alone too, never a failure.
+  const String nul = dir.Name("nul") + u'\0';
+  EXPECT_EQ(CheckKesmoFile(nul + u"name.zqk"), kFileBadVersion);
+  EXPECT_EQ(CheckKesmoFile(nul + u"name.doc"), kFilePlain);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing.ZQK"));
 
   // A renamed encrypted file is still decrypted, to the stored extension.
