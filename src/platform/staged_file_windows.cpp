@@ -7,7 +7,6 @@
 #include "platform/file_calls_windows.hpp"
 #include "platform/files.hpp"
 #include "platform/rename_windows.hpp"
-#include "platform/staging_name.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -32,18 +31,9 @@ class StagedFile::Temporary {
  public:
   explicit Temporary(const fs::path& dir) {
     CheckInjected(FileOp::kCreate);
-    for (;;) {
-      path_ = dir / StagingName();
-      HANDLE h = ::CreateFileW(
-          path_.c_str(), GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, 0,
-          nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-      if (h != INVALID_HANDLE_VALUE) {
-        file_ = Handle(h);
-        return;
-      }
-      const DWORD error = ::GetLastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) Fail(error);
-    }
+    file_ = CreateStagingFile(dir,
+                              GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                              0, FILE_ATTRIBUTE_HIDDEN, path_);
   }
   ~Temporary() {
     if (committed_) return;
