@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/errors.hpp"
+#include "platform/staging_name.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -100,6 +101,17 @@ bool IsDirectory(const fs::path& name) {
 fs::path DirectoryOf(const fs::path& name) {
   fs::path dir = name.parent_path();
   return dir.empty() ? fs::path(".") : dir;
+}
+
+Handle CreateStagingFile(const fs::path& dir, DWORD access, DWORD share, DWORD flags,
+                         fs::path& name) {
+  for (;;) {
+    name = dir / StagingName();
+    HANDLE h = ::CreateFileW(name.c_str(), access, share, nullptr, CREATE_NEW, flags, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return Handle(h);
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) Fail(error);
+  }
 }
 
 void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {

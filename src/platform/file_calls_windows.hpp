@@ -56,6 +56,11 @@ bool IsDirectory(const std::filesystem::path& name);
 // The folder that `name` is in: "." for a name without one.
 std::filesystem::path DirectoryOf(const std::filesystem::path& name);
 
+// Creates a new file under a fresh name in `dir`, one that IsStagingName knows, with
+// CreateFileW's `access`, `share` and `flags`; sets `name` to its path.
+Handle CreateStagingFile(const std::filesystem::path& dir, DWORD access, DWORD share, DWORD flags,
+                         std::filesystem::path& name);
+
 void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes);
 FILE_BASIC_INFO BasicInfoOf(HANDLE file);
 

@@ -143,6 +143,10 @@ class StagedFile {
 
  private:
   class Temporary;
+  // Writes `bytes` at the end of the file, each system in its own way.
+  void WriteStaged(std::span<const std::uint8_t> bytes);
+  void WipeHeld();
+
   std::filesystem::path name_;
   OnExisting existing_;
   Flush flush_;

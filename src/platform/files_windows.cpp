@@ -12,7 +12,6 @@
 #include "platform/errors.hpp"
 #include "platform/file_calls_windows.hpp"
 #include "platform/files.hpp"
-#include "platform/staging_name.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -125,18 +124,10 @@ std::unique_ptr<ReadableFile> ReadableFile::Spool(
   wchar_t dir[MAX_PATH + 1];
   if (::GetTempPathW(MAX_PATH + 1, dir) == 0) Fail(::GetLastError());
   CheckInjected(FileOp::kCreate);
-  Handle file;
-  for (;;) {
-    const fs::path name = fs::path(dir) / StagingName();
-    HANDLE h = ::CreateFileW(
-        name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      file = Handle(h);
-      break;
-    }
-    if (::GetLastError() != ERROR_FILE_EXISTS) Fail(::GetLastError());
-  }
+  fs::path name;
+  Handle file = CreateStagingFile(
+      dir, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, name);
   std::vector<std::uint8_t> chunk = AllocateBytes(std::size_t{1} << 20);
   std::int64_t length = 0;
   for (;;) {

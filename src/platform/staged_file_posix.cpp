@@ -17,7 +17,6 @@
 #include "platform/file_calls.hpp"
 #include "platform/files.hpp"
 #include "platform/staging_name.hpp"
-#include "platform/wipe.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -275,34 +274,14 @@ StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)
   temp_ = std::make_unique<Temporary>(DirectoryOf(name));
 }
 
-// The bytes held back may be a key's (a key file) or plaintext: wiped before they go.
 StagedFile::~StagedFile() {
-  SecureWipe(held_.data(), held_.size());
+  WipeHeld();
 }
 StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
-void StagedFile::Append(std::span<const std::uint8_t> bytes) {
-  // Pieces are held back up to this much, so that a small file goes out in one write.
-  constexpr std::size_t kHeldBack = std::size_t{64} << 10;
-  if (held_.size() + bytes.size() <= kHeldBack) {
-    if (held_.empty()) held_.reserve(kHeldBack);
-    held_.insert(held_.end(), bytes.begin(), bytes.end());
-    return;
-  }
-  WriteOut();
+void StagedFile::WriteStaged(std::span<const std::uint8_t> bytes) {
   WriteAll(temp_->fd(), name_, bytes, flush_, offset_, written_back_);
-}
-
-void StagedFile::WriteOut() {
-  if (held_.empty()) return;
-  WriteAll(temp_->fd(), name_, held_, flush_, offset_, written_back_);
-  SecureWipe(held_.data(), held_.size());
-  held_ = {};  // a finished file may wait a while for its commit
-}
-
-void StagedFile::KeepAttributes(const FileAttributes& source) {
-  source_ = source;
 }
 
 FileIdentity StagedFile::Commit() {

@@ -7,7 +7,6 @@
 #include "platform/file_calls_windows.hpp"
 #include "platform/files.hpp"
 #include "platform/rename_windows.hpp"
-#include "platform/staging_name.hpp"
 
 namespace skarnel::platform {
 namespace {
@@ -32,18 +31,9 @@ class StagedFile::Temporary {
  public:
   explicit Temporary(const fs::path& dir) {
     CheckInjected(FileOp::kCreate);
-    for (;;) {
-      path_ = dir / StagingName();
-      HANDLE h = ::CreateFileW(
-          path_.c_str(), GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, 0,
-          nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-      if (h != INVALID_HANDLE_VALUE) {
-        file_ = Handle(h);
-        return;
-      }
-      const DWORD error = ::GetLastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) Fail(error);
-    }
+    file_ = CreateStagingFile(dir,
+                              GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                              0, FILE_ATTRIBUTE_HIDDEN, path_);
   }
   ~Temporary() {
     if (committed_) return;
@@ -93,46 +83,22 @@ StagedFile::StagedFile(const fs::path& name, OnExisting existing, Flush flush)
   temp_ = std::make_unique<Temporary>(DirectoryOf(name));
 }
 
-StagedFile::~StagedFile() = default;
+StagedFile::~StagedFile() {
+  WipeHeld();
+}
 StagedFile::StagedFile(StagedFile&&) noexcept = default;
 StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
 
-namespace {
-
-// Appends `bytes` to the staged file at `offset`; with Flush::kAsWritten, flushes each 16 MiB
-// as it fills, whether the bytes were held back or not.
-void AppendStaged(HANDLE file, std::span<const std::uint8_t> bytes, Flush flush,
-                  std::int64_t& offset) {
+// With Flush::kAsWritten, flushes each 16 MiB as it fills, whether the bytes were held back
+// or not.
+void StagedFile::WriteStaged(std::span<const std::uint8_t> bytes) {
   constexpr std::int64_t kFlushStretch = std::int64_t{16} << 20;
-  const std::int64_t before = offset;
-  WriteAll(file, bytes);
-  offset += static_cast<std::int64_t>(bytes.size());
-  if (flush == Flush::kAsWritten && offset / kFlushStretch > before / kFlushStretch) {
-    Check(FileOp::kFlush, [&] { return ::FlushFileBuffers(file); });
+  const std::int64_t before = offset_;
+  WriteAll(temp_->get(), bytes);
+  offset_ += static_cast<std::int64_t>(bytes.size());
+  if (flush_ == Flush::kAsWritten && offset_ / kFlushStretch > before / kFlushStretch) {
+    Check(FileOp::kFlush, [&] { return ::FlushFileBuffers(temp_->get()); });
   }
-}
-
-}  // namespace
-
-void StagedFile::Append(std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t kHeldBack = std::size_t{64} << 10;
-  if (held_.size() + bytes.size() <= kHeldBack) {
-    if (held_.empty()) held_.reserve(kHeldBack);
-    held_.insert(held_.end(), bytes.begin(), bytes.end());
-    return;
-  }
-  WriteOut();
-  AppendStaged(temp_->get(), bytes, flush_, offset_);
-}
-
-void StagedFile::WriteOut() {
-  if (held_.empty()) return;
-  AppendStaged(temp_->get(), held_, flush_, offset_);
-  held_ = {};
-}
-
-void StagedFile::KeepAttributes(const FileAttributes& source) {
-  source_ = source;
 }
 
 FileIdentity StagedFile::Commit() {
