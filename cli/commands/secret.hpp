@@ -1,9 +1,8 @@
 // Key material. A Secret holds one key string in the library's secret memory, which keeps it
-// out of core dumps and wipes it when it goes; WipeString and WipeBytes wipe, with the
-// library's wipe, the plain buffers a key may pass through elsewhere.
+// out of core dumps and wipes it when it goes; SecureWipe (skarnel/wipe.hpp) wipes the plain
+// buffers a key may pass through elsewhere.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -12,16 +11,6 @@
 #include "skarnel/wipe.hpp"
 
 namespace skarnel::cli {
-
-inline void WipeBytes(void* data, std::size_t size) {
-  SecureWipe(data, size);
-}
-
-// Overwrites the whole storage of `s` (its capacity, not only its size), then empties it.
-template <class C>
-void WipeString(std::basic_string<C>& s) {
-  SecureWipe(s);
-}
 
 // Its text never sits in the string's own short buffer, which lies wherever the Secret does:
 // SecretTextFromUtf8 reserves room beyond it before the first character.

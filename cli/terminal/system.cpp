@@ -62,7 +62,7 @@ std::optional<SecretUtf8> TakeEnvironment(const char* name) {
   // holds it no more.
   SecretUtf8 bytes(value);
   ::unsetenv(name);
-  WipeBytes(value - std::strlen(name) - 1, std::strlen(value) + std::strlen(name) + 1);
+  SecureWipe(value - std::strlen(name) - 1, std::strlen(value) + std::strlen(name) + 1);
   return bytes;
 }
 

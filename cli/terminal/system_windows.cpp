@@ -103,7 +103,7 @@ std::optional<SecretUtf8> TakeEnvironment(const char* name) {
   ToUtf8(reinterpret_cast<const wchar_t*>(wide.data()), static_cast<int>(length), bytes);
   // Gone from the process's environment and from the run-time's copy of it, which is wiped
   // first: no child inherits it.
-  if (char* value = std::getenv(name)) WipeBytes(value, std::strlen(value));
+  if (char* value = std::getenv(name)) SecureWipe(value, std::strlen(value));
   ::SetEnvironmentVariableW(wide_name.c_str(), nullptr);
   _putenv_s(name, "");
   return bytes;
