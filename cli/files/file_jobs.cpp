@@ -162,8 +162,6 @@ class JobRunner {
   Outcome outcome_;
 };
 
-// Puts a complete output in place, says so and, with --replace, removes its source, which
-// is then no longer needed.
 // An encryption cut into volumes: each put in place, and said once.
 bool PutVolumesInPlace(Job& job, Console& console) {
   for (FileJob& volume : job.volumes) {
@@ -178,6 +176,8 @@ bool PutVolumesInPlace(Job& job, Console& console) {
   return true;
 }
 
+// Puts a complete output in place, says so and, with --replace, removes its source, which
+// is then no longer needed.
 void PutInPlace(Job& job, const RunOptions& options, Console& console) {
   FileJob& file = *job.file;
   if (!job.volumes.empty()) {
