@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "commands/secret.hpp"
+#include "skarnel/secret_text.hpp"
 #include "terminal/console.hpp"
 
 namespace skarnel::cli {
@@ -19,8 +19,8 @@ struct KeySources {
 };
 
 struct Keys {
-  Secret key;
-  Secret pcc;
+  SecretText key;
+  SecretText pcc;
 };
 
 // Encrypting asks twice at the prompt, so that a typing error cannot lock the data away.
@@ -35,6 +35,6 @@ extern const char kOutsideCodePage[];
 // guessed warns too, unless `weak_key_ok`. A key file's byte order mark is dropped.
 Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console);
 // The key alone, for commands without a PCC; no judgement.
-Secret ReadKey(const KeySources& sources, KeyUse use);
+SecretText ReadKey(const KeySources& sources, KeyUse use);
 
 }  // namespace skarnel::cli

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "commands/exit_status.hpp"
+#include "skarnel/wipe.hpp"
 
 namespace skarnel::cli {
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands/exit_status.hpp"
+#include "skarnel/wipe.hpp"
 #include "terminal/system.hpp"
 
 namespace skarnel::cli {
