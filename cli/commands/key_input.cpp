@@ -85,13 +85,7 @@ SecretText Ask(const Source& source, KeyUse use) {
                                              " given and no terminal to ask on (use " +
                                              source.hint + ")");
   }
-  if (source.judged) {
-    if (const KeyJudgement j = JudgeKey(*first); !j.valid) {
-      throw ExitError(
-          exit_status::kKeyRefused,
-          exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
-    }
-  }
+  if (source.judged) RefuseUnusableKey(*first);
   if (use == KeyUse::kEncrypt) {
     auto again = AskSecret(source.repeat_prompt);
     if (!again || *again != *first) {
@@ -137,6 +131,14 @@ void WarnIfWeak(const Keys& keys, Console& console) {
 const char kOutsideCodePage[] =
     "holds characters outside Windows-1252: the format keeps one byte a character and turns "
     "the others into \"?\", so different keys would match";
+
+void RefuseUnusableKey(std::u16string_view key) {
+  if (const KeyJudgement j = JudgeKey(key); !j.valid) {
+    throw ExitError(
+        exit_status::kKeyRefused,
+        exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
+  }
+}
 
 SecretText ReadKey(const KeySources& sources, KeyUse use) {
   const Source key{sources.key_file,

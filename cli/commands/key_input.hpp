@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "skarnel/secret_text.hpp"
 #include "terminal/console.hpp"
@@ -34,6 +35,8 @@ extern const char kOutsideCodePage[];
 // outside Windows-1252. Decrypting with such a key warns; encrypting with a key that can be
 // guessed warns too, unless `weak_key_ok`. A key file's byte order mark is dropped.
 Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console);
+// Throws ExitError (key refused), with the component's reason, for a key it would refuse.
+void RefuseUnusableKey(std::u16string_view key);
 // The key alone, for commands without a PCC; no judgement.
 SecretText ReadKey(const KeySources& sources, KeyUse use);
 

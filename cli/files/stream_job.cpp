@@ -23,7 +23,6 @@
 #include "skarnel/file_names.hpp"
 #include "skarnel/files.hpp"
 #include "skarnel/formats.hpp"
-#include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
 #include "terminal/system.hpp"
 #include "terminal/utf8.hpp"
@@ -173,11 +172,7 @@ int Finish(clsDecryption& obj, Integer status, const PipeRun& run, const OutputW
 // The keys, refused at once when the format would refuse the key.
 Keys ReadRunKeys(const Options& o, KeyUse use, Console& console) {
   Keys keys = ReadKeys(o.keys, use, console);
-  if (const KeyJudgement j = JudgeKey(keys.key); !j.valid) {
-    throw ExitError(
-        exit_status::kKeyRefused,
-        exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
-  }
+  RefuseUnusableKey(keys.key);
   return keys;
 }
 
