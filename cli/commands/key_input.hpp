@@ -5,8 +5,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "commands/secret.hpp"
+#include "skarnel/secret_text.hpp"
 #include "terminal/console.hpp"
 
 namespace skarnel::cli {
@@ -19,8 +20,8 @@ struct KeySources {
 };
 
 struct Keys {
-  Secret key;
-  Secret pcc;
+  SecretText key;
+  SecretText pcc;
 };
 
 // Encrypting asks twice at the prompt, so that a typing error cannot lock the data away.
@@ -34,7 +35,9 @@ extern const char kOutsideCodePage[];
 // outside Windows-1252. Decrypting with such a key warns; encrypting with a key that can be
 // guessed warns too, unless `weak_key_ok`. A key file's byte order mark is dropped.
 Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console);
+// Throws ExitError (key refused), with the component's reason, for a key it would refuse.
+void RefuseUnusableKey(std::u16string_view key);
 // The key alone, for commands without a PCC; no judgement.
-Secret ReadKey(const KeySources& sources, KeyUse use);
+SecretText ReadKey(const KeySources& sources, KeyUse use);
 
 }  // namespace skarnel::cli

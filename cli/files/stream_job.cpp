@@ -23,7 +23,6 @@
 #include "skarnel/file_names.hpp"
 #include "skarnel/files.hpp"
 #include "skarnel/formats.hpp"
-#include "skarnel/keys.hpp"
 #include "skarnel/status.hpp"
 #include "terminal/system.hpp"
 #include "terminal/utf8.hpp"
@@ -173,11 +172,7 @@ int Finish(clsDecryption& obj, Integer status, const PipeRun& run, const OutputW
 // The keys, refused at once when the format would refuse the key.
 Keys ReadRunKeys(const Options& o, KeyUse use, Console& console) {
   Keys keys = ReadKeys(o.keys, use, console);
-  if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
-    throw ExitError(
-        exit_status::kKeyRefused,
-        exit_status::WithHint(Utf8FromText(j.why.message), StatusHint(exit_status::kKeyRefused)));
-  }
+  RefuseUnusableKey(keys.key);
   return keys;
 }
 
@@ -227,9 +222,8 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   const ExistingOutput existing = o.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   console.bar().Begin(1, run.from_stdin ? kStandardInput : ShownPath(run.input.filename()));
   const Integer status =
-      encrypting
-          ? obj->EncryptFileTo(input, output, extension, keys.key.text(), keys.pcc.text(), existing)
-          : obj->DecryptFileTo(input, output, keys.key.text(), keys.pcc.text(), existing);
+      encrypting ? obj->EncryptFileTo(input, output, extension, keys.key, keys.pcc, existing)
+                 : obj->DecryptFileTo(input, output, keys.key, keys.pcc, existing);
   console.bar().Complete(0);
   console.bar().End();
   return Finish(*obj, status, run, out, console);

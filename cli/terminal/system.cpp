@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "commands/exit_status.hpp"
+#include "skarnel/wipe.hpp"
 
 namespace skarnel::cli {
 
@@ -62,7 +63,7 @@ std::optional<SecretUtf8> TakeEnvironment(const char* name) {
   // holds it no more.
   SecretUtf8 bytes(value);
   ::unsetenv(name);
-  WipeBytes(value - std::strlen(name) - 1, std::strlen(value) + std::strlen(name) + 1);
+  SecureWipe(value - std::strlen(name) - 1, std::strlen(value) + std::strlen(name) + 1);
   return bytes;
 }
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/secret.hpp"
+#include "skarnel/secret_text.hpp"
 
 namespace skarnel::cli {
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands/exit_status.hpp"
+#include "skarnel/wipe.hpp"
 #include "terminal/system.hpp"
 
 namespace skarnel::cli {
@@ -103,7 +104,7 @@ std::optional<SecretUtf8> TakeEnvironment(const char* name) {
   ToUtf8(reinterpret_cast<const wchar_t*>(wide.data()), static_cast<int>(length), bytes);
   // Gone from the process's environment and from the run-time's copy of it, which is wiped
   // first: no child inherits it.
-  if (char* value = std::getenv(name)) WipeBytes(value, std::strlen(value));
+  if (char* value = std::getenv(name)) SecureWipe(value, std::strlen(value));
   ::SetEnvironmentVariableW(wide_name.c_str(), nullptr);
   _putenv_s(name, "");
   return bytes;

@@ -248,23 +248,6 @@ TEST_F(FileCommands, WalkSkipsLinksAndSpecialFiles) {
   EXPECT_THAT(run.err, HasSubstr("d/empty: skipped (empty folder)\n"));
 }
 
-// The component refuses an empty file (6); a walk lists it, counts it and goes on, while an
-// empty file named on its own still fails with 6.
-TEST_F(FileCommands, WalkSkipsEmptyFilesNamedOnesStillFail) {
-  Write("tree/a.txt", "a");
-  Write("tree/empty.txt", "");
-  Write("tree/sub/none", "");
-  const Outcome walk = Keyed({"encrypt", "-r", "tree", "-o", "vault/"});
-  EXPECT_EQ(walk.status, 0) << walk.err;
-  EXPECT_THAT(walk.err, HasSubstr("tree/empty.txt: skipped: empty, nothing to encrypt\n"));
-  EXPECT_THAT(walk.err, HasSubstr("skarnel: 2 empty files skipped\n"));
-  EXPECT_TRUE(Exists("vault/tree/a.zqk"));
-  EXPECT_FALSE(Exists("vault/tree/empty.zqk"));
-  const Outcome named = Keyed({"encrypt", "tree/empty.txt"});
-  EXPECT_EQ(named.status, 6);
-  EXPECT_THAT(named.err, HasSubstr("Cannot process empty file (Error 6)"));
-}
-
 TEST_F(FileCommands, WalkSkipsFilesOfTheOtherKindNamedOnesStillFail) {
   Write("d/a.txt", "a");
   Write("d/b.txt", "b");

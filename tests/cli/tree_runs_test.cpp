@@ -105,6 +105,8 @@ TEST_F(TreeRuns, WholeNamesKeepTheExtensionsCaseAndTwoFoldersIntoOneAreRefused) 
   EXPECT_FALSE(Exists("out"));
 }
 
+// The component refuses an empty file (6); a walk lists it, counts it and goes on, while an
+// empty file named on its own still fails with 6.
 TEST_F(TreeRuns, EmptyFilesOnAWalkAreSkippedANamedOneFails) {
   Write("tree/a.txt", "a");
   Write("tree/sub/empty.txt", "");
@@ -115,6 +117,7 @@ TEST_F(TreeRuns, EmptyFilesOnAWalkAreSkippedANamedOneFails) {
   EXPECT_THAT(run.err, HasSubstr("tree/zero: skipped: empty, nothing to encrypt\n"));
   EXPECT_THAT(run.err, HasSubstr("skarnel: 2 empty files skipped\n"));
   EXPECT_TRUE(Exists("vault/tree/a.zqk"));
+  EXPECT_FALSE(Exists("vault/tree/zero.zqk"));
   EXPECT_FALSE(Exists("vault/tree/sub"));
 
   const Outcome decrypt = Keyed({"decrypt", "-r", "tree"});
