@@ -69,7 +69,7 @@ KeyUse KeyUseFor(const std::vector<Job>& jobs) {
 
 void RunPlanned(std::vector<Job>& jobs, const Options& o, Mode mode, Crew& crew, Console& console) {
   const Keys keys = ReadKeys(o.keys, KeyUseFor(jobs), console);
-  if (const KeyJudgement j = JudgeKey(keys.key); !j.valid) {
+  if (const KeyJudgement j = JudgeKey(keys.key.text()); !j.valid) {
     const std::string why = Utf8FromText(j.why.message);
     console.Error("skarnel: " + exit_status::WithHint(why, StatusHint(exit_status::kKeyRefused)));
     for (auto& job : jobs) {

@@ -55,8 +55,8 @@ std::string KeySourceName(const KeySources& sources) {
 
 int KeyCheck(const Options& o, Console& console) {
   const std::string source = KeySourceName(o.keys);
-  const SecretText key = ReadKey(o.keys, KeyUse::kDecrypt);
-  const KeyReport j = Judge(key);
+  const Secret key = ReadKey(o.keys, KeyUse::kDecrypt);
+  const KeyReport j = Judge(key.text());
   const bool accepted = j.status == exit_status::kOk;
   const bool scored = j.status != exit_status::kKeyRefused;
   if (o.quiet) return j.status;

@@ -29,12 +29,12 @@ struct Source {
   bool judged;  // refused as the component would refuse it, before it is asked again
 };
 
-SecretText FromUtf8(std::string_view bytes, const std::string& where) {
+Secret FromUtf8(std::string_view bytes, const std::string& where) {
   SecretText text;
   if (!SecretTextFromUtf8(bytes, text)) {
     throw ExitError(exit_status::kUsage, where + ": not UTF-8 text");
   }
-  return text;
+  return Secret(std::move(text));
 }
 
 [[noreturn]] void Unreadable(const std::string& path, int error) {
@@ -43,7 +43,7 @@ SecretText FromUtf8(std::string_view bytes, const std::string& where) {
 }
 
 // The whole file or a usage error: a key read only in part would be another key.
-SecretText FromFile(const std::string& path) {
+Secret FromFile(const std::string& path) {
   const int fd = OpenToRead(PathFromUtf8(path));
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) {
@@ -78,17 +78,17 @@ SecretText FromFile(const std::string& path) {
   return FromUtf8(bytes, "key file " + path);
 }
 
-SecretText Ask(const Source& source, KeyUse use) {
+Secret Ask(const Source& source, KeyUse use) {
   auto first = AskSecret(source.prompt);
   if (!first) {
     throw ExitError(exit_status::kUsage, std::string("no ") + source.what +
                                              " given and no terminal to ask on (use " +
                                              source.hint + ")");
   }
-  if (source.judged) RefuseUnusableKey(*first);
+  if (source.judged) RefuseUnusableKey(first->text());
   if (use == KeyUse::kEncrypt) {
     auto again = AskSecret(source.repeat_prompt);
-    if (!again || *again != *first) {
+    if (!again || again->text() != first->text()) {
       throw ExitError(exit_status::kUsage, std::string("the two ") + source.what + "s differ");
     }
   }
@@ -97,10 +97,10 @@ SecretText Ask(const Source& source, KeyUse use) {
 
 enum class Fallback { kAsk, kEmpty };
 
-SecretText Read(const Source& source, KeyUse use, Fallback fallback) {
+Secret Read(const Source& source, KeyUse use, Fallback fallback) {
   if (!source.file.empty()) return FromFile(source.file);
   if (const auto bytes = TakeEnvironment(source.variable)) return FromUtf8(*bytes, source.variable);
-  if (fallback == Fallback::kEmpty) return {};
+  if (fallback == Fallback::kEmpty) return Secret();
   return Ask(source, use);
 }
 
@@ -117,7 +117,7 @@ void JudgeCodePage(std::u16string_view text, const char* what, KeyUse use, Conso
 
 // Once a run, for an accepted key whose guessing takes less than 2^60 key schedules.
 void WarnIfWeak(const Keys& keys, Console& console) {
-  const KeyJudgement j = JudgeKey(keys.key, keys.pcc);
+  const KeyJudgement j = JudgeKey(keys.key.text(), keys.pcc.text());
   if (!j.valid) return;  // the refusal says enough
   const GuessCost& cost = j.cost;
   if (cost.log2_guesses >= kSafeLog2Guesses) return;
@@ -140,7 +140,7 @@ void RefuseUnusableKey(std::u16string_view key) {
   }
 }
 
-SecretText ReadKey(const KeySources& sources, KeyUse use) {
+Secret ReadKey(const KeySources& sources, KeyUse use) {
   const Source key{sources.key_file,
                    "SKARNEL_KEY",
                    "Key: ",
@@ -162,8 +162,8 @@ Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console) {
                    "--pcc-file or SKARNEL_PCC",
                    false};
   keys.pcc = Read(pcc, use, sources.ask_pcc ? Fallback::kAsk : Fallback::kEmpty);
-  JudgeCodePage(keys.key, "key", use, console);
-  JudgeCodePage(keys.pcc, "second key (PCC)", use, console);
+  JudgeCodePage(keys.key.text(), "key", use, console);
+  JudgeCodePage(keys.pcc.text(), "second key (PCC)", use, console);
   if (use == KeyUse::kEncrypt && !sources.weak_key_ok) WarnIfWeak(keys, console);
   return keys;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "skarnel/secret_text.hpp"
+#include "commands/secret.hpp"
 #include "terminal/console.hpp"
 
 namespace skarnel::cli {
@@ -20,8 +20,8 @@ struct KeySources {
 };
 
 struct Keys {
-  SecretText key;
-  SecretText pcc;
+  Secret key;
+  Secret pcc;
 };
 
 // Encrypting asks twice at the prompt, so that a typing error cannot lock the data away.
@@ -38,6 +38,6 @@ Keys ReadKeys(const KeySources& sources, KeyUse use, Console& console);
 // Throws ExitError (key refused), with the component's reason, for a key it would refuse.
 void RefuseUnusableKey(std::u16string_view key);
 // The key alone, for commands without a PCC; no judgement.
-SecretText ReadKey(const KeySources& sources, KeyUse use);
+Secret ReadKey(const KeySources& sources, KeyUse use);
 
 }  // namespace skarnel::cli

@@ -7,11 +7,11 @@
 #include "commands/commands.hpp"
 #include "commands/exit_status.hpp"
 #include "commands/io.hpp"
+#include "commands/secret.hpp"
 #include "skarnel/clsDecryption.hpp"
 #include "skarnel/error.hpp"
 #include "skarnel/keys.hpp"
 #include "skarnel/output_file.hpp"
-#include "skarnel/secret_text.hpp"
 #include "terminal/system.hpp"
 #include "terminal/utf8.hpp"
 

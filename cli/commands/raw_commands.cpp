@@ -20,7 +20,7 @@ int RunRaw(const Options& o, Console& console, KeyUse use) {
   const bool encrypt = use == KeyUse::kEncrypt;
   console.bar().Begin(1, "data", data.size());
   try {
-    obj->SetKey(keys.key, keys.pcc);
+    obj->SetKey(keys.key.text(), keys.pcc.text());
     if (encrypt) {
       EncodeBytes(*obj, data);
     } else {

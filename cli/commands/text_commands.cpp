@@ -96,7 +96,7 @@ int TextEncrypt(const Options& o, Console& console) {
   auto obj = NewComponentObject(console.bar(), 0);
   obj->cse(0);
   RunEntry(*obj, console, exit_status::kEncryptFailed,
-           [&] { obj->EncryptText(text, keys.key, keys.pcc); });
+           [&] { obj->EncryptText(text, keys.key.text(), keys.pcc.text()); });
   Bytes armoured = ArmourMessage(text);
   Bytes().swap(text);
   WriteText(o, armoured, exit_status::kEncryptFailed);
@@ -109,7 +109,7 @@ int TextDecrypt(const Options& o, Console& console) {
   if (!found.found) throw ExitError(exit_status::kWrongKind, "no text message found in the input");
   const Keys keys = ReadKeys(o.keys, KeyUse::kDecrypt, console);
   console.bar().Begin(1, "text");
-  OpenedText opened = OpenMessage(*obj, found, keys.key, keys.pcc);
+  OpenedText opened = OpenMessage(*obj, found, keys.key.text(), keys.pcc.text());
   console.bar().End();
   if (!opened) {
     const int status = opened.status != 0 ? opened.status : exit_status::kTextFailed;

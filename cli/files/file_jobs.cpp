@@ -100,7 +100,7 @@ class JobRunner {
     const auto asked = static_cast<std::int64_t>(options_.volume_size);
     const bool encrypting = job_.action == Action::kEncrypt && options_.volumes;
     if (encrypting && asked > 0 && size > asked) return WriteVolumes(asked);
-    const FileResult result = file.Run(*obj_, keys_.key, keys_.pcc, Existing());
+    const FileResult result = file.Run(*obj_, keys_.key.text(), keys_.pcc.text(), Existing());
     // Too large for one encrypted file: cut into volumes that each hold what one can.
     if (encrypting && asked == 0 && size > kVolumeContent &&
         !FormatLimitsNote(Utf8FromText(result.message)).empty()) {
@@ -138,7 +138,7 @@ class JobRunner {
                   "it would take more than " + std::to_string(kMostVolumes) + " volumes");
     }
     for (FileJob& volume : volumes) {
-      const FileResult result = volume.Run(*obj_, keys_.key, keys_.pcc, Existing());
+      const FileResult result = volume.Run(*obj_, keys_.key.text(), keys_.pcc.text(), Existing());
       if (result.problem == FileProblem::kOutputTaken) {
         return Fail(outcome_, exit_status::kCannotWrite,
                     ShownPath(volume.output()) + " exists (use --force to replace it)");
@@ -151,7 +151,7 @@ class JobRunner {
 
   // Decrypts the file as a decryption would, in a few MiB, into nothing.
   void Verify() {
-    const FileResult result = job_.file->Check(*obj_, keys_.key, keys_.pcc);
+    const FileResult result = job_.file->Check(*obj_, keys_.key.text(), keys_.pcc.text());
     if (result.status != 0) Fail(outcome_, result.status, ComponentMessage(result));
   }
 

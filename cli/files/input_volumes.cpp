@@ -112,7 +112,7 @@ int EncryptInputIntoVolumes(const InputVolumes& plan, const Keys& keys, Console&
     const bool last = held < size || Fill({&next, 1}) == 0;
     console.bar().Begin(1, std::string(kStandardInput) + ", volume " + std::to_string(index));
     const FileResult added =
-        volumes.Add(*obj, {buffer.get(), held}, last, keys.key, keys.pcc, existing);
+        volumes.Add(*obj, {buffer.get(), held}, last, keys.key.text(), keys.pcc.text(), existing);
     console.bar().Complete(0);
     console.bar().End();
     if (added.problem == FileProblem::kOutputTaken) RefuseTaken(volumes.NameOf(index, last));

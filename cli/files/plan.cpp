@@ -60,10 +60,10 @@ bool ExactName(const OutputRule& rule) {
 void NameOutput(Job& job, const OutputRule& rule, const Keys& keys) {
   FileJob& file = *job.file;
   if (ExactName(rule)) {
-    if (job.action == Action::kEncrypt) file.Name(keys.key, keys.pcc);
+    if (job.action == Action::kEncrypt) file.Name(keys.key.text(), keys.pcc.text());
     file.Rename(rule.path);
   } else {
-    file.Name(keys.key, keys.pcc, FolderFor(job, rule), job.naming);
+    file.Name(keys.key.text(), keys.pcc.text(), FolderFor(job, rule), job.naming);
     job.named_by_extension = job.action == Action::kDecrypt && !file.output().empty();
   }
   job.output = file.output();
@@ -263,7 +263,8 @@ void OutputNamer::NameVolume(Job& job) {
     return;
   }
   const fs::path folder = rule_.into_directory ? FolderFor(job, rule_) : fs::path();
-  if (const FileResult joined = file.JoinVolumes(keys_.key, keys_.pcc, folder); !joined) {
+  if (const FileResult joined = file.JoinVolumes(keys_.key.text(), keys_.pcc.text(), folder);
+      !joined) {
     Fail(job, exit_status::kWrongKind, "a set of volumes: " + Utf8FromText(joined.message));
     job.refused = true;
     return;

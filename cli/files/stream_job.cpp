@@ -172,7 +172,7 @@ int Finish(clsDecryption& obj, Integer status, const PipeRun& run, const OutputW
 // The keys, refused at once when the format would refuse the key.
 Keys ReadRunKeys(const Options& o, KeyUse use, Console& console) {
   Keys keys = ReadKeys(o.keys, use, console);
-  RefuseUnusableKey(keys.key);
+  RefuseUnusableKey(keys.key.text());
   return keys;
 }
 
@@ -222,8 +222,9 @@ int RunOnPipes(const Options& o, Mode mode, Console& console) {
   const ExistingOutput existing = o.force ? ExistingOutput::kReplace : ExistingOutput::kRefuse;
   console.bar().Begin(1, run.from_stdin ? kStandardInput : ShownPath(run.input.filename()));
   const Integer status =
-      encrypting ? obj->EncryptFileTo(input, output, extension, keys.key, keys.pcc, existing)
-                 : obj->DecryptFileTo(input, output, keys.key, keys.pcc, existing);
+      encrypting
+          ? obj->EncryptFileTo(input, output, extension, keys.key.text(), keys.pcc.text(), existing)
+          : obj->DecryptFileTo(input, output, keys.key.text(), keys.pcc.text(), existing);
   console.bar().Complete(0);
   console.bar().End();
   return Finish(*obj, status, run, out, console);

@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "commands/exit_status.hpp"
-#include "skarnel/wipe.hpp"
 
 namespace skarnel::cli {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "skarnel/secret_text.hpp"
+#include "commands/secret.hpp"
 
 namespace skarnel::cli {
 

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "commands/exit_status.hpp"
-#include "skarnel/wipe.hpp"
 #include "terminal/system.hpp"
 
 namespace skarnel::cli {

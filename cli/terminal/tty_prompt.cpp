@@ -64,7 +64,7 @@ LineEnd ReadLine(int fd, SecretUtf8& line) {
 
 }  // namespace
 
-std::optional<SecretText> AskSecret(const char* prompt) {
+std::optional<Secret> AskSecret(const char* prompt) {
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   termios saved{};
@@ -89,7 +89,7 @@ std::optional<SecretText> AskSecret(const char* prompt) {
     throw ExitError(exit_status::kUsage, "no key given: the terminal input ended");
   }
   if (!utf8) throw ExitError(exit_status::kUsage, "the key typed is not UTF-8 text");
-  return text;
+  return Secret(std::move(text));
 }
 
 }  // namespace skarnel::cli

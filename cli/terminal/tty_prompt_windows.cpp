@@ -93,7 +93,7 @@ LineEnd ReadLine(HANDLE in, SecretText& line) {
 
 }  // namespace
 
-std::optional<SecretText> AskSecret(const char* prompt) {
+std::optional<Secret> AskSecret(const char* prompt) {
   const Console console;
   DWORD saved = 0;
   if (!console.Open() || !::GetConsoleMode(console.in(), &saved)) return std::nullopt;
@@ -120,7 +120,7 @@ std::optional<SecretText> AskSecret(const char* prompt) {
     }
     if (high) ++i;
   }
-  return line;
+  return Secret(std::move(line));
 }
 
 }  // namespace skarnel::cli
