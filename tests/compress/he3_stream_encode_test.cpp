@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "common/rarest_value.hpp"
 #include "compress/he3_stream.hpp"
 #include "he3_test_util.hpp"
 #include "skarnel/error.hpp"
@@ -58,16 +59,6 @@ Encoding EncodeTwoInputs(const Bytes& counted, const Bytes& coded, std::size_t w
   }
   EXPECT_EQ(std::count(memory.begin() + size, memory.end(), kGuard), kGuardBytes);
   return result;
-}
-
-std::uint8_t RarestValue(const Bytes& bytes) {
-  std::array<std::size_t, 256> counts{};
-  for (std::uint8_t b : bytes) ++counts[b];
-  int rarest = -1;
-  for (int v = 0; v < 256; ++v) {
-    if (counts[v] > 0 && (rarest < 0 || counts[v] < counts[rarest])) rarest = v;
-  }
-  return static_cast<std::uint8_t>(rarest);
 }
 
 TEST(He3StreamEncode, AChangedInputFailsInsideItsWindows) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "common/file_attributes.hpp"
+#include "common/rarest_value.hpp"
 #include "component/file_entry.hpp"
 #include "file/chunks.hpp"
 #include "file/file_ops.hpp"
@@ -122,15 +123,6 @@ void Overwrite(const fs::path& name, std::size_t at, const Bytes& bytes) {
 
 Bytes Slice(const Bytes& bytes, std::size_t at, std::size_t n) {
   return Bytes(bytes.begin() + at, bytes.begin() + at + n);
-}
-
-std::uint8_t RarestValue(const Bytes& bytes) {
-  std::array<std::size_t, 256> counts{};
-  for (std::uint8_t b : bytes) ++counts[b];
-  auto rarest = std::min_element(counts.begin(), counts.end(), [](std::size_t a, std::size_t b) {
-    return a != 0 && (b == 0 || a < b);
-  });
-  return static_cast<std::uint8_t>(rarest - counts.begin());
 }
 
 // A file rewritten in place between the counting and the coding pass of its encryption, or
