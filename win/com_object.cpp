@@ -62,11 +62,6 @@ HRESULT FromRuntime(skarnel_result result) {
   }
 }
 
-BSTR ToBstr(skarnel_str text) {
-  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text),
-                           static_cast<UINT>(skarnel_str_length(text)));
-}
-
 // The kind of call `flags` asks of a member with the kinds `kinds`, or 0.
 std::int32_t KindOf(WORD flags, std::int32_t kinds) {
   if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
