@@ -129,6 +129,15 @@ void TransformInPlace(Component& c, const py::buffer& array, Transform transform
   });
 }
 
+// A method that runs the object's `Member` through Component::Call, with `Params` as Python
+// passes them.
+template <auto Member, class... Params>
+auto Method() {
+  return [](Component& c, Params... params) {
+    return c.Call([&](clsDecryption& o) { return (o.*Member)(params...); });
+  };
+}
+
 }  // namespace
 
 void DefineComponent(py::module_& m) {
@@ -171,35 +180,22 @@ long member, on the calling thread.)");
       [](Component& c, Integer v) { c.Property([&](clsDecryption& o) { o.cse(v); }); },
       "Members 7, 8: what CheckKesmoText found in the text for EncDataSym or DecDataSym.");
 
-  cls.def(
-      "KesmoFile",
-      [](Component& c, const String& Source, const String& Target, const String& Key,
-         const String& PCC) {
-        return c.Call([&](clsDecryption& o) { return o.KesmoFile(Source, Target, Key, PCC); });
-      },
-      py::arg("Source"), py::arg("Target"), py::arg("Key"), py::arg("PCC"),
-      "Member 9: encrypts a plain file or decrypts an encrypted one. Returns the written "
-      "file's name when KesmoReturnValue ends as 0, Source otherwise.");
-  cls.def(
-      "EncDataSym",
-      [](Component& c, const String& aText, const String& Key, const String& PCC) {
-        return c.Call([&](clsDecryption& o) { return o.EncDataSym(aText, Key, PCC); });
-      },
-      py::arg("aText"), py::arg("Key"), py::arg("PCC"),
-      "Member 10: encrypts a text into a message body; aText when the status is not 0.");
-  cls.def(
-      "DecDataSym",
-      [](Component& c, const String& aText, const String& Key, const String& PCC) {
-        return c.Call([&](clsDecryption& o) { return o.DecDataSym(aText, Key, PCC); });
-      },
-      py::arg("aText"), py::arg("Key"), py::arg("PCC"),
-      "Member 11: decrypts a message body (set cse first); aText when the status is not 0.");
-  cls.def(
-      "SetKey",
-      [](Component& c, const String& aKey, const String& aPCC) {
-        c.Call([&](clsDecryption& o) { o.SetKey(aKey, aPCC); });
-      },
-      py::arg("aKey"), py::arg("aPCC"), "Member 12: keys the cipher.");
+  cls.def("KesmoFile",
+          Method<&clsDecryption::KesmoFile, const String&, const String&, const String&,
+                 const String&>(),
+          py::arg("Source"), py::arg("Target"), py::arg("Key"), py::arg("PCC"),
+          "Member 9: encrypts a plain file or decrypts an encrypted one. Returns the written "
+          "file's name when KesmoReturnValue ends as 0, Source otherwise.");
+  cls.def("EncDataSym",
+          Method<&clsDecryption::EncDataSym, const String&, const String&, const String&>(),
+          py::arg("aText"), py::arg("Key"), py::arg("PCC"),
+          "Member 10: encrypts a text into a message body; aText when the status is not 0.");
+  cls.def("DecDataSym",
+          Method<&clsDecryption::DecDataSym, const String&, const String&, const String&>(),
+          py::arg("aText"), py::arg("Key"), py::arg("PCC"),
+          "Member 11: decrypts a message body (set cse first); aText when the status is not 0.");
+  cls.def("SetKey", Method<&clsDecryption::SetKey, const String&, const String&>(), py::arg("aKey"),
+          py::arg("aPCC"), "Member 12: keys the cipher.");
   cls.def(
       "EncodeByteArray",
       [](Component& c, const py::buffer& byteArray) {
@@ -215,76 +211,37 @@ long member, on the calling thread.)");
                          [](clsDecryption& o, ByteArray& a) { o.DecodeByteArray(a); });
       },
       py::arg("byteArray"), "Member 14: decrypts a writable buffer in place.");
-  cls.def(
-      "CheckKesmoFile",
-      [](Component& c, const String& Source) {
-        return c.Call([&](clsDecryption& o) { return o.CheckKesmoFile(Source); });
-      },
-      py::arg("Source"), "Member 15: 0 plain, 1 encrypted, 2 bad version (named .zqk, no banner).");
-  cls.def(
-      "EncodeString",
-      [](Component& c, const String& TextIn, const String& KeyString, const String& PCMstring) {
-        return c.Call(
-            [&](clsDecryption& o) { return o.EncodeString(TextIn, KeyString, PCMstring); });
-      },
-      py::arg("TextIn"), py::arg("KeyString"), py::arg("PCMstring"),
-      "Member 16: a text message body of TextIn, without status reset or message.");
-  cls.def(
-      "DecodeString",
-      [](Component& c, const String& TextIn, const String& KeyString, const String& PCMstring) {
-        return c.Call(
-            [&](clsDecryption& o) { return o.DecodeString(TextIn, KeyString, PCMstring); });
-      },
-      py::arg("TextIn"), py::arg("KeyString"), py::arg("PCMstring"),
-      "Member 17: the text of a message body, without status reset or message.");
-  cls.def(
-      "CheckKesmoText",
-      [](Component& c, const String& TextIn) {
-        return c.Call([&](clsDecryption& o) { return o.CheckKesmoText(TextIn); });
-      },
-      py::arg("TextIn"), "Member 18: 0 no armour, 1 valid, 2 bad version line, 3 incomplete.");
-  cls.def(
-      "RandomFeed",
-      [](Component& c, Single X, Single Y) {
-        c.Call([&](clsDecryption& o) { o.RandomFeed(X, Y); });
-      },
-      py::arg("X"), py::arg("Y"), "Member 19: feeds a point into the entropy pool.");
-  cls.def(
-      "KeyQuality",
-      [](Component& c, const String& aKey) {
-        return c.Call([&](clsDecryption& o) { return o.KeyQuality(aKey); });
-      },
-      py::arg("aKey"), "Member 20: the key's strength, 0 to 100.");
+  cls.def("CheckKesmoFile", Method<&clsDecryption::CheckKesmoFile, const String&>(),
+          py::arg("Source"),
+          "Member 15: 0 plain, 1 encrypted, 2 bad version (named .zqk, no banner).");
+  cls.def("EncodeString",
+          Method<&clsDecryption::EncodeString, const String&, const String&, const String&>(),
+          py::arg("TextIn"), py::arg("KeyString"), py::arg("PCMstring"),
+          "Member 16: a text message body of TextIn, without status reset or message.");
+  cls.def("DecodeString",
+          Method<&clsDecryption::DecodeString, const String&, const String&, const String&>(),
+          py::arg("TextIn"), py::arg("KeyString"), py::arg("PCMstring"),
+          "Member 17: the text of a message body, without status reset or message.");
+  cls.def("CheckKesmoText", Method<&clsDecryption::CheckKesmoText, const String&>(),
+          py::arg("TextIn"), "Member 18: 0 no armour, 1 valid, 2 bad version line, 3 incomplete.");
+  cls.def("RandomFeed", Method<&clsDecryption::RandomFeed, Single, Single>(), py::arg("X"),
+          py::arg("Y"), "Member 19: feeds a point into the entropy pool.");
+  cls.def("KeyQuality", Method<&clsDecryption::KeyQuality, const String&>(), py::arg("aKey"),
+          "Member 20: the key's strength, 0 to 100.");
   cls.def(
       "FileExist",
       [](Component& c, const String& filename) {
         return c.Call([&](clsDecryption& o) { return o.FileExist(filename) == kTrue; });
       },
       py::arg("filename"), "Member 21: whether the named file can be measured.");
-  cls.def(
-      "GetFileExt",
-      [](Component& c, const String& strFile) {
-        return c.Call([&](clsDecryption& o) { return o.GetFileExt(strFile); });
-      },
-      py::arg("strFile"), "Member 22: the extension after the last \".\", lower-cased.");
-  cls.def(
-      "GetFilePath",
-      [](Component& c, const String& strFile) {
-        return c.Call([&](clsDecryption& o) { return o.GetFilePath(strFile); });
-      },
-      py::arg("strFile"), "Member 23: the directory part with its final \"\\\".");
-  cls.def(
-      "CutFileExt",
-      [](Component& c, const String& strFile) {
-        return c.Call([&](clsDecryption& o) { return o.CutFileExt(strFile); });
-      },
-      py::arg("strFile"), "Member 24: the name without its extension.");
-  cls.def(
-      "CutFilePath",
-      [](Component& c, const String& strFile) {
-        return c.Call([&](clsDecryption& o) { return o.CutFilePath(strFile); });
-      },
-      py::arg("strFile"), "Member 25: the name without its path.");
+  cls.def("GetFileExt", Method<&clsDecryption::GetFileExt, const String&>(), py::arg("strFile"),
+          "Member 22: the extension after the last \".\", lower-cased.");
+  cls.def("GetFilePath", Method<&clsDecryption::GetFilePath, const String&>(), py::arg("strFile"),
+          "Member 23: the directory part with its final \"\\\".");
+  cls.def("CutFileExt", Method<&clsDecryption::CutFileExt, const String&>(), py::arg("strFile"),
+          "Member 24: the name without its extension.");
+  cls.def("CutFilePath", Method<&clsDecryption::CutFilePath, const String&>(), py::arg("strFile"),
+          "Member 25: the name without its path.");
   cls.def(
       "IsValidKey",
       [](Component& c, const String& aKey) {
@@ -293,12 +250,8 @@ long member, on the calling thread.)");
       py::arg("aKey"),
       "Member 26: whether the key is accepted (5 characters or more, not one "
       "block repeated).");
-  cls.def(
-      "TrimText",
-      [](Component& c, const String& aText) {
-        return c.Call([&](clsDecryption& o) { return o.TrimText(aText); });
-      },
-      py::arg("aText"), "Member 27: the text without spaces, tabs, CR and LF at either end.");
+  cls.def("TrimText", Method<&clsDecryption::TrimText, const String&>(), py::arg("aText"),
+          "Member 27: the text without spaces, tabs, CR and LF at either end.");
 
   cls.def_readwrite("progress", &Component::progress_,
                     "None, or a callable given each whole percentage (0 to 100) of a long "

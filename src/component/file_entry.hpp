@@ -48,6 +48,13 @@ struct EntryJob {
   static const String& Output(const FileJob& job);
 };
 
+// Whether a file, or a link to anything or nothing, holds `name`.
+bool NameTaken(const std::filesystem::path& name);
+// A run refused with `failure` (its status 12 or 22) under kRefuse because a file holds
+// `output`: the result says the output was taken.
+void MarkTaken(FileResult& result, Integer failure, ExistingOutput existing,
+               const std::filesystem::path& output);
+
 // What a run does for a named output besides writing it: whether the output takes the
 // source's permissions and modification time, and a step once it is in place, within the
 // run, whose failure is the run's status 12 or 22.

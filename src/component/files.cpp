@@ -47,6 +47,11 @@ StreamWriter AppendTo(OutputFile& file) {
   return [&file](std::span<const std::uint8_t> bytes) { return file.Append(bytes).ok(); };
 }
 
+// The folder an output goes to: `folder`, or the source's own when none is given.
+fs::path FolderFor(const fs::path& source, const fs::path& folder) {
+  return folder.empty() ? source.parent_path() : folder;
+}
+
 // The content of `source` decrypted into `out`, whatever extension it stores.
 Integer DecryptInto(detail::ObjectState& obj, const fs::path& source, const FileOutput& out,
                     std::u16string_view key, std::u16string_view pcc) {
@@ -107,7 +112,7 @@ struct FileJob::Impl {
 
   void LookAtOutput() {
     std::error_code error;
-    taken = !output.empty() && fs::exists(fs::symlink_status(output, error));
+    taken = component::NameTaken(output);
     is_source = taken && fs::equivalent(source, output, error);
   }
   Integer FailureStatus() const {
@@ -115,11 +120,7 @@ struct FileJob::Impl {
   }
   // A run or commit refused because a file took the output's name under kRefuse.
   void MarkTaken(FileResult& result) const {
-    std::error_code error;
-    if (result.status == FailureStatus() && existing == ExistingOutput::kRefuse &&
-        !output.empty() && fs::exists(fs::symlink_status(output, error))) {
-      result.problem = FileProblem::kOutputTaken;
-    }
+    component::MarkTaken(result, FailureStatus(), existing, output);
   }
   // How the run names the output: as planned, or under KesmoFile's rules after its target.
   std::function<FileOutput()> EncryptedOutput() {
@@ -285,7 +286,7 @@ FileJob FileJob::Look(const fs::path& source) {
 void FileJob::Name(std::u16string_view key, std::u16string_view pcc, const fs::path& output_folder,
                    OutputNaming naming) {
   Impl& j = *impl_;
-  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  const fs::path folder = FolderFor(j.source, output_folder);
   if (j.action == FileAction::kEncrypt && naming == OutputNaming::kWholeName) {
     j.extension.clear();
     j.output = folder / WholeEncryptedNameOf(j.source);
@@ -367,8 +368,7 @@ fs::path FileJob::FreeOutputName() const {
     name += " (" + std::to_string(n) + ")";
     name += wanted.extension();
     const fs::path candidate = dir / name;
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
+    if (!component::NameTaken(candidate)) return candidate;
   }
 }
 
@@ -428,7 +428,7 @@ std::vector<FileJob> FileJob::CutIntoVolumes(std::int64_t volume_content,
   const std::int64_t count = (size + volume_content - 1) / volume_content;
   if (count < 1 || count > kMostVolumes) return {};
   const std::uint64_t set = NewSetIdentity();
-  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  const fs::path folder = FolderFor(j.source, output_folder);
   std::vector<FileJob> volumes;
   for (std::int64_t i = 0; i < count; ++i) {
     auto volume = std::make_unique<Impl>();
@@ -491,7 +491,7 @@ FileResult FileJob::JoinVolumes(std::u16string_view key, std::u16string_view pcc
     return Problem(FileProblem::kIncompleteSet, u"the set has no last volume");
   }
   j.rest = std::move(rest);
-  const fs::path folder = output_folder.empty() ? j.source.parent_path() : output_folder;
+  const fs::path folder = FolderFor(j.source, output_folder);
   j.output = folder / *name;
   j.LookAtOutput();
   return {};
@@ -545,6 +545,18 @@ FileResult FileJob::RemoveSource() {
 
 namespace component {
 
+bool NameTaken(const fs::path& name) {
+  std::error_code error;
+  return !name.empty() && fs::exists(fs::symlink_status(name, error));
+}
+
+void MarkTaken(FileResult& result, Integer failure, ExistingOutput existing,
+               const fs::path& output) {
+  if (result.status == failure && existing == ExistingOutput::kRefuse && NameTaken(output)) {
+    result.problem = FileProblem::kOutputTaken;
+  }
+}
+
 FileJob EntryJob::Plan(const String& source, const String& target) {
   auto job = std::make_unique<FileJob::Impl>();
   FileJob::Impl& j = *job;
@@ -593,7 +605,7 @@ std::vector<OutputNaming> NamingsApart(std::span<const fs::path> sources,
   std::error_code error;
   const fs::path here = fs::current_path(error);
   const auto output = [&](std::size_t i, OutputNaming naming) {
-    const fs::path folder = folders[i].empty() ? sources[i].parent_path() : folders[i];
+    const fs::path folder = FolderFor(sources[i], folders[i]);
     const fs::path name = naming == OutputNaming::kShort ? EncryptedNameOf(sources[i])
                                                          : WholeEncryptedNameOf(sources[i]);
     return (here / folder / name).lexically_normal().native();

@@ -1,7 +1,5 @@
 // StreamVolumes: a stream of unknown length encrypted into volumes as it arrives, each from
 // the content the host holds, all put in place at the end.
-#include <system_error>
-
 #include "component/file_entry.hpp"
 #include "file/volumes.hpp"
 #include "skarnel/error.hpp"
@@ -19,20 +17,12 @@ struct StreamVolumes::Impl {
   std::vector<PendingOutput> written;
   std::vector<fs::path> names;  // of the outputs written
 
-  // A refusal under kRefuse because a file holds the name.
-  void MarkTaken(FileResult& result, const fs::path& name) const {
-    std::error_code error;
-    if (result.status == status::kEncryptFileError && existing == ExistingOutput::kRefuse &&
-        fs::exists(fs::symlink_status(name, error))) {
-      result.problem = FileProblem::kOutputTaken;
-    }
-  }
   FileResult Failure(Integer code, const String& message, const fs::path& name) const {
     FileResult result;
     result.status = code;
     result.message = message;
     result.hint = StatusHint(code, message).value_or(std::string());
-    MarkTaken(result, name);
+    component::MarkTaken(result, status::kEncryptFileError, existing, name);
     return result;
   }
 };

@@ -75,7 +75,7 @@ String RunEntry(detail::ObjectState& obj, const String& text, std::u16string_vie
     result = codec(obj, t, key, pcc);
     if (filler_comes_back_empty && IsFillerOfValidMessage(obj, result)) result.clear();
   }
-  engine::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
+  obj.SetReturnString();
   if (obj.KesmoReturnValue != status::kOk) result = text;
   return result;
 }
@@ -103,7 +103,7 @@ Integer RunEntry(detail::ObjectState& obj, Bytes& text, std::u16string_view key,
     platform::SecureWipe(text);
     text.clear();
   }
-  engine::SetReturnString(obj.KesmoReturnValue, obj.ErrorDetail, obj.KesmoReturnString);
+  obj.SetReturnString();
   if (obj.KesmoReturnValue != status::kOk) {
     platform::SecureWipe(text);
     text.clear();

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/poll.hpp"
@@ -30,5 +32,12 @@ void HuffmanDecode(std::vector<std::uint8_t>& buffer, Long buffer_len, engine::P
 // The same over texts of one-byte characters (KeyBytes and back).
 String CompressString(const String& text, engine::Poll& poll);
 String DecompressString(const String& text, engine::Poll& poll, Integer& status);
+
+// The least length of a coded block whose first bytes are `head` (the whole block, or at
+// least as much of it as its identification, length field and code lengths take): every one
+// of its n bytes takes at least the shortest code. Nothing where those bytes tell nothing:
+// another identification (a stored block carries no length), a negative length field, or
+// value counts and code lengths that no block has.
+std::optional<std::int64_t> LeastCodedLength(std::span<const std::uint8_t> head);
 
 }  // namespace skarnel::compress

@@ -167,29 +167,8 @@ bool EndsBeforeItsBlock(engine::ByteSource& source, std::u16string_view key,
         static_cast<std::size_t>(std::clamp<std::int64_t>(available, 0, kLongestHead)));
     source.ReadAt(header->block_start, head);
     for (std::uint8_t& b : head) b = cipher::DecryptByte(cipher, b);
-    if (head.size() < compress::kCodedId.size() ||
-        !std::equal(compress::kCodedId.begin(), compress::kCodedId.end(), head.begin())) {
-      return false;
-    }
-    if (head.size() < static_cast<std::size_t>(compress::kPairsOffset)) return true;
-    auto at = [&](Long i) { return std::int64_t{head[static_cast<std::size_t>(i)]}; };
-    const std::int64_t n = static_cast<std::int32_t>(
-        at(compress::kLengthOffset) | at(compress::kLengthOffset + 1) << 8 |
-        at(compress::kLengthOffset + 2) << 16 | at(compress::kLengthOffset + 3) << 24);
-    const std::int64_t values =
-        at(compress::kValueCountOffset) | at(compress::kValueCountOffset + 1) << 8;
-    if (n < 0 || values < 2 || values > 256) return false;
-    const std::int64_t pairs_end = compress::kPairsOffset + 2 * values;
-    if (available < pairs_end) return true;
-    std::int64_t code_bits = 0, shortest = compress::kMaxCodeLength;
-    for (std::int64_t i = compress::kPairsOffset + 1; i < pairs_end; i += 2) {
-      if (at(i) == 0) return false;
-      code_bits += at(i);
-      shortest = std::min(shortest, at(i));
-    }
-    // Every one of the n bytes takes at least the shortest code.
-    const std::int64_t needed = pairs_end + (code_bits + 7) / 8 + (n * shortest + 7) / 8;
-    return available < needed;
+    const std::optional<std::int64_t> needed = compress::LeastCodedLength(head);
+    return needed && available < *needed;
   } catch (...) {
     return false;
   }

@@ -252,5 +252,39 @@ TEST(He3Decode, LengthBeyondTheArrayIsNeverReadOnceNBytesAreOut) {
   EXPECT_EQ(status, 0);
 }
 
+// A head gives the shortest block it could start: a whole block its own length, a head cut
+// before its code lengths what those bytes must be followed by, a stored or impossible one
+// nothing.
+TEST(He3Head, LeastLengthOfTheBlockItStarts) {
+  Bytes zero_length_code = kAbc;
+  zero_length_code[14] = 0;
+  Bytes one_value = kAbc;
+  one_value[9] = 1;
+  Bytes too_many_values = kAbc;
+  too_many_values[9] = 1;
+  too_many_values[10] = 1;  // 257
+  struct Case {
+    const char* what;
+    Bytes head;
+    std::optional<std::int64_t> least;
+  };
+  const Case cases[] = {
+      {"whole", kAbc, 19},
+      {"n of 100", WithLength(kAbc, 100), 17 + 1 + 13},
+      {"cut before its value count", Bytes(kAbc.begin(), kAbc.begin() + 8), 11},
+      {"cut in its code lengths", Bytes(kAbc.begin(), kAbc.begin() + 14), 17},
+      {"shorter than an identification", Bytes(kAbc.begin(), kAbc.begin() + 3), std::nullopt},
+      {"stored", Hex("48 45 30 0D 61 61 61"), std::nullopt},
+      {"negative length", WithLength(kAbc, 0x80000000), std::nullopt},
+      {"one value", one_value, std::nullopt},
+      {"257 values", too_many_values, std::nullopt},
+      {"a code of no bits", zero_length_code, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LeastCodedLength(c.head), c.least);
+  }
+}
+
 }  // namespace
 }  // namespace skarnel::compress::testing
