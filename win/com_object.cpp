@@ -15,11 +15,16 @@ HMODULE this_module = nullptr;
 std::atomic<long> live_objects{0};
 std::atomic<long> server_locks{0};
 
-HRESULT LoadOwnTypeLibrary(ITypeLib** library, REGKIND kind) {
+std::wstring ModulePath() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(this_module, path, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return HRESULT_FROM_WIN32(GetLastError());
-  return LoadTypeLibEx(path, kind, library);
+  return length == 0 || length == MAX_PATH ? std::wstring() : std::wstring(path, length);
+}
+
+HRESULT LoadOwnTypeLibrary(ITypeLib** library, REGKIND kind) {
+  const std::wstring path = ModulePath();
+  if (path.empty()) return HRESULT_FROM_WIN32(GetLastError());
+  return LoadTypeLibEx(path.c_str(), kind, library);
 }
 
 namespace {
@@ -55,11 +60,6 @@ HRESULT FromRuntime(skarnel_result result) {
     default:
       return result < 0 ? E_FAIL : S_OK;
   }
-}
-
-BSTR ToBstr(skarnel_str text) {
-  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text),
-                           static_cast<UINT>(skarnel_str_length(text)));
 }
 
 // The kind of call `flags` asks of a member with the kinds `kinds`, or 0.

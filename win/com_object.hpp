@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "skarnel/skarnel.h"
 
@@ -15,6 +16,9 @@ extern HMODULE this_module;
 // Objects alive and class object locks held: while either is non-zero the DLL stays loaded.
 extern std::atomic<long> live_objects;
 extern std::atomic<long> server_locks;
+
+// The DLL's file name; empty when it cannot be had (GetLastError says why).
+std::wstring ModulePath();
 
 // A new object holding one reference, or nullptr when there is no memory.
 IDispatch* NewComObject();

@@ -117,6 +117,11 @@ HRESULT BoundArgument::Bind(VARIANT* host, skarnel_type expected) {
   }
 }
 
+BSTR ToBstr(skarnel_str text) {
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text),
+                           static_cast<UINT>(skarnel_str_length(text)));
+}
+
 HRESULT ToVariant(const skarnel_variant& result, VARIANT* out) {
   VariantInit(out);
   switch (result.type) {
@@ -129,9 +134,7 @@ HRESULT ToVariant(const skarnel_variant& result, VARIANT* out) {
       V_BOOL(out) = result.boolean ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     case SKARNEL_TYPE_STRING: {
-      const std::int32_t length = skarnel_str_length(result.string);
-      BSTR text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(result.string),
-                                    static_cast<UINT>(length));
+      BSTR text = ToBstr(result.string);
       if (text == nullptr) return E_OUTOFMEMORY;
       V_VT(out) = VT_BSTR;
       V_BSTR(out) = text;

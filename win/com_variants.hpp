@@ -33,6 +33,9 @@ class BoundArgument {
   std::vector<std::uint8_t> copy_;
 };
 
+// A run-time string as a new BSTR (null when out of memory).
+BSTR ToBstr(skarnel_str text);
+
 // The run-time's result as the host's VARIANT.
 HRESULT ToVariant(const skarnel_variant& result, VARIANT* out);
 

@@ -34,12 +34,6 @@ LSTATUS SetValue(const std::wstring& key, const wchar_t* name, const std::wstrin
   return status;
 }
 
-std::wstring ModulePath() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(this_module, path, MAX_PATH);
-  return length == 0 || length == MAX_PATH ? std::wstring() : std::wstring(path, length);
-}
-
 LSTATUS DeleteTree(const std::wstring& key) {
   const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
   if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) {

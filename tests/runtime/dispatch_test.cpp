@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <type_traits>
 #include <variant>
 
 #include "abi_host.hpp"
@@ -324,92 +325,70 @@ TEST(Dispatch, FilesThroughTheTableAndByName) {
   EXPECT_EQ(ReadFile(dir / "opened.txt"), content);
 }
 
+using Value = std::variant<int, std::u16string>;
+
+template <typename Arg, typename Out>
+using Entry = skarnel_result (*)(skarnel_self, Arg, Out*);
+
+// A member of one string argument and an Integer, Boolean or String result, called through
+// the class and through the table; by_ref says whether the table takes the argument by
+// reference.
+struct Case {
+  const char* name;
+  std::u16string arg;
+  std::function<Value(clsDecryption&, const String&)> direct;
+  std::function<Value(const Object&, Str&)> table;
+  bool by_ref;
+};
+
+template <typename Result, typename Param, typename Arg, typename Out>
+Case Member(const char* name, std::u16string arg, Result (clsDecryption::*method)(Param),
+            Entry<Arg, Out> skarnel_clsDecryption_table::*member) {
+  constexpr bool by_ref = std::is_same_v<Arg, skarnel_str*>;
+  auto table = [member](const Object& o, Str& a) {
+    const auto call = o.t().*member;
+    Arg in;
+    if constexpr (by_ref) {
+      in = a.ref();
+    } else {
+      in = a.get();
+    }
+    if constexpr (std::is_same_v<Out, skarnel_str>) {
+      Str r;
+      EXPECT_EQ(call(o.self(), in, r.out()), SKARNEL_OK);
+      return Value(r.text());
+    } else {
+      Out r = -9;
+      EXPECT_EQ(call(o.self(), in, &r), SKARNEL_OK);
+      return Value(r);
+    }
+  };
+  auto direct = [method](clsDecryption& c, const String& a) { return Value((c.*method)(a)); };
+  return {name, std::move(arg), direct, table, by_ref};
+}
+
 // Members without side effects give through the table and by name what the class gives.
 TEST(Dispatch, OtherMembersAgreeWithTheClass) {
   TempDir dir;
   std::ofstream(dir / "plain.zqk") << "not encrypted";
-  using Value = std::variant<int, std::u16string>;
-  struct Case {
-    const char* name;
-    std::u16string arg;
-    bool by_ref;
-    std::function<Value(clsDecryption&, const String&)> direct;
-    std::function<Value(const Object&, Str&)> table;
-  };
-  // Both take the result by reference: it is read after the call that writes it.
-  auto integer = [](skarnel_result r, const std::int16_t& v) {
-    EXPECT_EQ(r, SKARNEL_OK);
-    return Value(v);
-  };
-  auto text = [](skarnel_result r, Str& s) {
-    EXPECT_EQ(r, SKARNEL_OK);
-    return Value(s.text());
-  };
+  using C = clsDecryption;
+  using T = skarnel_clsDecryption_table;
   const std::u16string name = u"C:\\my.dir\\Notes.TXT";
   const std::u16string armoured =
       u"--- BEGIN KESMO MESSAGE ---\r\nVersion: KESMO v1.0.3\r\n\r\nQUJD\r\n"
       u"--- END OF MESSAGE ---\r\n";
   const std::vector<Case> cases = {
-      {"CheckKesmoFile", (dir / "plain.zqk").u16string(), false,
-       [](clsDecryption& c, const String& a) { return Value(c.CheckKesmoFile(a)); },
-       [&](const Object& o, Str& a) {
-         skarnel_integer r = -9;
-         return integer(o.t().CheckKesmoFile(o.self(), a.get(), &r), r);
-       }},
-      {"CheckKesmoText", armoured, false,
-       [](clsDecryption& c, const String& a) { return Value(c.CheckKesmoText(a)); },
-       [&](const Object& o, Str& a) {
-         skarnel_integer r = -9;
-         return integer(o.t().CheckKesmoText(o.self(), a.get(), &r), r);
-       }},
-      {"KeyQuality", kKey, false,
-       [](clsDecryption& c, const String& a) { return Value(c.KeyQuality(a)); },
-       [&](const Object& o, Str& a) {
-         skarnel_integer r = -9;
-         return integer(o.t().KeyQuality(o.self(), a.get(), &r), r);
-       }},
-      {"FileExist", (dir / "plain.zqk").u16string(), true,
-       [](clsDecryption& c, const String& a) { return Value(c.FileExist(a)); },
-       [&](const Object& o, Str& a) {
-         skarnel_boolean r = -9;
-         return integer(o.t().FileExist(o.self(), a.ref(), &r), r);
-       }},
-      {"GetFileExt", name, true,
-       [](clsDecryption& c, const String& a) { return Value(c.GetFileExt(a)); },
-       [&](const Object& o, Str& a) {
-         Str r;
-         return text(o.t().GetFileExt(o.self(), a.ref(), r.out()), r);
-       }},
-      {"GetFilePath", name, true,
-       [](clsDecryption& c, const String& a) { return Value(c.GetFilePath(a)); },
-       [&](const Object& o, Str& a) {
-         Str r;
-         return text(o.t().GetFilePath(o.self(), a.ref(), r.out()), r);
-       }},
-      {"CutFileExt", name, true,
-       [](clsDecryption& c, const String& a) { return Value(c.CutFileExt(a)); },
-       [&](const Object& o, Str& a) {
-         Str r;
-         return text(o.t().CutFileExt(o.self(), a.ref(), r.out()), r);
-       }},
-      {"CutFilePath", name, true,
-       [](clsDecryption& c, const String& a) { return Value(c.CutFilePath(a)); },
-       [&](const Object& o, Str& a) {
-         Str r;
-         return text(o.t().CutFilePath(o.self(), a.ref(), r.out()), r);
-       }},
-      {"IsValidKey", kKey, false,
-       [](clsDecryption& c, const String& a) { return Value(c.IsValidKey(a)); },
-       [&](const Object& o, Str& a) {
-         skarnel_boolean r = -9;
-         return integer(o.t().IsValidKey(o.self(), a.get(), &r), r);
-       }},
-      {"TrimText", u" \t\r\n  two words \r\n ", false,
-       [](clsDecryption& c, const String& a) { return Value(c.TrimText(a)); },
-       [&](const Object& o, Str& a) {
-         Str r;
-         return text(o.t().TrimText(o.self(), a.get(), r.out()), r);
-       }},
+      Member("CheckKesmoFile", (dir / "plain.zqk").u16string(), &C::CheckKesmoFile,
+             &T::CheckKesmoFile),
+      Member("CheckKesmoText", armoured, &C::CheckKesmoText, &T::CheckKesmoText),
+      Member("KeyQuality", kKey, &C::KeyQuality, &T::KeyQuality),
+      Member("FileExist", (dir / "plain.zqk").u16string(), &C::FileExist, &T::FileExist),
+      Member("GetFileExt", name, &C::GetFileExt, &T::GetFileExt),
+      Member("GetFilePath", name, &C::GetFilePath, &T::GetFilePath),
+      Member("CutFileExt", name, &C::CutFileExt, &T::CutFileExt),
+      Member("CutFilePath", name, &C::CutFilePath, &T::CutFilePath),
+      Member("IsValidKey", kKey, &C::IsValidKey, &T::IsValidKey),
+      Member("TrimText", u" \t\r\n  two words \r\n ", &C::TrimText, &T::TrimText),
   };
   Object o;
   for (const Case& k : cases) {

@@ -64,25 +64,24 @@ Check "bad version: status 10", o.KesmoReturnValue = 10
 o.cse = 0
 
 ' Byte arrays in place: an array of Variants, encrypted and decrypted with the key set anew.
-Dim bytes(5), i, same, changed
+Dim bytes(5), i
 For i = 0 To 5
   bytes(i) = i * 40
 Next
+Function Untouched(b)
+  Dim j
+  Untouched = True
+  For j = 0 To 5
+    If b(j) <> j * 40 Then Untouched = False
+  Next
+End Function
 o.SetKey kKey, kPcc
 o.EncodeByteArray bytes
-changed = False
-For i = 0 To 5
-  If bytes(i) <> i * 40 Then changed = True
-Next
-Check "encrypted in place", changed
+Check "encrypted in place", Not Untouched(bytes)
 Check "elements are Bytes", TypeName(bytes(0)) = "Byte"
 o.SetKey kKey, kPcc
 o.DecodeByteArray bytes
-same = True
-For i = 0 To 5
-  If bytes(i) <> i * 40 Then same = False
-Next
-Check "decrypted in place", same
+Check "decrypted in place", Untouched(bytes)
 
 ' Files: encrypt and decrypt through KesmoFile, the source kept (Target differs).
 Dim plainName, encryptedName, result, stream, content

@@ -140,6 +140,20 @@ std::vector<std::uint8_t> BytesOf(SAFEARRAY* array) {
   return bytes;
 }
 
+// A byte array held in a Variant, passed as a Variant by reference.
+struct HeldBytes {
+  Var value;
+  VARIANT by_variant;
+  explicit HeldBytes(const std::vector<std::uint8_t>& bytes) {
+    value.vt = VT_ARRAY | VT_UI1;
+    value.parray = ByteArray(bytes);
+    VariantInit(&by_variant);
+    by_variant.vt = VT_BYREF | VT_VARIANT;
+    by_variant.pvarVal = &value;
+  }
+  std::vector<std::uint8_t> Bytes() const { return BytesOf(value.parray); }
+};
+
 // The members by name (letter case ignored) and by the type library's dispatch ids.
 void CheckMembers(IDispatch* object) {
   ITypeInfo* info = nullptr;
@@ -213,19 +227,13 @@ void CheckByteArrays(IDispatch* object, const std::wstring& dir) {
   Check("the Linux build's bytes, array by reference", BytesOf(array) == expected);
   SafeArrayDestroy(array);
 
-  Var held;
-  held.vt = VT_ARRAY | VT_UI1;
-  held.parray = ByteArray(plain);
-  VARIANT by_variant;
-  VariantInit(&by_variant);
-  by_variant.vt = VT_BYREF | VT_VARIANT;
-  by_variant.pvarVal = &held;
+  HeldBytes held(plain);
   ByName(object, L"SetKey", {&key, &pcc}, nullptr);
-  ByName(object, L"EncodeByteArray", {&by_variant}, nullptr);
-  Check("the Linux build's bytes, Variant by reference", BytesOf(held.parray) == expected);
+  ByName(object, L"EncodeByteArray", {&held.by_variant}, nullptr);
+  Check("the Linux build's bytes, Variant by reference", held.Bytes() == expected);
   ByName(object, L"SetKey", {&key, &pcc}, nullptr);
-  ByName(object, L"DecodeByteArray", {&by_variant}, nullptr);
-  Check("decrypted in place", BytesOf(held.parray) == plain);
+  ByName(object, L"DecodeByteArray", {&held.by_variant}, nullptr);
+  Check("decrypted in place", held.Bytes() == plain);
 }
 
 std::wstring Armoured(const std::wstring& body) {
@@ -290,18 +298,12 @@ void CheckAbortFromWindow(IDispatch* object) {
   if (window == nullptr) return;
   aborting_object = object;
   const std::vector<std::uint8_t> plain(1 << 20, 0x5A);
-  Var held;
-  held.vt = VT_ARRAY | VT_UI1;
-  held.parray = ByteArray(plain);
-  VARIANT by_variant;
-  VariantInit(&by_variant);
-  by_variant.vt = VT_BYREF | VT_VARIANT;
-  by_variant.pvarVal = &held;
+  HeldBytes held(plain);
   Var key(std::wstring(L"Correct-Horse-7-Battery")), pcc(std::wstring(L"p"));
   ByName(object, L"SetKey", {&key, &pcc}, nullptr);
   PostMessageW(window, WM_APP, 0, 0);
-  ByName(object, L"EncodeByteArray", {&by_variant}, nullptr);
-  const std::vector<std::uint8_t> after = BytesOf(held.parray);
+  ByName(object, L"EncodeByteArray", {&held.by_variant}, nullptr);
+  const std::vector<std::uint8_t> after = held.Bytes();
   Check("the window's message was dispatched during the run",
         ShortOf(object, L"AbortKesmoRun") == VARIANT_TRUE);
   Check("the run stopped early", after.front() != plain.front() && after.back() == plain.back());
